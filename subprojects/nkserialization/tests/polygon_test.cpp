@@ -1,6 +1,7 @@
 // Polygons in the value form: read back to the bit as they were written,
 // rebuilt where the measures a caller gave are not the true ones, refused with
 // the point that is not finite.
+#include <nkcore/nkexception.h>
 #include <nkqtbase/refusedvalue.h>
 #include <nkserialization/d2/polygon.h>
 #include <nkserialization/d2/segment.h>
@@ -113,6 +114,27 @@ TEST(PolygonValueForm, APointThatIsNotFiniteIsRefusedByName)
             message = e.what();
         }
         EXPECT_EQ(message, c.says);
+    }
+}
+
+TEST(PolygonValueForm, LoadPolygonReadsAClosedPathAndRefusesAnOpenOne)
+{
+    const Polygon square(nkgeo::d2::Path { Segment(Point2d { 0, 0 }, Point2d { 1, 0 }),
+        Segment(Point2d { 1, 0 }, Point2d { 1, 1 }), Segment(Point2d { 1, 1 }, Point2d { 0, 0 }) });
+    PlainIn closed(written(square));
+    Polygon read;
+    nkgeo::d2::loadPolygon(closed, read);
+    EXPECT_EQ(read.segments.size(), 3u);
+    auto open = written(square).toMap();
+    auto segments = open.value("path").toList();
+    segments.removeLast();
+    open.insert("path", segments);
+    PlainIn refused { QVariant(open) };
+    try {
+        nkgeo::d2::loadPolygon(refused, read);
+        ADD_FAILURE() << "an open path was read";
+    } catch (const NKCerealException& e) {
+        EXPECT_EQ(e.what(), "Non-closed Path");
     }
 }
 

@@ -210,7 +210,8 @@ Graph DocumentGraphHandler::applyUserDataEntries(
     }
     const QString identity = documentGraphIdentity(graph);
     std::vector<std::pair<nkgraph::Vertex, kelo::UserData>> entries;
-    for (const auto& element : list) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto& element = list[i];
         const auto map = element.toMap();
         const auto handle = map.value(QStringLiteral("vertex")).toMap();
         bool ok = false;
@@ -218,12 +219,17 @@ Graph DocumentGraphHandler::applyUserDataEntries(
         const bool valid = element.type() == QVariant::Map && ok
             && handle.value(QStringLiteral("documentGraph")).toString() == identity && vertex < graph->numVertices()
             && (*graph)[vertex];
-        if (!valid) {
+        // Reading ends at an entry whose map is missing or does not read: it
+        // keeps an empty map, and the entries after it, never read, name no
+        // node, so the whole list is refused.
+        const auto data = map.value(QStringLiteral("userData"));
+        const bool dataRead = data.type() == QVariant::Map;
+        if (!valid || (!dataRead && i + 1 < list.size())) {
             spdlog::error("{}", refusal);
             finishRun(false);
             return nullptr;
         }
-        entries.emplace_back(vertex, map.value(QStringLiteral("userData")).toMap());
+        entries.emplace_back(vertex, data.toMap());
     }
     auto copy = std::make_shared<kelo::DocumentGraph>(*graph);
     for (auto& [v, data] : entries) {

@@ -338,85 +338,110 @@ Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const ke
 
 namespace detail {
 
-Result updateWorkStepTask(
+Result updateSheetWorkStepTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue)
 {
     const auto& oldNode = nodeAt(graph, v);
     auto result = resultOf(oldNode, graph, v);
     auto& node = *result.newNode;
     constexpr auto state = GraphNodeProcessingState::UpdateWorkStep;
-    switch (oldNode.workStep.type) {
-    case WorkStepType::sheet: {
-        const QVariantMap hook = hookValue.type() == QVariant::Map ? hookValue.toMap() : QVariantMap {};
-        // No nesting input: no sheet could be chosen; the node skips its
-        // sources and filling.
-        if (!hook.contains(QStringLiteral("nestorInput")) || !hook.contains(QStringLiteral("nestorConfig"))) {
-            for (const auto skipped : { GraphNodeProcessingState::UpdateWorkStep,
-                     GraphNodeProcessingState::CreateSources, GraphNodeProcessingState::FillFromSources }) {
-                node.stepStatus(static_cast<int>(skipped)) = 1;
-            }
-            node.processingState = GraphNodeProcessingState::AfterFillFromSources;
-            return result;
+    const QVariantMap hook = hookValue.type() == QVariant::Map ? hookValue.toMap() : QVariantMap {};
+    // No nesting input: no sheet could be chosen; the node skips its
+    // sources and filling.
+    if (!hook.contains(QStringLiteral("nestorInput")) || !hook.contains(QStringLiteral("nestorConfig"))) {
+        for (const auto skipped : { GraphNodeProcessingState::UpdateWorkStep, GraphNodeProcessingState::CreateSources,
+                 GraphNodeProcessingState::FillFromSources }) {
+            node.stepStatus(static_cast<int>(skipped)) = 1;
         }
-        cam::WorkStepUpdateInput<WorkStepType::sheet> input;
-        try {
-            input = sheetUpdateInputFromVariant(hookValue);
-        } catch (const ConversionException& e) {
-            // An input that does not read is the hook's fault, not the
-            // nesting's: the step fails and the node keeps its nesting.
-            spdlog::error("The nesting input of node {} does not read (at \"{}\", found {})", oldNode.nodeId.value(),
-                e.field(), e.found());
-            cam::WorkStepResult refused;
-            refused.workStep = oldNode.workStep;
-            refused.replyStateIndicators.member<WorkStepType::sheet>().emplace();
-            refused.replyStateIndicators.member<WorkStepType::sheet>()->set(
-                cam::sheet::ReplyStateIndicator::undefinedError);
-            recordWorkStepResult(node, state, std::move(refused));
-            return result;
-        }
-        recordWorkStepResult(node, state, code.updateSheetWorkStep(oldNode.workStep, input));
+        node.processingState = GraphNodeProcessingState::AfterFillFromSources;
         return result;
     }
-    case WorkStepType::sheetBending: {
-        auto dieChoices = loadDieChoiceMap(hookValue);
-        // A choice for a bend the step does not have is refused before use:
-        // the node keeps its earlier step and choices.
-        const auto& bends = oldNode.workStep.internalDetails.bendGraph;
-        if (!namesEachBendOnce(dieChoices, bends ? bends->numEdges() : 0)) {
-            spdlog::error(
-                "Die choices of node {} name a bend the step does not have, or one bend twice", oldNode.nodeId.value());
-            recordWorkStepResult(node, state, refusedDieChoices(oldNode.workStep));
-            return result;
-        }
-        // The bending code reads the chosen deductions from the step's own
-        // details, the one of bend i at position i. The choices and the
-        // prepared step become the node's only when the update passes.
-        std::vector<std::pair<std::int32_t, cam::BendDeduction>> byBend;
-        for (const auto& entry : dieChoices) {
-            byBend.emplace_back(entry.bendDescriptor, entry.bendDieChoice);
-        }
-        std::sort(byBend.begin(), byBend.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<cam::BendDeduction> deductions;
-        for (auto& [bend, deduction] : byBend) {
-            deductions.push_back(std::move(deduction));
-        }
-        cam::WorkStep prepared = oldNode.workStep;
-        prepared.content = cam::WorkStepDataContent<WorkStepType::sheetBending> { std::move(deductions) };
-        auto updated = code.updateSheetBendingWorkStep(prepared);
-        if (updated.status != 0) {
-            node.workStepSpecificData
-                = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { std::move(dieChoices) };
-        }
-        recordWorkStepResult(node, state, std::move(updated));
+    cam::WorkStepUpdateInput<WorkStepType::sheet> input;
+    try {
+        input = sheetUpdateInputFromVariant(hookValue);
+    } catch (const ConversionException& e) {
+        // An input that does not read is the hook's fault, not the
+        // nesting's: the step fails and the node keeps its nesting.
+        spdlog::error("The nesting input of node {} does not read (at \"{}\", found {})", oldNode.nodeId.value(),
+            e.field(), e.found());
+        cam::WorkStepResult refused;
+        refused.workStep = oldNode.workStep;
+        refused.replyStateIndicators.member<WorkStepType::sheet>().emplace();
+        refused.replyStateIndicators.member<WorkStepType::sheet>()->set(
+            cam::sheet::ReplyStateIndicator::undefinedError);
+        recordWorkStepResult(node, state, std::move(refused));
         return result;
     }
+    recordWorkStepResult(node, state, code.updateSheetWorkStep(oldNode.workStep, input));
+    return result;
+}
+
+Result updateSheetBendingWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue)
+{
+    const auto& oldNode = nodeAt(graph, v);
+    auto result = resultOf(oldNode, graph, v);
+    auto& node = *result.newNode;
+    constexpr auto state = GraphNodeProcessingState::UpdateWorkStep;
+    auto dieChoices = loadDieChoiceMap(hookValue);
+    // A choice for a bend the step does not have is refused before use:
+    // the node keeps its earlier step and choices.
+    const auto& bends = oldNode.workStep.internalDetails.bendGraph;
+    if (!namesEachBendOnce(dieChoices, bends ? bends->numEdges() : 0)) {
+        spdlog::error(
+            "Die choices of node {} name a bend the step does not have, or one bend twice", oldNode.nodeId.value());
+        recordWorkStepResult(node, state, refusedDieChoices(oldNode.workStep));
+        return result;
+    }
+    // The bending code reads the chosen deductions from the step's own
+    // details, the one of bend i at position i. The choices and the
+    // prepared step become the node's only when the update passes.
+    std::vector<std::pair<std::int32_t, cam::BendDeduction>> byBend;
+    for (const auto& entry : dieChoices) {
+        byBend.emplace_back(entry.bendDescriptor, entry.bendDieChoice);
+    }
+    std::sort(byBend.begin(), byBend.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<cam::BendDeduction> deductions;
+    for (auto& [bend, deduction] : byBend) {
+        deductions.push_back(std::move(deduction));
+    }
+    cam::WorkStep prepared = oldNode.workStep;
+    prepared.content = cam::WorkStepDataContent<WorkStepType::sheetBending> { std::move(deductions) };
+    auto updated = code.updateSheetBendingWorkStep(prepared);
+    if (updated.status != 0) {
+        node.workStepSpecificData = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { std::move(dieChoices) };
+    }
+    recordWorkStepResult(node, state, std::move(updated));
+    return result;
+}
+
+Result updateTubeWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue)
+{
+    const auto& oldNode = nodeAt(graph, v);
+    auto result = resultOf(oldNode, graph, v);
+    auto& node = *result.newNode;
+    constexpr auto state = GraphNodeProcessingState::UpdateWorkStep;
+    recordWorkStepResult(node, state,
+        code.updateTubeWorkStep(tubeStepToNest(code, graph, v, oldNode.workStep), readTubeInput(hookValue)));
+    return result;
+}
+
+Result updateWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue)
+{
+    switch (nodeAt(graph, v).workStep.type) {
+    case WorkStepType::sheet:
+        return updateSheetWorkStepTask(code, graph, v, hookValue);
+    case WorkStepType::sheetBending:
+        return updateSheetBendingWorkStepTask(code, graph, v, hookValue);
     case WorkStepType::tube:
-        recordWorkStepResult(node, state,
-            code.updateTubeWorkStep(tubeStepToNest(code, graph, v, oldNode.workStep), readTubeInput(hookValue)));
+        return updateTubeWorkStepTask(code, graph, v, hookValue);
+    default: {
+        auto result = resultOf(nodeAt(graph, v), graph, v);
+        result.newNode->setProcessingState(GraphNodeProcessingState::CreateSources);
         return result;
-    default:
-        node.setProcessingState(GraphNodeProcessingState::CreateSources);
-        return result;
+    }
     }
 }
 

@@ -27,7 +27,15 @@ std::pair<std::vector<cam::WorkStepType>, std::optional<kelo::InitialGraphNodeAt
     const kelo::GraphNode& old, const kelo::ProcessRows& usable);
 DocumentGraphHandler::Result createWorkStepTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
+// UpdateWorkStep: sheet, sheet-bending and tube nodes run their own update
+// tasks, every other node only moves on to CreateSources.
 DocumentGraphHandler::Result updateWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
+DocumentGraphHandler::Result updateSheetWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
+DocumentGraphHandler::Result updateSheetBendingWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
+DocumentGraphHandler::Result updateTubeWorkStepTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
 DocumentGraphHandler::Result createSourcesTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v);

@@ -217,6 +217,19 @@ TEST_P(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
             "updateUserData(): Invalid user data map submitted. Cannot update user data" },
         { "export function updateDeducedData() { return [ { vertex: { vertex: 99, documentGraph: 'x' } } ]; }\n",
             "updateDeducedData(): Invalid user data map submitted. Cannot update deduced data" },
+        // Reading ends at an entry whose map does not read: the entries after
+        // it are never read, so they name no node and the list is refused,
+        // rather than the first node losing its user data.
+        { "export function updateUserData() {\n"
+          "  const vs = kelo.graph.vertices();\n"
+          "  return [ { vertex: vs[0] }, { vertex: vs[1], userData: { x: 1 } } ];\n"
+          "}\n",
+            "updateUserData(): Invalid user data map submitted. Cannot update user data" },
+        { "export function updateDeducedData() {\n"
+          "  const vs = kelo.graph.vertices();\n"
+          "  return [ { vertex: vs[2], userData: 5 }, { vertex: vs[3], userData: {} } ];\n"
+          "}\n",
+            "updateDeducedData(): Invalid user data map submitted. Cannot update deduced data" },
     };
     for (const auto& c : cases) {
         added.clear();

@@ -209,6 +209,70 @@ TEST_P(Fixture, CommandsGoToTransformNodesOnly)
     EXPECT_EQ(run.graphs.size(), graphs);
 }
 
+// A forced process that stays as it is restarts nothing; any difference in
+// process type or process id text builds the work step anew.
+TEST_P(Fixture, ForcedProcessRestartsOnlyWhenItChanges)
+{
+    start();
+    struct Case {
+        kelo::GraphNodeAttributes forced;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { {}, false },
+        { { kelo::ProcessType::manufacturing, "p" }, true },
+        { { kelo::ProcessType::manufacturing, "p" }, false },
+        { { kelo::ProcessType::manufacturing, "q" }, true },
+        { { kelo::ProcessType::sheetCutting, "q" }, true },
+    };
+    for (const auto& c : cases) {
+        const auto label = QString::number(static_cast<int>(c.forced.processType)).toStdString() + " "
+            + c.forced.processId.toStdString();
+        const auto installed = run.graphs.size();
+        const auto finished = run.finishedValues.size();
+        const auto id = nodeOf(chain.bending).nodeId;
+        run.handler->onChangeGraphNodeAttributes({ { id, c.forced } });
+        run.wait(finished + 1);
+        ASSERT_EQ(run.finishedValues.size(), finished + 1) << label;
+        EXPECT_TRUE(run.finishedValues.back()) << label;
+        ASSERT_GT(run.graphs.size(), installed) << label;
+        const auto& first = *run.graphs[installed];
+        const auto& changed = *first[*kelo::vertexFromRootId(first, chain.bending->rootId)];
+        EXPECT_EQ(changed.processingState, c.restarts ? State::CreateWorkStep : State::Finished) << label;
+        EXPECT_NE(changed.nodeId, id) << label;
+        EXPECT_EQ(nodeOf(chain.bending).attributes, c.forced) << label;
+        // The step upstream is not touched.
+        EXPECT_EQ(first[*kelo::vertexFromRootId(first, chain.cutting->rootId)]->processingState, State::Finished)
+            << label;
+    }
+}
+
+// A node sent back to CreateWorkStep lowers what it feeds one arc per
+// installed graph: its consumer to FillFromSources in the next graph, that
+// consumer's consumer in the graph after.
+TEST_P(Fixture, LoweringTravelsOneArcPerInstalledGraph)
+{
+    start();
+    const auto installed = run.graphs.size();
+    run.handler->onChangeGraphNodeAttributes(
+        { { nodeOf(chain.sheet).nodeId, { kelo::ProcessType::sheet, "another sheet" } } });
+    ASSERT_GE(run.graphs.size(), installed + 3);
+    const auto states = [&](std::size_t i) {
+        const auto& g = *run.graphs[installed + i];
+        std::vector<State> out;
+        for (const auto& n : { chain.sheet, chain.cutting, chain.bending }) {
+            out.push_back(g[*kelo::vertexFromRootId(g, n->rootId)]->processingState);
+        }
+        return out;
+    };
+    EXPECT_EQ(states(0), (std::vector<State> { State::CreateWorkStep, State::Finished, State::Finished }));
+    EXPECT_EQ(states(1), (std::vector<State> { State::CreateWorkStep, State::FillFromSources, State::Finished }));
+    EXPECT_EQ(
+        states(2), (std::vector<State> { State::CreateWorkStep, State::FillFromSources, State::FillFromSources }));
+    run.wait(2);
+    EXPECT_EQ(run.finishedValues.size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Fixture, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d3/assembly.h>
 
+#include <QMetaMethod>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -494,6 +497,67 @@ TEST(HandlerHooks, NoHookAndModulesOfTheProgram)
         = run.handler->runScriptModule(3, { QVariantMap { { "a", 1 } }, QVariantMap { { "a", 2 }, { "b", 3 } } });
     EXPECT_EQ(merged.toMap(), (QVariantMap { { "a", 1 }, { "b", 3 } }));
     EXPECT_TRUE(log.messages(spdlog::level::err).empty());
+}
+
+// Requests reach the handler by name through queued connections; the table of
+// its signals and slots keeps one order, the handler's own results last.
+TEST(HandlerObject, SignalsAndSlotsComeInTheirTableOrder)
+{
+    const std::vector<std::pair<std::string, int>> expected {
+        { "backgroundThreadChange", 1 },
+        { "documentGraphChanged", 1 },
+        { "finished", 1 },
+        { "addResult", 2 },
+        { "printFunctionCallProfile", 0 },
+        { "internalTablesChanged", 1 },
+        { "externalTablesChanged", 1 },
+        { "sharedDataChanged", 1 },
+        { "documentGraphChangedInternally", 1 },
+        { "onAddDocumentGraph", 2 },
+        { "onAddAssembly", 2 },
+        { "onAddConstAssembly", 1 },
+        { "onAddConstAssemblyWithProcess", 3 },
+        { "onAddTwoDimRep", 4 },
+        { "onAddGraphNode", 1 },
+        { "onDeleteGraphNodes", 1 },
+        { "onDeleteReducibleComponent", 1 },
+        { "onChangeInitialGraphNodeAttributes", 2 },
+        { "onChangeThickness", 2 },
+        { "onChangeArticleAttributes", 2 },
+        { "onChangeImportGraphNodeAttributes", 1 },
+        { "onChangeGraphData", 1 },
+        { "onAddArc", 2 },
+        { "onAddArcs", 1 },
+        { "onDeleteArc", 2 },
+        { "onDeleteArcs", 1 },
+        { "onAddAndDeleteArcs", 2 },
+        { "onInjectGraphNode", 3 },
+        { "onChangeGraphNodeAttributes", 1 },
+        { "onChangeUserData", 1 },
+        { "onChangeWorkStepSpecificData", 1 },
+        { "onChangeProcessId", 1 },
+        { "onSetWorkStep", 2 },
+        { "onSetCommands", 1 },
+        { "onDoneFuture", 1 },
+        { "onDoneFinalizeStep", 1 },
+    };
+    const auto& meta = kelo::backend::DocumentGraphHandler::staticMetaObject;
+    std::vector<std::pair<std::string, int>> methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const auto method = meta.method(i);
+        methods.emplace_back(method.name().toStdString(), method.parameterCount());
+    }
+    EXPECT_EQ(methods, expected);
+    const auto access = [&](const char* name) {
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            if (meta.method(i).name() == name) {
+                return meta.method(i).access();
+            }
+        }
+        return QMetaMethod::Public;
+    };
+    EXPECT_EQ(access("onDoneFuture"), QMetaMethod::Private);
+    EXPECT_EQ(access("onDoneFinalizeStep"), QMetaMethod::Private);
 }
 
 } // namespace

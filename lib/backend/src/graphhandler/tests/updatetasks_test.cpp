@@ -434,4 +434,29 @@ TEST(FillTask, FailedSourcesTakeNoPart)
     EXPECT_EQ(result.newNode->stepStatus(3), 0);
 }
 
+// Each kind of node that updates its work step has a task of its own; the
+// dispatch of UpdateWorkStep hands each node to its kind's task.
+TEST(UpdateTasks, SheetBendingAndTubeNodesHaveTheirOwnTasks)
+{
+    const Recording code;
+    const auto graphOf = [](WorkStepType type) {
+        kelo::DocumentGraph graph;
+        auto node = partNode(type);
+        node->processingState = State::UpdateWorkStep;
+        graph.addVertex(node);
+        return graph;
+    };
+    using namespace kelo::backend::detail;
+    EXPECT_EQ(updateSheetWorkStepTask(code, graphOf(WorkStepType::sheet), 0, QVariant()).newNode->processingState,
+        State::AfterFillFromSources);
+    EXPECT_EQ(updateSheetBendingWorkStepTask(code, graphOf(WorkStepType::sheetBending), 0, QVariantList {})
+                  .newNode->processingState,
+        State::CreateSources);
+    const auto tube = updateTubeWorkStepTask(
+        code, graphOf(WorkStepType::tube), 0, QVariantMap { { "length", 120. }, { "multiplicity", 2 } });
+    EXPECT_EQ(tube.newNode->processingState, State::CreateSources);
+    EXPECT_EQ(code.tube.length, 120.);
+    EXPECT_EQ(code.tube.multiplicity, 2);
+}
+
 } // namespace

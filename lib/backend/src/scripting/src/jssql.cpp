@@ -73,7 +73,7 @@ QVariant JsSql::listDrivers()
     });
 }
 
-std::optional<nkstd::vector<QVariantMap>> JsSql::execQueryImpl(const QString& connection, const QString& queryString)
+SqlQueryResult JsSql::execQueryImpl(const QString& connection, const QString& queryString)
 {
     const QString name = registeredName(connection);
     if (!QSqlDatabase::contains(name)) {

@@ -17,6 +17,10 @@ class QSqlError;
 
 namespace kelo::backend {
 
+// The result of one statement: its rows, each a map from column name to the
+// value the driver gives, or nothing when the connection is not registered.
+using SqlQueryResult = std::optional<nkstd::vector<QVariantMap>>;
+
 class JsSql : public JsBase<JsSql> {
     Q_OBJECT
 
@@ -52,8 +56,7 @@ public:
     // clang-format on
 
 private:
-    // Rows, or nothing when the connection is not registered.
-    std::optional<nkstd::vector<QVariantMap>> execQueryImpl(const QString& connection, const QString& queryString);
+    SqlQueryResult execQueryImpl(const QString& connection, const QString& queryString);
     static void reportErrorOnDemand(const char* method, const QSqlError& error);
 
     QString m_mssqlOdbcDriver;

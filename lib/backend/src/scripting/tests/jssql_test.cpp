@@ -3,6 +3,7 @@
 #include "connectionproperties.h"
 #include "jssql.h"
 #include "scriptenginetesting.h"
+#include "toqvariant.h"
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/isolatedenvironment.h>
@@ -156,6 +157,16 @@ TEST_F(JsSqlTest, DriversIncludeOdbc)
 {
     EXPECT_EQ(run("var d = kelo.io.sql.listDrivers(); [d.indexOf('QODBC3') >= 0, d.indexOf('QODBC') >= 0].join()"),
         QVariant("true,true"));
+}
+
+// A statement's result: its rows as objects, or undefined without a connection.
+TEST(JsSqlResult, RowsAreObjectsAndNoResultIsUndefined)
+{
+    EXPECT_FALSE(kelo::backend::detail::toQVariant(kelo::backend::SqlQueryResult {}).isValid());
+    const kelo::backend::SqlQueryResult rows { nkstd::vector<QVariantMap> { QVariantMap { { "id", 1 } } } };
+    const auto value = kelo::backend::detail::toQVariant(rows);
+    ASSERT_EQ(value.toList().size(), 1);
+    EXPECT_EQ(value.toList().front().toMap().value("id").toInt(), 1);
 }
 
 } // namespace

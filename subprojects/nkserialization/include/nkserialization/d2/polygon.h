@@ -87,6 +87,14 @@ void load(nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, Polygon& polygon
     }
 }
 
+// The polygon reader of the sheet nesting input by its own name: the load above,
+// with the archive on the polygon's map.
+template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X>
+void loadPolygon(nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, Polygon& polygon)
+{
+    load(ar, polygon, 0);
+}
+
 template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X>
 void save(
     nkqtbase::QVariantOutputArchive<R, U, F, N, V, X>& ar, const InnerOuterPolygon& value, std::uint32_t /*version*/)

@@ -130,40 +130,45 @@ signals:
     void documentGraphChangedInternally(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
 
 public slots:
-    void onAddGraphNode(const std::shared_ptr<kelo::GraphNode>& node);
+    void onAddDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph, const QString& id);
     void onAddAssembly(const std::shared_ptr<nkgeo::d3::Assembly>& assembly, const QString& id);
     void onAddConstAssembly(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly);
     void onAddConstAssemblyWithProcess(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly,
         kelo::ProcessType processType, const QString& processId);
     void onAddTwoDimRep(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep, double thickness,
         const QString& name, const QString& id);
-    void onChangeThickness(kelo::GraphNodeId id, double thickness);
-    void onAddDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph, const QString& id);
-    void onChangeGraphNodeAttributes(
-        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
-    void onChangeUserData(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>& changes);
-    void onChangeProcessId(
-        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::backend::DocumentGraphHandler::ProcessData>>& nodes);
-    void onChangeWorkStepSpecificData(
-        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>& changes);
-    void onSetWorkStep(kelo::GraphNodeId id, const kelo::cam::WorkStep& workStep);
+    void onAddGraphNode(const std::shared_ptr<kelo::GraphNode>& node);
+    void onDeleteGraphNodes(const nkstd::vector<kelo::GraphNodeId>& nodeIds);
+    void onDeleteReducibleComponent(kelo::GraphNodeId nodeId);
     void onChangeInitialGraphNodeAttributes(kelo::GraphNodeId id, const kelo::InitialGraphNodeAttributes& attributes);
+    void onChangeThickness(kelo::GraphNodeId id, double thickness);
     void onChangeArticleAttributes(
         kelo::GraphNodeId id, const std::shared_ptr<const kelo::ArticleAttributes>& attributes);
     void onChangeImportGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::ImportGraphNodeAttributes>>& changes);
-    void onInjectGraphNode(kelo::GraphNodeId source, kelo::GraphNodeId target, kelo::GraphNodeId injection);
-    void onSetCommands(
-        const nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>>& idsWithCommands);
     void onChangeGraphData(const kelo::GraphData& graphData);
-    void onDeleteGraphNodes(const nkstd::vector<kelo::GraphNodeId>& nodeIds);
     void onAddArc(kelo::GraphNodeId source, kelo::GraphNodeId target);
     void onAddArcs(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& arcs);
     void onDeleteArc(kelo::GraphNodeId source, kelo::GraphNodeId target);
     void onDeleteArcs(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& arcs);
     void onAddAndDeleteArcs(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& toAdd,
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& toDelete);
-    void onDeleteReducibleComponent(kelo::GraphNodeId nodeId);
+    void onInjectGraphNode(kelo::GraphNodeId source, kelo::GraphNodeId target, kelo::GraphNodeId injection);
+    void onChangeGraphNodeAttributes(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
+    void onChangeUserData(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>& changes);
+    void onChangeWorkStepSpecificData(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>& changes);
+    void onChangeProcessId(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::backend::DocumentGraphHandler::ProcessData>>& nodes);
+    void onSetWorkStep(kelo::GraphNodeId id, const kelo::cam::WorkStep& workStep);
+    void onSetCommands(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>>& idsWithCommands);
+
+private slots:
+    // The handler's own task results, in its thread.
+    void onDoneFuture(const Result& result);
+    void onDoneFinalizeStep(const FinalizeStepResult& result);
 
 private:
     DocumentGraphHandler(bool async, bool profile, const kelo::rowapi::AnyTables& internalTables,
@@ -179,7 +184,6 @@ private:
     void launchFuture(nkgraph::Vertex v, kelo::GraphNodeProcessingState state);
     void addRunningNode(kelo::GraphNodeId id);
     void removeRunningNode(kelo::GraphNodeId id);
-    void onDoneFuture(const Result& result);
     // Pool mode: results that came in since the last pass, integrated together.
     void takeReadyResults();
     // True when the result still needs a scheduling pass.
@@ -208,7 +212,6 @@ private:
         std::function<void(std::shared_ptr<const nkgeo::d3::Assembly>)> continuation);
     void startFinalizeStep(const std::shared_ptr<nkgeo::d3::Assembly>& assembly,
         const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face);
-    void onDoneFinalizeStep(const FinalizeStepResult& result);
     // The project-name hook sets the job's user data; an unusable result leaves it as it was.
     void applyProjectNameHook(kelo::DocumentGraph& graph, const QString& assemblyName);
     // Adds a new input node to `graph`, installs the graph and reports the node's root id.
