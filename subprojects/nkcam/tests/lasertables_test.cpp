@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -269,6 +270,17 @@ TEST(Nozzles, StepLengths)
     EXPECT_EQ(stepTableFactor(0, 1, 3.5), 0.75);
     EXPECT_EQ(stepTableFactor(1, 1, 3.5), 0.75);
     EXPECT_EQ(stepTableFactor(0, 0, 30), 1.0);
+}
+
+// The tip radius and the step length also answer under the names the nozzle
+// and step tables are known by.
+TEST(Nozzles, TipRadiusAndStepLengthUnderTheirTableNames)
+{
+    EXPECT_EQ(nozzleTipRadius("EAQ60", std::nullopt), 6.6095);
+    EXPECT_EQ(nozzleTipRadius("eau30", MachineType::L3050), 3.5);
+    EXPECT_EQ(nozzleTipRadius("eau30", std::nullopt), 0.0);
+    EXPECT_EQ(stepTableLength(1, 1, 6.1), 0.4);
+    EXPECT_EQ(stepTableLength(0, 0, 2.0), 0.9);
 }
 
 TEST(ApproachSettings, Tables)
