@@ -59,6 +59,23 @@ TEST(MachineTypes, CodesAndRows)
     EXPECT_EQ(machineTypeCode(MachineType::K02), "K02");
 }
 
+// The codes are the enumerators' names for nkenum's conversion, which names a
+// text that is no code in its error.
+TEST(MachineTypes, CodesConvertThroughTheEnumNames)
+{
+    EXPECT_EQ(nkenum::fromString<MachineType>("L41"), MachineType::L41);
+    EXPECT_EQ(toString(MachineType::L3030S), "L3030S");
+    EXPECT_EQ(nkenum::count<MachineType>(), 23u);
+    for (const char* bad : { "L3030", "l16", "L16 ", "" }) {
+        try {
+            nkenum::fromString<MachineType>(bad);
+            ADD_FAILURE() << bad << " converted";
+        } catch (const nkenum::BadString& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Bad string for enum conversion: ") + bad);
+        }
+    }
+}
+
 TEST(CutTechnologyChoice, ByNameThenFirstThenDefault)
 {
     LaserTechnology technology;
