@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -266,6 +267,20 @@ TEST(ActionListModel, DefaultArgumentIsTheIntegerZeroAndContainersKeepTheirOrder
     ASSERT_EQ(list.size(), 3u);
     EXPECT_TRUE(list[1].empty());
     EXPECT_EQ(list[2], (Action { { Opcode::M, 30 } }));
+}
+
+// The model's types also answer to the names of the other family.
+TEST(ActionListModel, TypesUnderTheirOtherNames)
+{
+    static_assert(std::is_same_v<ActionItem, Instruction>);
+    static_assert(std::is_same_v<Value, Argument>);
+    static_assert(std::is_same_v<ListValue, ListElement>);
+    EXPECT_EQ(MovementValue::Type::modal, MovementValue::Type::MODAL);
+    EXPECT_EQ(MovementValue::Type::absolute, MovementValue::Type::AC);
+    EXPECT_EQ(MovementValue::Type::incremental, MovementValue::Type::IC);
+    const ActionItem item {};
+    EXPECT_EQ(item.second, Value(0));
+    EXPECT_NE(item.second, Value(nkstd::vector<ListValue> {}));
 }
 
 TEST(ActionListModel, DiagnosticText)

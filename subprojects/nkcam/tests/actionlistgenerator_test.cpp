@@ -19,6 +19,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -369,6 +371,25 @@ TEST(ActionListGenerator, GenerateChecksLaserCorrection)
     EXPECT_FALSE(logged.checkLaserCorrection());
     EXPECT_EQ(log.messages(spdlog::level::err),
         std::vector<std::string> { "Error: lasercorr action follow by non-movement action." });
+}
+
+// The laser program commands and the whole run under their command names.
+TEST(ActionListGenerator, CommandsAndTheRunUnderTheirCommandNames)
+{
+    static_assert(std::is_same_v<laser::action::Command, laser::ProgramItem>);
+    static_assert(std::is_same_v<std::variant_alternative_t<0, laser::action::Command>, laser::action::Movement>);
+    static_assert(
+        std::is_same_v<std::variant_alternative_t<34, laser::action::Command>, laser::action::BeamSuppressOff>);
+    const std::vector<laser::action::Command> commands { laser::action::LaserCorrection::T_LEFT,
+        laser::action::Comment { "c" } };
+    std::ostringstream diagnostics;
+    ActionListGenerator generator(std::make_shared<const Items>(commands), "", &diagnostics, false);
+    EXPECT_FALSE(generator.generate());
+    EXPECT_EQ(diagnostics.str(), "Error: lasercorr action follow by non-movement action.\n");
+    ActionListGenerator plain(
+        std::make_shared<const Items>(Items { laser::action::Comment { "c" } }), "M", nullptr, false);
+    ASSERT_TRUE(plain.generate());
+    EXPECT_EQ(plain.result()->size(), 2u);
 }
 
 // The positions the machine reaches when it runs the actions (moves only).

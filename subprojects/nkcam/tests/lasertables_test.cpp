@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +57,23 @@ TEST(MachineTypes, CodesAndRows)
     EXPECT_FALSE(isMachineClass2(MachineType::L16));
     EXPECT_FALSE(isMachineClass2(MachineType::L18));
     EXPECT_EQ(machineTypeCode(MachineType::K02), "K02");
+}
+
+// The codes are the enumerators' names for nkenum's conversion, which names a
+// text that is no code in its error.
+TEST(MachineTypes, CodesConvertThroughTheEnumNames)
+{
+    EXPECT_EQ(nkenum::fromString<MachineType>("L41"), MachineType::L41);
+    EXPECT_EQ(toString(MachineType::L3030S), "L3030S");
+    EXPECT_EQ(nkenum::count<MachineType>(), 23u);
+    for (const char* bad : { "L3030", "l16", "L16 ", "" }) {
+        try {
+            nkenum::fromString<MachineType>(bad);
+            ADD_FAILURE() << bad << " converted";
+        } catch (const nkenum::BadString& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Bad string for enum conversion: ") + bad);
+        }
+    }
 }
 
 TEST(CutTechnologyChoice, ByNameThenFirstThenDefault)
@@ -269,6 +287,17 @@ TEST(Nozzles, StepLengths)
     EXPECT_EQ(stepTableFactor(0, 1, 3.5), 0.75);
     EXPECT_EQ(stepTableFactor(1, 1, 3.5), 0.75);
     EXPECT_EQ(stepTableFactor(0, 0, 30), 1.0);
+}
+
+// The tip radius and the step length also answer under the names the nozzle
+// and step tables are known by.
+TEST(Nozzles, TipRadiusAndStepLengthUnderTheirTableNames)
+{
+    EXPECT_EQ(nozzleTipRadius("EAQ60", std::nullopt), 6.6095);
+    EXPECT_EQ(nozzleTipRadius("eau30", MachineType::L3050), 3.5);
+    EXPECT_EQ(nozzleTipRadius("eau30", std::nullopt), 0.0);
+    EXPECT_EQ(stepTableLength(1, 1, 6.1), 0.4);
+    EXPECT_EQ(stepTableLength(0, 0, 2.0), 0.9);
 }
 
 TEST(ApproachSettings, Tables)

@@ -5,7 +5,9 @@
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -86,6 +88,32 @@ TEST(SheetProgram, ListingOfEveryItem)
     EXPECT_EQ(two.str(),
         "Sheet:\n\tsheetLoad \"SHL-1\"\n\tsheetTech \"SHT-1\"\n\tActions:\n\t\tMOVEMENT: Line from (0, 0) to (10, "
         "0)\n\t\tLASEROFF(1)\n");
+}
+
+// An item left without a value by a failed assignment has no listing: the
+// listing of a program stops there with the text std::visit gives.
+TEST(SheetProgram, AValuelessItemEndsTheListing)
+{
+    struct Refused {
+        operator Comment() const { throw std::runtime_error("no comment"); }
+    };
+    ProgramItem item = GasOn {};
+    EXPECT_THROW(item.emplace<Comment>(Refused {}), std::runtime_error);
+    ASSERT_TRUE(item.valueless_by_exception());
+    const auto reason = [](const auto& write) {
+        try {
+            write();
+        } catch (const std::bad_variant_access& e) {
+            return std::string(e.what());
+        }
+        return std::string("nothing raised");
+    };
+    EXPECT_EQ(reason([&] { listed(item); }), "std::visit: variant is valueless");
+    SheetProgram program;
+    program.items = { LaserOff { 1 }, item, GasOn {} };
+    std::ostringstream os;
+    EXPECT_EQ(reason([&] { writeSheetProgram(os, program); }), "std::visit: variant is valueless");
+    EXPECT_EQ(os.str(), "Sheet:\n\tsheetLoad \"SHL-1\"\n\tsheetTech \"SHT-1\"\n\tActions:\n\t\tLASEROFF(1)\n\t\t");
 }
 
 std::vector<Segment> segments(const SheetProgram& program)

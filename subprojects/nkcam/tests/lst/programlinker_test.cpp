@@ -232,6 +232,27 @@ TEST(LstProgramEdit, AddIdentifierRemoveEmptyBlocksAndDump)
     EXPECT_TRUE(onlyEmpty.blocks.empty());
 }
 
+// The building and naming operations are members of the program too.
+TEST(LstProgramEdit, TheOperationsAreMembersOfTheProgram)
+{
+    Program p;
+    p.addIdentifier("EINRICHTEPLAN_INFO", { 60, "Programmnummer", "", 'T' }, std::string("OLD"), 0);
+    EXPECT_EQ(p.originalProgramName(), "OLD");
+    p.setOriginalProgramName("NEW");
+    EXPECT_EQ(p.originalProgramName(), "NEW");
+    nkcam::manufacturer::trumpf::MicrojointDissectionSettings settings;
+    settings.dissection.mode = "GRID";
+    p.addRecord("MJ", settings);
+    EXPECT_EQ(p.blocks.at("MJ").at(0).rows.at(0).values.at(10), program::Value { std::string("GRID") });
+    p.blocks["EMPTY"].emplace_back();
+    p.removeEmptyBlocks();
+    EXPECT_EQ(p.blocks.count("EMPTY"), 0u);
+    EXPECT_EQ(p.dump(), lst::dump(p));
+    p.blocks.at("MJ").at(0).rows.at(0).byteCode = { m30 };
+    EXPECT_EQ(p.byteCode("MJ", 0, 0), (asl::ActionList { m30 }));
+    EXPECT_TRUE(p.byteCode("MJ", 1, 0).empty());
+}
+
 TEST(LstProgramEdit, SettingsRecordAsOneRow)
 {
     lst::MicrojointDissectionSettings settings;

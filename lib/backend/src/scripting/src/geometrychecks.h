@@ -21,10 +21,27 @@ inline std::optional<nkgeo::d2::Segment> toGeometrySegment(const SegmentContent&
     return segmentFromContent(content);
 }
 SegmentContent toSegmentContent(const nkgeo::d2::Segment& segment);
+inline SegmentContent segmentContent(const nkgeo::d2::Segment& segment)
+{
+    return toSegmentContent(segment);
+}
 std::optional<std::vector<std::uint32_t>> toLayerIndices(
     const std::vector<std::int32_t>& descriptors, const nkgeo::d2::Layered& layered);
+inline std::optional<std::vector<std::uint32_t>> validLayerDescriptors(
+    const std::vector<std::int32_t>& descriptors, const nkgeo::d2::Layered& layered)
+{
+    return toLayerIndices(descriptors, layered);
+}
 nkgeo::d2::scene::Style sceneStyleToStyle(const SceneStyle& style);
+inline nkgeo::d2::scene::Style styleFromSceneStyle(const SceneStyle& style)
+{
+    return sceneStyleToStyle(style);
+}
 nkgeo::d2::scene::ObjectData sceneStyleToObjectData(const SceneStyle& style);
+inline nkgeo::d2::scene::ObjectData objectDataFromSceneStyle(const SceneStyle& style)
+{
+    return sceneStyleToObjectData(style);
+}
 
 // What a scene entry drawn in a script's style carries: its object style and
 // its object data.

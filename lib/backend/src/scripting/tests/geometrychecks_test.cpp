@@ -93,6 +93,29 @@ TEST(SceneStyle, UnsetMembersTakeTheDefaults)
     EXPECT_EQ(kelo::backend::sceneStyleToObjectData({}), nkgeo::d2::scene::ObjectData {});
 }
 
+// The checks also answer under the names their callers know them by.
+TEST(GeometryChecks, CallableUnderTheirCallersNames)
+{
+    const auto content
+        = kelo::backend::segmentContent(Segment(Point2d(1, 0), Point2d(0, 1), Point2d(0, 0), Segment::Type::arcCw));
+    EXPECT_EQ(content.kind, SegmentContent::Kind::arc);
+    EXPECT_FALSE(content.ccw);
+    EXPECT_EQ(content.center, Point2d(0, 0));
+    EXPECT_EQ(kelo::backend::segmentContent(Segment(Point2d(0, 0), Point2d(2, 0))).kind, SegmentContent::Kind::line);
+
+    nkgeo::d2::Layered layered;
+    layered.layers = { { "a", 0 } };
+    EXPECT_EQ(kelo::backend::validLayerDescriptors({ 0, 0 }, layered), (std::vector<std::uint32_t> { 0, 0 }));
+    EXPECT_FALSE(kelo::backend::validLayerDescriptors({ 1 }, layered));
+
+    kelo::backend::SceneStyle style;
+    style.strokeWidth = 2.5;
+    style.zValue = 4.0;
+    EXPECT_EQ(kelo::backend::styleFromSceneStyle(style).strokeWidth, 2.5);
+    EXPECT_EQ(kelo::backend::styleFromSceneStyle({}), nkgeo::d2::scene::Style {});
+    EXPECT_EQ(kelo::backend::objectDataFromSceneStyle(style).zValue, 4.0);
+}
+
 TEST(Canonicalized, ClosedChainsRotateOpenChainsRunForward)
 {
     EXPECT_TRUE(canonicalized(Path {}).empty());

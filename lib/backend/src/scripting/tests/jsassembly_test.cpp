@@ -136,6 +136,19 @@ TEST_F(JsAssemblyTest, PngRendersOfAnAssembly)
     EXPECT_EQ(qAlpha(image.pixel(200, 150)), 255);
 }
 
+// The STEP header the script's export hands the writer, and binary glTF the
+// same from the pool as at once.
+TEST_F(JsAssemblyTest, StepHeaderAndGltfOfAnAssembly)
+{
+    EXPECT_EQ(json("var s = kelo.util.arrayBufferToString(a3.createStep(block(1)));"
+                   "var from = s.indexOf('FILE_NAME('), line = s.substring(from, s.indexOf(';', from));"
+                   "var t = function (b) { return kelo.util.arrayBufferToString(kelo.util.toBase64(b)); };"
+                   "var g = t(a3.gltf(block(1))), f = t(kelo.util.getFutureResult(a3.asyncGltf(block(1))));"
+                   "return JSON.stringify([from > 0, line.indexOf(\"'NKgeo'\") > 0, "
+                   "line.indexOf(\"'Korvalia GmbH'\") > 0, g === f, g.substring(0, 4)]);"),
+        "[true,true,true,true,\"Z2xU\"]");
+}
+
 } // namespace
 
 // Exports take every placement as a rigid motion of model size: a coordinate

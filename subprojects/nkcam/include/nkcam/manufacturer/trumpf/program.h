@@ -45,6 +45,11 @@ struct ProgramBlock {
     std::vector<BlockDatum> rows;
 };
 
+namespace lst {
+struct MicrojointDissectionSettings;
+} // namespace lst
+using MicrojointDissectionSettings = lst::MicrojointDissectionSettings;
+
 // Byte order, except that "PROGRAMM" comes after every other name.
 struct BlockNameLess {
     bool operator()(const std::string& a, const std::string& b) const;
@@ -76,6 +81,10 @@ public:
     program::Identifier identifier(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
     // A shared empty list when the block, instance or row is missing.
     const asl::ActionList& entryActions(const std::string& name, std::uint32_t row, std::uint32_t instance) const;
+    const asl::ActionList& byteCode(const std::string& name, std::uint32_t row, std::uint32_t instance) const
+    {
+        return entryActions(name, row, instance);
+    }
 
     // Typed cell reads; a value of another type gives none without a message.
     std::optional<std::string> stringValue(
@@ -85,6 +94,15 @@ public:
         const std::string& name, std::uint32_t number, std::uint32_t row, std::uint32_t instance) const;
     std::optional<std::int32_t> integerValue(
         const std::string& name, std::uint32_t number, std::uint32_t row, std::uint32_t instance) const;
+
+    // The building and naming operations of lst/programedit.h, as members.
+    std::string originalProgramName() const;
+    void setOriginalProgramName(const std::string& name);
+    void removeEmptyBlocks();
+    std::string dump() const;
+    void addIdentifier(const std::string& blockName, const program::Identifier& identifier, const program::Value& value,
+        std::uint32_t instance);
+    void addRecord(const std::string& blockName, const MicrojointDissectionSettings& record);
 
 private:
     const ProgramBlock* instanceOf(const std::string& name, std::uint32_t instance) const;

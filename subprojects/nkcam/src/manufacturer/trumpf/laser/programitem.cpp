@@ -50,6 +50,8 @@ void printCommands(std::ostream& os, const std::vector<ProgramItem>& commands)
 const char* programItemLabel(const ProgramItem& item)
 {
     if (item.valueless_by_exception()) {
+        // std::visit refuses a valueless item with its own reason.
+        std::visit([](const auto&) {}, item);
         throw std::bad_variant_access();
     }
     return labels[item.index()];

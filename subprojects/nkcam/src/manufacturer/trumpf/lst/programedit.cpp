@@ -200,3 +200,38 @@ std::string dump(const Program& program)
 }
 
 } // namespace nkcam::manufacturer::trumpf::lst
+
+namespace nkcam::manufacturer::trumpf {
+
+std::string Program::originalProgramName() const
+{
+    return lst::originalProgramName(*this);
+}
+
+void Program::setOriginalProgramName(const std::string& name)
+{
+    lst::setOriginalProgramName(*this, name);
+}
+
+void Program::removeEmptyBlocks()
+{
+    lst::removeEmptyBlocks(*this);
+}
+
+std::string Program::dump() const
+{
+    return lst::dump(*this);
+}
+
+void Program::addIdentifier(const std::string& blockName, const program::Identifier& identifier,
+    const program::Value& value, std::uint32_t instance)
+{
+    lst::addIdentifier(*this, blockName, identifier, value, instance);
+}
+
+void Program::addRecord(const std::string& blockName, const MicrojointDissectionSettings& record)
+{
+    lst::addRecord(*this, blockName, record);
+}
+
+} // namespace nkcam::manufacturer::trumpf

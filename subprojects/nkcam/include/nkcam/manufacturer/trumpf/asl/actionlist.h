@@ -153,7 +153,15 @@ inline constexpr std::int32_t opcodeCount = 124;
 struct MovementValue {
     // MODAL: read under the positioning mode in force; AC: absolute whatever
     // the mode; IC: an increment whatever the mode.
-    enum class Type : std::int32_t { MODAL = 0, AC = 1, IC = 2 };
+    enum class Type : std::int32_t {
+        MODAL = 0,
+        AC = 1,
+        IC = 2,
+        // The same three under the other family of names.
+        modal = MODAL,
+        absolute = AC,
+        incremental = IC,
+    };
     double value = 0.0; // mm
     Type type = Type::MODAL;
 
@@ -166,6 +174,10 @@ using ArgumentList = nkstd::vector<ListElement>;
 // without an argument carry; it differs from the empty list.
 using Argument = std::variant<int, double, MovementValue, std::string, ArgumentList>;
 using Instruction = std::pair<Opcode, Argument>;
+// The other family of names for the same types.
+using ListValue = ListElement;
+using Value = Argument;
+using ActionItem = Instruction;
 using Action = nkstd::vector<Instruction>;
 using ActionList = nkstd::vector<Action>;
 

@@ -47,6 +47,7 @@ public:
     // False on an Undef or a failed check (its message written once).
     // result() holds what was built either way.
     bool checkLaserCorrection();
+    bool generate() { return checkLaserCorrection(); }
 
     std::shared_ptr<ActionList> result() const { return m_result; }
     BranchState branchState() const { return m_branchState; }

@@ -186,6 +186,46 @@ using ProgramItem = std::variant<Movement, LaserOn, LaserMachiningOn, LaserOff, 
 
 static_assert(std::variant_size_v<ProgramItem> == 35);
 
+// The items under their names as laser program commands.
+namespace action {
+using Command = ProgramItem;
+using laser::Absolute;
+using laser::ActivateOilSpraying;
+using laser::ActivatePot;
+using laser::BeamSuppressOff;
+using laser::BeamSuppressOn;
+using laser::Comment;
+using laser::DeactivateOilSpraying;
+using laser::DeactivatePot;
+using laser::DimpleBegin;
+using laser::DimpleEnd;
+using laser::Else;
+using laser::EndIf;
+using laser::Feed;
+using laser::GasOff;
+using laser::GasOn;
+using laser::If;
+using laser::Label;
+using laser::LaserCorrection;
+using laser::LaserMachiningOn;
+using laser::LaserOff;
+using laser::LaserOn;
+using laser::Movement;
+using laser::PartEnd;
+using laser::PosLevel;
+using laser::Relative;
+using laser::Rotation;
+using laser::SheetThick;
+using laser::Subroutine;
+using laser::SyncPosOff;
+using laser::SyncPosOn;
+using laser::Translation;
+using laser::Undef;
+using laser::Verbatim;
+using laser::Wait;
+using laser::WaitG4;
+} // namespace action
+
 // The listing label of the item's alternative ("MOVEMENT", "LASERON", ...).
 const char* programItemLabel(const ProgramItem& item);
 
