@@ -403,6 +403,19 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
     EXPECT_FALSE(createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1"));
 }
 
+TEST(SheetCut, AnOrderThatNamesAContourTwiceGivesNoProgram)
+{
+    NestedSheet sheet = platesSheet(2);
+    // As long as the contour list, but the last hole of the second plate is
+    // cut twice and its outline never: the plate would stay in the sheet.
+    std::vector<std::uint32_t> order = sheet.order;
+    order.back() = order[order.size() - 2];
+    Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
+    EXPECT_FALSE(createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1"));
+    Sheet whole(technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
+    EXPECT_TRUE(createSheetProgram(whole, sheet.order, LstEvaporateMode::none, {}, "C1"));
+}
+
 TEST(SheetCut, StretchesOfNineSamplesOrFewerAreReportedAndStillCut)
 {
     NestedSheet sheet = platesSheet(1);
