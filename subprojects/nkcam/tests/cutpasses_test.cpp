@@ -19,7 +19,8 @@ TEST(CutPasses, EveryModeCutsInTheOrderOfItsPasses)
     };
     const Case cases[] = {
         { LstEvaporateMode::none, { { 2, false }, { 0, false }, { 1, false } } },
-        { LstEvaporateMode::early, { { 2, true }, { 0, true }, { 1, true }, { 2, false }, { 0, false }, { 1, false } } },
+        { LstEvaporateMode::early,
+            { { 2, true }, { 0, true }, { 1, true }, { 2, false }, { 0, false }, { 1, false } } },
         { LstEvaporateMode::beforeEachPart,
             { { 2, true }, { 2, false }, { 0, true }, { 0, false }, { 1, true }, { 1, false } } },
         // A value that names no mode cuts as without evaporation.
