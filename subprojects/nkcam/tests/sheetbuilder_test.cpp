@@ -153,11 +153,13 @@ TEST(SheetMachineState, RedundantSwitchesAreDropped)
     EXPECT_FALSE(builder.addItem(LaserOff { 3 }));
     EXPECT_TRUE(builder.addItem(GasOff {}));
     EXPECT_FALSE(builder.addItem(GasOff {}));
+    EXPECT_FALSE(builder.emitAction(GasOff {}));
+    EXPECT_TRUE(builder.emitAction(GasOn {}));
     builder.pendingPartEnd = 4;
     builder.emitPendingPartEnd();
     builder.emitPendingPartEnd();
-    EXPECT_EQ(
-        labels(*builder.sheet()), (std::vector<std::string> { "LASERON", "LASERON", "LASEROFF", "GASOFF", "PARTEND" }));
+    EXPECT_EQ(labels(*builder.sheet()),
+        (std::vector<std::string> { "LASERON", "LASERON", "LASEROFF", "GASOFF", "GASON", "PARTEND" }));
 }
 
 TEST(SheetMachineState, PositionLevelIsClampedAndAlwaysANumber)

@@ -5,6 +5,7 @@
 #include "approachsheet.h"
 #include "straightleadin.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/segmentintersection.h>
 
@@ -400,6 +401,56 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
     resize(sheet);
     Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
     EXPECT_FALSE(createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1"));
+}
+
+TEST(SheetCut, AnOrderThatNamesAContourTwiceGivesNoProgram)
+{
+    NestedSheet sheet = platesSheet(2);
+    // As long as the contour list, but the last hole of the second plate is
+    // cut twice and its outline never: the plate would stay in the sheet.
+    std::vector<std::uint32_t> order = sheet.order;
+    order.back() = order[order.size() - 2];
+    Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
+    EXPECT_FALSE(createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1"));
+    Sheet whole(technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
+    EXPECT_TRUE(createSheetProgram(whole, sheet.order, LstEvaporateMode::none, {}, "C1"));
+}
+
+TEST(SheetCut, StretchesOfNineSamplesOrFewerAreReportedAndStillCut)
+{
+    NestedSheet sheet = platesSheet(1);
+    const std::uint32_t contour = sheet.parts.front().outer;
+    const auto n = static_cast<std::uint32_t>(sheet.handler->contours[contour].boundarySamples().points.size());
+    const auto iv = [](std::uint32_t s, std::uint32_t e) {
+        return nkgeo::d1::IndexInterval { nkgeo::d1::IntervalIndex { s }, nkgeo::d1::IntervalIndex { e } };
+    };
+    struct Case {
+        nkgeo::d1::IndexInterval stretch;
+        std::vector<std::string> warnings;
+    };
+    const std::string c = std::to_string(contour);
+    const std::vector<Case> cases {
+        { iv(100, 105), { "Warning: interval of length 0.5mm (" + c + ": [100, 105]) produced." } },
+        { iv(100, 109), { "Warning: interval of length 0.9mm (" + c + ": [100, 109]) produced." } },
+        { iv(100, 101), { "Warning: interval of length 0.1mm (" + c + ": [100, 101]) produced." } },
+        // Across the start of the contour.
+        { iv(n - 3, 4),
+            { "Warning: interval of length 0.7mm (" + c + ": [" + std::to_string(n - 3) + ", 4]) produced." } },
+        { iv(100, 110), {} },
+        // The whole contour.
+        { iv(100, 100), {} },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stretch.first.value());
+        kelo::testing::LogCapture log;
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
+        ASSERT_TRUE(builder.cutInterval("C1", contour, k.stretch, ContourPass {}, 0, IntervalCutRequest {}));
+        EXPECT_EQ(log.messages(spdlog::level::warn), k.warnings);
+        // Reported, not refused: the stretch is cut.
+        EXPECT_TRUE(std::any_of(builder.sheet()->items.begin(), builder.sheet()->items.end(),
+            [](const ProgramItem& i) { return std::holds_alternative<LaserOn>(i); }));
+    }
 }
 
 TEST(SheetMicrojoints, IntervalsOfTheJoints)

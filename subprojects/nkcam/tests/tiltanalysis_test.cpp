@@ -167,6 +167,14 @@ TEST(TiltHeight, AngleByMaterialAndThickness)
     EXPECT_DOUBLE_EQ(steel->tiltAngle(1e12), std::acos(-1.0) / 2);
 }
 
+TEST(TiltHeight, AngleOfASheetWithoutThicknessIsANumber)
+{
+    // A zero moment on a sheet of thickness 0 is 0 times infinity: no tilt rather than NaN.
+    auto bare = analysis({ rectangle(0, 0, 10, 10) }, Options { .thickness = 0.0 });
+    EXPECT_EQ(bare->tiltAngle(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(bare->tiltAngle(3.0), std::acos(-1.0) / 2);
+}
+
 TEST(TiltHeight, EmptyOffsetRangeHasNoPhases)
 {
     const Polygon narrow = rectangle(10, 10, 40, 110);

@@ -23,6 +23,7 @@ public:
         presteps::PolygonInformationByConcept preStepResult, const detail::Weights& weights, std::int32_t threadCount);
 
     void setPopulation(std::int64_t populationSize, std::int64_t eliteCount);
+    void setPopulationParameters(std::int64_t size, std::int64_t elite) { setPopulation(size, elite); }
     void resetBest();
     // (input index, count) pairs; `instances` gets the pair's position once
     // per instance. True when there is at least one instance. A negative

@@ -9,6 +9,7 @@
 #include <nknest/varianttables.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,17 @@ struct Problem {
     VariantPairTable<std::vector<nkgeo::d2::RectilinearPolygonWithHoles>> rectilinearNoFitPolygons;
 
     std::uint64_t variantCount() const { return innerFitSets.entries.size(); }
+    // The inputs without a fitting variant, in ascending order.
+    std::vector<InputDescriptor> unplaceableInputs() const
+    {
+        std::vector<InputDescriptor> result;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (parts[p].variants.empty()) {
+                result.emplace_back(static_cast<std::uint32_t>(p));
+            }
+        }
+        return result;
+    }
     std::uint64_t flatIndex(std::uint32_t part, std::uint32_t variant) const
     {
         return innerFitSets.flatIndex({ part, variant });

@@ -44,4 +44,47 @@ std::int64_t countPlacements(std::uint32_t partIndex, const SheetNesting& sheet)
     return count;
 }
 
+std::int64_t countPlacements(std::uint32_t partIndex, const std::vector<api::Nesting>& nestings)
+{
+    std::int64_t count = 0;
+    for (const auto& nesting : nestings) {
+        for (const auto& placed : nesting.nestedParts) {
+            count += placed.partIndex == partIndex ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+std::int64_t countEntryPlacements(std::uint32_t partIndex, const std::vector<SheetNesting>& sheets)
+{
+    std::int64_t count = 0;
+    for (const auto& sheet : sheets) {
+        count += countPlacements(partIndex, sheet);
+    }
+    return count;
+}
+
+std::int64_t totalSheets(const std::vector<SheetNesting>& sheets)
+{
+    std::int64_t total = 0;
+    for (const auto& sheet : sheets) {
+        total += sheet.multiplicity;
+    }
+    return total;
+}
+
+std::vector<api::Nesting> toApiNestings(const std::vector<SheetNesting>& sheets)
+{
+    std::vector<api::Nesting> nestings;
+    nestings.reserve(sheets.size());
+    for (const auto& sheet : sheets) {
+        api::Nesting nesting;
+        nesting.boundaryIndex = 0;
+        nesting.nestedParts = sheet.placements;
+        nesting.multiplicity = sheet.multiplicity;
+        nestings.push_back(std::move(nesting));
+    }
+    return nestings;
+}
+
 } // namespace nknest

@@ -85,11 +85,8 @@ const detail::Problem& StepNestor::layoutProblem() const
 std::vector<std::int32_t> StepNestor::unplaceableParts() const
 {
     std::vector<std::int32_t> result;
-    const auto& problem = layoutProblem();
-    for (std::size_t p = 0; p < input.parts.size(); ++p) {
-        if (problem.parts[p].variants.empty()) {
-            result.push_back(static_cast<std::int32_t>(p));
-        }
+    for (const InputDescriptor part : layoutProblem().unplaceableInputs()) {
+        result.push_back(static_cast<std::int32_t>(part.value()));
     }
     return result;
 }

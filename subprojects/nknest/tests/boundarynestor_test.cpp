@@ -98,7 +98,9 @@ TEST(BoundaryNestor, PartCountsBecomeInstancesOfTheirPairAndRunsSearchThem)
     // An unknown concept after a known one: the first search runs, the answer is no.
     nknest::BoundaryNestor unknown(nknest::nesting::Input { parts }, { 0, 2 },
         nknest::presteps::polygonInformationDispatch(parts, settings, 1), nknest::detail::defaultWeights, 1);
-    unknown.setPopulation(4, 1);
+    unknown.setPopulationParameters(4, 1);
+    EXPECT_EQ(unknown.populationSize, 4);
+    EXPECT_EQ(unknown.eliteCount, 1);
     EXPECT_FALSE(unknown.run({ { 0, 1 } }, termination));
     EXPECT_EQ(unknown.best.placedCount, 1u);
 }

@@ -130,3 +130,39 @@ TEST(ClusterStepNestor, PartsAndBlocksCarryTheirRecordsIntoTheSteps)
     EXPECT_EQ(copy.inputIndex, nestor.clusters[0].inputIndex);
     EXPECT_TRUE(nkgeo::d2::isAlmostEqual(copy.outline, nestor.clusters[0].outline, 1e-9));
 }
+
+TEST(SheetNestings, CountsSheetsAndConversionToTheResultsLayouts)
+{
+    nknest::api::NestedPart turned { 1, {} };
+    turned.placement.origin = nkgeo::Vector2d { 12.5, -3.0 };
+    const std::vector<nknest::SheetNesting> sheets {
+        { onSheet({ 0, 1, 1, 2 }), 3 },
+        { { turned, { 1, {} } }, 1 },
+        { {}, 2 },
+    };
+    struct Case {
+        std::uint32_t part;
+        std::int64_t entries; // each layout once, whatever its multiplicity
+    };
+    for (const Case& c : { Case { 0, 1 }, Case { 1, 4 }, Case { 2, 1 }, Case { 3, 0 }, Case { 0xffffffffu, 0 } }) {
+        EXPECT_EQ(nknest::countEntryPlacements(c.part, sheets), c.entries) << c.part;
+        EXPECT_EQ(nknest::countPlacements(c.part, nknest::toApiNestings(sheets)), c.entries) << c.part;
+    }
+    EXPECT_EQ(nknest::countPartPlacements(1, sheets.front()), 2);
+    EXPECT_EQ(nknest::totalSheets(sheets), 6);
+    EXPECT_EQ(nknest::totalSheets({}), 0);
+    EXPECT_TRUE(nknest::toApiNestings({}).empty());
+
+    const auto nestings = nknest::toApiNestings(sheets);
+    ASSERT_EQ(nestings.size(), sheets.size());
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        EXPECT_EQ(nestings[k].boundaryIndex, 0);
+        EXPECT_EQ(nestings[k].multiplicity, sheets[k].multiplicity);
+        ASSERT_EQ(nestings[k].nestedParts.size(), sheets[k].placements.size());
+        for (std::size_t i = 0; i < sheets[k].placements.size(); ++i) {
+            EXPECT_EQ(nestings[k].nestedParts[i].partIndex, sheets[k].placements[i].partIndex);
+            EXPECT_EQ(nestings[k].nestedParts[i].placement.origin[0], sheets[k].placements[i].placement.origin[0]);
+            EXPECT_EQ(nestings[k].nestedParts[i].placement.origin[1], sheets[k].placements[i].placement.origin[1]);
+        }
+    }
+}

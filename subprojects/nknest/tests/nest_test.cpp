@@ -313,6 +313,30 @@ TEST(Nest, PartsAreReportedToFitNowhereOnlyWhenTheyFitNowhere)
     }
 }
 
+TEST(Nest, APartNobodyAskedForDoesNotCountAsMissing)
+{
+    const std::vector<Point2d> square { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 0, 30 } };
+    const std::vector<Point2d> wide { { 0, 0 }, { 120, 0 }, { 120, 20 }, { 0, 20 } };
+    for (const bool clusters : { false, true }) {
+        SCOPED_TRACE(clusters ? "clusters" : "sequential");
+        auto settings = quickSettings(rectangle(0, 0, 100, 31));
+        settings.nestClusters = clusters;
+        ASSERT_TRUE(settings.requireAllPlaceable);
+        // The strip fits nowhere, but none of it is wanted: the squares are still nested.
+        std::vector<nknest::api::InputIop> parts { part(square, 3, 3, { 0 }), part(wide, 0, 0, { 0 }) };
+        numbered(parts);
+        const kelo::testing::LogCapture log;
+        EXPECT_EQ(placedInstances(nknest::nest(parts, settings, -1)), 3u);
+        for (const auto& message : log.messages(spdlog::level::info)) {
+            EXPECT_EQ(message.find("fit nowhere"), std::string::npos) << message;
+        }
+        // Wanted, it makes the job yield nothing.
+        parts[1] = part(wide, 1, 1, { 0 });
+        numbered(parts);
+        EXPECT_EQ(placedInstances(nknest::nest(parts, settings, -1)), 0u);
+    }
+}
+
 TEST(Nest, HundredsOfSmallPartsOnOneSheetAreAllPlaced)
 {
     // 900 small L shapes on one sheet: each position search sees hundreds of

@@ -66,3 +66,26 @@ TEST(PixelShading, DepthTestAmbientAndLights)
     EXPECT_EQ(depthOnly.colour[at], 7);
     EXPECT_DOUBLE_EQ(depthOnly.depth[5], 100.0);
 }
+
+TEST(PixelShading, PixelsOutsideTheImagesChangeNothing)
+{
+    struct Case {
+        int x;
+        int y;
+    };
+    for (const Case& c : { Case { -1, 1 }, Case { 1, -1 }, Case { 4, 1 }, Case { 1, 4 }, Case { 7, 7 } }) {
+        RenderTarget target = image(2);
+        const RenderTarget before = target;
+        nknest::raster::shadePixel(target, facing(0, { 1, 1, 1 }), c.x, c.y);
+        EXPECT_EQ(target.colour, before.colour) << c.x << ", " << c.y;
+        EXPECT_EQ(target.depth, before.depth) << c.x << ", " << c.y;
+    }
+    // A depth image wider than the colour image: the depth is kept, no colour is written past the row.
+    RenderTarget wide = image(2);
+    wide.depthWidth = 5;
+    wide.depth.assign(20, 1e300);
+    const auto colour = wide.colour;
+    nknest::raster::shadePixel(wide, facing(0, { 1, 1, 1 }), 4, 0);
+    EXPECT_EQ(wide.colour, colour);
+    EXPECT_DOUBLE_EQ(wide.depth[4], 100.0);
+}

@@ -91,6 +91,42 @@ TEST(Problem, RotationsThatFitTheBoxButNowhereInsideTheBoundaryAreDropped)
     }
 }
 
+TEST(Problem, InputsWithoutAFittingVariantAreListedInAscendingOrder)
+{
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, 1.0));
+    settings.nestingDistance = 1.0;
+    auto rectangle = [](double w, double h, std::int32_t index) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { w, 0 }, { w, h }, { 0, h } }, 1.0);
+        return nknest::preparePart(iop, 1, 1, { 0.0, M_PI / 2 }, index);
+    };
+    struct Case {
+        std::vector<std::pair<double, double>> sizes;
+        std::vector<std::uint32_t> unplaceable;
+    };
+    const Case cases[] = {
+        { { { 10, 10 }, { 20, 5 } }, {} },
+        // Too long either way, fits only turned, too high either way.
+        { { { 120, 10 }, { 10, 10 }, { 10, 80 }, { 60, 60 } }, { 0, 3 } },
+        { { { 200, 200 } }, { 0 } },
+    };
+    for (const auto& c : cases) {
+        std::vector<nknest::api::InputIop> parts;
+        for (const auto& [w, h] : c.sizes) {
+            parts.push_back(rectangle(w, h, static_cast<std::int32_t>(parts.size())));
+        }
+        for (const std::int32_t angleConcept : { 0, 1 }) {
+            const auto problem = nknest::detail::buildProblem(parts, settings, 1, angleConcept);
+            std::vector<std::uint32_t> got;
+            for (const auto input : problem.unplaceableInputs()) {
+                got.push_back(input.value());
+            }
+            EXPECT_EQ(got, c.unplaceable) << c.sizes.size() << " parts, concept " << angleConcept;
+        }
+    }
+}
+
 TEST(Problem, WorkersFollowTheCoresTheProcessMayRunOn)
 {
     cpu_set_t allowed;

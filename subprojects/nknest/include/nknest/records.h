@@ -174,6 +174,18 @@ struct SheetNesting {
 };
 
 std::int64_t countPlacements(std::uint32_t partIndex, const SheetNesting& sheet);
+// The placements of the part on one sheet layout, whatever its multiplicity.
+inline std::int64_t countPartPlacements(std::uint32_t partIndex, const SheetNesting& sheet)
+{
+    return countPlacements(partIndex, sheet);
+}
+// The placements of the part over the layouts, each layout counted once whatever its multiplicity.
+std::int64_t countPlacements(std::uint32_t partIndex, const std::vector<api::Nesting>& nestings);
+std::int64_t countEntryPlacements(std::uint32_t partIndex, const std::vector<SheetNesting>& sheets);
+// The sheets the layouts fill: the sum of their multiplicities.
+std::int64_t totalSheets(const std::vector<SheetNesting>& sheets);
+// The layouts on the one boundary (index 0), in order.
+std::vector<api::Nesting> toApiNestings(const std::vector<SheetNesting>& sheets);
 
 } // namespace nknest
 

@@ -120,6 +120,8 @@ public:
 
     // Appends the item when it changes the machine state or must always be written; true when appended.
     bool addItem(const ProgramItem& item);
+    // The same filter under the name the emit operations use.
+    bool emitAction(const ProgramItem& item) { return addItem(item); }
     // Takes the item's effect on the recorded machine state; false when the item changes nothing and is dropped.
     bool updateState(const ProgramItem& item);
     void emitComment(std::string text);
