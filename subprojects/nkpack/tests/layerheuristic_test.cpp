@@ -26,13 +26,13 @@ struct Placed {
     friend bool operator==(const Placed&, const Placed&) = default;
 };
 
-std::vector<Placed> layersOf(const std::array<int, 3>& bin, const std::vector<Box>& boxes, std::int32_t capacity,
-    std::int32_t& bins)
+std::vector<Placed> layersOf(
+    const std::array<int, 3>& bin, const std::vector<Box>& boxes, std::int32_t capacity, std::int32_t& bins)
 {
     BinPacker packer(bin[0], bin[1], bin[2], capacity);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        packer.boxes.push_back(PackingBox { static_cast<std::int32_t>(i) + 1, boxes[i].size[0], boxes[i].size[1],
-            boxes[i].size[2], boxes[i].weight });
+        packer.boxes.push_back(PackingBox {
+            static_cast<std::int32_t>(i) + 1, boxes[i].size[0], boxes[i].size[1], boxes[i].size[2], boxes[i].weight });
     }
     packer.prepareBoxes();
     packer.bestBins = static_cast<std::int32_t>(boxes.size()) + 1;
