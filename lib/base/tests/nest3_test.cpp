@@ -134,6 +134,10 @@ TEST(Nest3, BadInputIsAnErrorNotAPacking)
         { "2000 mm side", binOf(1300, 1300, 1300, 10), { part(boxAssembly(2000, 10, 10), 1, 1) } },
         { "packaging of side 0", binOf(0, 100, 100, 10), { part(cube, 1, 1) } },
         { "too many copies", binOf(100, 100, 100, 0), { part(cube, 16385, 0) } },
+        // Copies without a box cannot be placed, and are not left out either.
+        { "a part without a body", binOf(100, 100, 100, 10),
+            { part(cube, 1, 1), part(nkgeo::d3::Assembly::create(), 2, 1) } },
+        { "a part without an assembly", binOf(100, 100, 100, 10), { part(nullptr, 1, 1), part(cube, 1, 1) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -77,9 +77,6 @@ std::vector<std::vector<PlacedBox>> pack(
         if (size[2] < 1 || size[2] > D) {
             throw BinPackingErrorException("Depth of bin too small.");
         }
-        if (items[i].weight < 0) {
-            throw BinPackingErrorException("negative weight of Box " + std::to_string(i + 1));
-        }
         PackingBox box;
         box.number = static_cast<std::int32_t>(i) + 1;
         box.w = size[0];

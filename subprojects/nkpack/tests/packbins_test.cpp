@@ -182,6 +182,10 @@ TEST(PackBins, WeightLimitDecidesTheBinsWhenSizesWouldFit)
         { { 6, 6, 6 }, 10, 3 },
         { { 5, 5, 5, 5 }, 10, 2 },
         { { 100, 0, 0 }, 100, 1 },
+        // A negative weight is a weight like any other: it leaves room for more.
+        { { -1 }, 100, 1 },
+        { { -1 }, 0, 1 },
+        { { 8, 7, -5 }, 10, 1 },
     };
     for (const Case& c : cases) {
         std::vector<PackItem> items;
@@ -231,7 +235,6 @@ TEST(PackBins, RefusedInstancesGiveNoBinsAndAWarning)
         { "2000 mm side in a 1300 mm bin", binOf(1300, 1300, 1300), { item(2000, 10, 10) }, 0,
             "Width of bin too small." },
         { "heavier than the capacity", binOf(10, 10, 10), { item(1, 1, 1, 101) }, 100, "exceeds the capacity" },
-        { "negative weight", binOf(10, 10, 10), { item(1, 1, 1, -1) }, 100, "negative weight" },
         { "too many items", binOf(100, 100, 100), std::vector<PackItem>(10000, item(1, 1, 1)), 0, "too big instance" },
         { "bin beyond 64-bit volume sums", binOf(2000000000, 2000000000, 2000000000), { item(1, 1, 1) }, 0,
             "bin too big" },

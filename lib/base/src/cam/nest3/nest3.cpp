@@ -207,14 +207,17 @@ std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const Inpu
         if (!std::isfinite(part.mass) || part.mass < 0) {
             throw NKexception("Invalid mass of part " + std::to_string(i));
         }
-        if (!part.assembly || part.multiplicity == 0) {
+        if (part.multiplicity == 0) {
             continue;
         }
         PackedPart p;
         p.input = i;
-        p.box = nkgeo::d3::worldBoundingBox(*part.assembly);
-        if (nkgeo::isEmpty(p.box)) {
-            continue;
+        // Copies that have no box would be missing from every container.
+        if (part.assembly) {
+            p.box = nkgeo::d3::worldBoundingBox(*part.assembly);
+        }
+        if (!part.assembly || nkgeo::isEmpty(p.box)) {
+            throw NKexception("Part " + std::to_string(i) + " has no body to pack");
         }
         std::array<double, 3> extents {};
         for (std::size_t k = 0; k < 3; ++k) {
