@@ -55,6 +55,9 @@ TEST(BrepGeometry, EdgesOfACylinder)
         if (isCircular(*cylinder, e)) {
             ++circular;
             EXPECT_NEAR(circleRadius(*cylinder, e), 2.0, 1e-9);
+            const Point3d centre = circleCenter(*cylinder, e);
+            EXPECT_NEAR(std::hypot(centre.x(), centre.y()), 0.0, 1e-9);
+            EXPECT_TRUE(std::abs(centre.z()) < 1e-9 || std::abs(centre.z() - 5.0) < 1e-9) << centre.z();
             EXPECT_NEAR(edgeLength(*cylinder, e), 4.0 * M_PI, 1e-6);
             const auto points = tessellateEdge(*cylinder, e, 0.0, 1.0, 1e-3);
             for (const auto& p : points) {
