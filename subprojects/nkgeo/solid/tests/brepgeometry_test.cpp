@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace nkgeo;
 using namespace nkgeo::d3;
@@ -44,6 +46,44 @@ TEST(BrepGeometry, FacesOfABox)
         const Point3d onPlane = facePoint(*box, face, 0.25, 0.75);
         EXPECT_TRUE(isPointInFront(*box, FaceUseDescriptor(2 * f), onPlane));
         EXPECT_TRUE(isPointInFront(*box, FaceUseDescriptor(2 * f + 1), onPlane));
+    }
+}
+
+TEST(BrepGeometry, ParameterBoxSpansTheFace)
+{
+    // The face parameters are normalised over the face's own parameter box,
+    // so the box in those parameters is the unit square, and its corners are
+    // the corners of the face: on a box of unequal sides and on the strips
+    // and the quarter cylinder of a bent sheet, every corner of the box lands
+    // on a vertex of the face and every vertex is such a corner.
+    for (const auto& body : { brepOf(kit::makeBox(Point3d(0, 0, 0), 2, 3, 4)), brepOf(kit::makeBentSheet(5, 7, 2)) }) {
+        for (std::uint32_t f = 0; f < body->faceCount(); ++f) {
+            const FaceDescriptor face(f);
+            const Box2d box = faceParameterBox(*body, face);
+            EXPECT_EQ(box, (Box2d { Point2d(0, 0), Point2d(1, 1) }));
+            std::vector<Point3d> corners;
+            for (const Point2d c : { box.lower, Point2d(box.upper.x(), box.lower.y()), box.upper,
+                     Point2d(box.lower.x(), box.upper.y()) }) {
+                corners.push_back(facePoint(*body, face, c.x(), c.y()));
+            }
+            std::vector<Point3d> vertices;
+            for (const auto eu : body->edgeUses(body->outerLoopUse(FaceUseDescriptor(2 * f)))) {
+                vertices.push_back(edgePoint(*body, body->edgeOf(eu), 0.0));
+                vertices.push_back(edgePoint(*body, body->edgeOf(eu), 1.0));
+            }
+            const auto near = [](const Point3d& p, const std::vector<Point3d>& among) {
+                return std::any_of(among.begin(), among.end(), [&](const Point3d& q) {
+                    const Vector3d d = p - q;
+                    return dot(d, d) < 1e-18;
+                });
+            };
+            for (const Point3d& c : corners) {
+                EXPECT_TRUE(near(c, vertices)) << "face " << f << ": " << c.x() << ", " << c.y() << ", " << c.z();
+            }
+            for (const Point3d& v : vertices) {
+                EXPECT_TRUE(near(v, corners)) << "face " << f << ": " << v.x() << ", " << v.y() << ", " << v.z();
+            }
+        }
     }
 }
 
