@@ -89,6 +89,39 @@ TEST(DocumentGraph, LookupsTakeTheFirstVertex)
     EXPECT_EQ(sourceCount(graph, *node), 0u);
 }
 
+TEST(DocumentGraph, InputAssemblyLookupTakesTheFirstIsomorphicOne)
+{
+    // Trees told apart by their names and their shape.
+    const auto tree = [](const char* rootName, std::initializer_list<const char*> children) {
+        auto root = nkgeo::d3::Assembly::create();
+        root->name = rootName;
+        for (const char* name : children) {
+            auto child = nkgeo::d3::Assembly::create();
+            child->name = name;
+            root->addSubAssembly(child);
+        }
+        return root;
+    };
+    DocumentGraph graph;
+    addNode(graph, {});
+    const auto withInput = [&](std::shared_ptr<const nkgeo::d3::Assembly> input) {
+        const auto v = addNode(graph, {});
+        auto node = cloneGraphNode(*graph[v]);
+        node->workStep.inputAssembly = std::move(input);
+        graph[v] = std::move(node);
+        return v;
+    };
+    const auto single = withInput(tree("p", { "x" }));
+    const auto pair = withInput(tree("p", { "x", "y" }));
+    withInput(tree("p", { "y", "x" }));
+
+    EXPECT_EQ(vertexFromInputAssembly(graph, *tree("p", { "x" })), single);
+    EXPECT_EQ(vertexFromInputAssembly(graph, *tree("p", { "y", "x" })), pair) << "children pair up in any order";
+    EXPECT_FALSE(vertexFromInputAssembly(graph, *tree("q", { "x" })));
+    EXPECT_FALSE(vertexFromInputAssembly(graph, *tree("p", {})));
+    EXPECT_FALSE(vertexFromInputAssembly(DocumentGraph(), *tree("p", { "x" })));
+}
+
 TEST(Multiplicity, WorkedExamples)
 {
     {

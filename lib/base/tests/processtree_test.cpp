@@ -5,6 +5,7 @@
 #include <kelo/base/data/processtree/processgraph.h>
 #include <kelo/base/data/processtree/processhierarchy.h>
 #include <kelo/base/data/processtree/processtypehierarchy.h>
+#include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/base/documentgraph/translater.h>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,41 @@ TEST(ProcessGraph, BuildsAForestOfDistinctRows)
     EXPECT_FALSE(kelo::buildProcessGraph({ row("m", "", P::manufacturing), row("a", "c", P::milling),
                                              row("b", "a", P::milling), row("c", "b", P::milling) })
                      .has_value());
+}
+
+TEST(ProcessGraph, RowsByDepthAndTheVerticesOfARow)
+{
+    EXPECT_TRUE(kelo::processRowsByDepth(kelo::ProcessGraph()).empty());
+
+    // Children added before their parents, two roots, and a vertex reached
+    // both directly from a root and through a child of it: it is as deep as
+    // its longest chain of parents.
+    kelo::ProcessGraph graph;
+    const auto deep = graph.addVertex(row("aa", "b", P::milling));
+    const auto b = graph.addVertex(row("b", "z", P::cutting));
+    const auto a = graph.addVertex(row("a", "z", P::coating));
+    const auto z = graph.addVertex(row("z", "", P::manufacturing));
+    const auto y = graph.addVertex(row("y", "", P::manufacturing));
+    const auto c = graph.addVertex(row("c", "y", P::joining));
+    graph.addArc(z, b);
+    graph.addArc(z, a);
+    graph.addArc(y, c);
+    graph.addArc(b, deep);
+    graph.addArc(z, deep);
+    std::vector<std::string> order;
+    for (const auto& r : kelo::processRowsByDepth(graph)) {
+        order.push_back(r.identifier.toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string> { "y", "z", "a", "b", "c", "aa" }));
+
+    // Every vertex holding an equal row, ascending.
+    ProcessRow other = row("a", "z", P::coating);
+    other.costCenter = "4711";
+    const auto twin = graph.addVertex(other);
+    EXPECT_EQ(
+        kelo::processVerticesOfRow(graph, row("a", "z", P::coating)), (nkstd::vector<nkgraph::Vertex> { a, twin }));
+    EXPECT_EQ(kelo::processVerticesOfRow(graph, row("aa", "b", P::milling)), (nkstd::vector<nkgraph::Vertex> { deep }));
+    EXPECT_TRUE(kelo::processVerticesOfRow(graph, row("e", "b", P::milling)).empty());
 }
 
 TEST(ProcessGraph, ActivityFollowsChildrenActiveUpToTheRoot)

@@ -48,6 +48,9 @@ TEST(ProjectFileBytes, Signature)
         std::string("\xBE\x0A\x1D\x1D\xAE"
                     "Kelo",
             9));
+    std::ostringstream magic;
+    writeDocumentFileMagic(magic);
+    EXPECT_EQ(magic.str(), out.str());
 
     std::istringstream good(out.str() + "rest");
     EXPECT_TRUE(hasDocumentFileMagic(good));

@@ -57,6 +57,8 @@ TEST(ContourRelations, ShiftedCopies)
     EXPECT_TRUE(h.isTranslatedContour(id(0), id(2)));
     EXPECT_FALSE(h.isTranslatedContour(id(0), id(4)));
     EXPECT_FALSE(h.isTranslatedContour(id(0), id(5)));
+    EXPECT_TRUE(h.isShiftedCopy(id(0), id(2)));
+    EXPECT_FALSE(h.isShiftedCopy(id(0), id(5)));
 
     // An engraving on one of them only: no copy any more; the same engraving on both: copies again.
     const Path text { Segment(Point2d(2, 2), Point2d(4, 2)) };
@@ -77,6 +79,8 @@ TEST(ContourRelations, ExtraMarks)
     EXPECT_EQ(h.markOwner({ Segment(Point2d(6, 7), Point2d(8, 7)) }), 1);
     EXPECT_EQ(h.markOwner({ Segment(Point2d(1, 1), Point2d(3, 1)) }), 0);
     EXPECT_EQ(h.markOwner({ Segment(Point2d(-5, -5), Point2d(-3, -5)) }), -1);
+    EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(6, 7), Point2d(8, 7)) }), 1);
+    EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(-5, -5), Point2d(-3, -5)) }), -1);
     EXPECT_TRUE(h.log.str().empty());
     EXPECT_EQ(h.markOwner({ Segment(Point2d(36, 5), Point2d(38, 5)) }), 2);
     EXPECT_EQ(h.log.str(), "Warning, could not associate an extra mark to a unique polygonDescriptor.  Using 2.\n");
@@ -139,6 +143,11 @@ TEST(ContourRelations, TransformsBetweenParts)
     EXPECT_NEAR(t.angle, std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(t.shift.x(), 5, 1e-12);
     EXPECT_NEAR(t.shift.y(), 5, 1e-12);
+    const auto same = PartHandler::matchingTransform(
+        Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15)), yes);
+    EXPECT_TRUE(same.found);
+    EXPECT_EQ(same.angle, t.angle);
+    EXPECT_EQ(same.shift, t.shift);
     EXPECT_FALSE(PartHandler::findMatchingTransform(
         Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15)), [](double, const Vector2d&) {
             return false;

@@ -49,4 +49,22 @@ TEST(NKexception, WhatReturnsTheStoredStringItself)
     EXPECT_EQ(NKexception().what(), "");
 }
 
+// what() is dispatched through the root, so a class may give its own text.
+class FixedText : public NKexception {
+public:
+    const std::string& what() const noexcept override { return m_text; }
+
+private:
+    std::string m_text { "fixed" };
+};
+
+TEST(NKexception, WhatIsDispatchedThroughTheRoot)
+{
+    try {
+        throw FixedText();
+    } catch (const NKexception& e) {
+        EXPECT_EQ(e.what(), "fixed");
+    }
+}
+
 } // namespace

@@ -68,6 +68,7 @@ TEST(MinimumAreaRectangle, FitsTheRingAlongOneOfItsEdges)
     const Point2d o(5, 5);
     const std::vector<Point2d> ring { o, o + u * 4.0, o + u * 4.0 + v, o + v * 1.0 };
     const auto corners = minimalAreaRectangle(convexHull(ring));
+    EXPECT_EQ(minimumAreaRectangle(convexHull(ring)), corners);
     EXPECT_NEAR(distance(corners[0], corners[1]) * distance(corners[1], corners[2]), 4.0, 1e-9);
     for (const Point2d& c : corners) {
         const bool isCorner

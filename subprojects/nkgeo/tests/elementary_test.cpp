@@ -55,4 +55,5 @@ TEST(Elementary, CoordinateSystems)
     const auto inv = inverted(frame);
     EXPECT_EQ(inv.origin, (Vector3d { -1, -2, -3 }));
     EXPECT_EQ(inv.rotationMatrix, (Matrix<double, 3, 3>::identity()));
+    EXPECT_EQ(frame.inverted(), inv);
 }

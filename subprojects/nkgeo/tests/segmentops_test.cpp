@@ -100,6 +100,7 @@ TEST(SegmentEdit, SplitMergeAndMaps)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(d2::canJoin(c.a, c.b, 1e-3), c.mergeable);
+        EXPECT_EQ(d2::isMergeable(c.a, c.b, 1e-3), c.mergeable);
     }
     EXPECT_EQ(d2::merged(Segment({ 0, 0 }, { 1, 0 }), Segment({ 1, 0 }, { 2, 0 })), Segment({ 0, 0 }, { 2, 0 }));
     const auto half = d2::merged(q1, q2);

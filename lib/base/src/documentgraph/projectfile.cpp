@@ -267,7 +267,8 @@ void migrateLevel0(DocumentGraph& graph)
             continue;
         }
         const auto& target = graph[(*arcs.begin()).target()];
-        if (!node->articleAttributes || target->articleAttributes != node->articleAttributes) {
+        // Two nodes without attributes hold the same (null) object as well.
+        if (target->articleAttributes != node->articleAttributes) {
             continue;
         }
         auto clone = cloneGraphNode(*node);

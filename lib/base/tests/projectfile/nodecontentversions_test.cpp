@@ -303,6 +303,29 @@ TEST(Migrations, SheetNodesGetTheirOwnArticle)
     }
 }
 
+TEST(Migrations, SheetAndTargetWithoutArticleAttributesGetTheirOwnArticle)
+{
+    // A sheet and its one target both without article attributes hold the
+    // same (null) object: the sheet gets an empty one of its own, so the two
+    // are no longer one article.
+    DocumentGraph graph;
+    auto sheet = createGraphNode();
+    sheet->workStep.type = cam::WorkStepType::sheet;
+    auto cutting = createGraphNode();
+    cutting->workStep.type = cam::WorkStepType::sheetCutting;
+    graph.addVertex(sheet);
+    graph.addVertex(cutting);
+    graph.addArc(0, 1);
+
+    const auto read = deserializeDocumentGraph(withMigrationLevel(graph, 0));
+    EXPECT_EQ(read.status, DocumentFileReadStatus::success);
+    ASSERT_TRUE(read.graph);
+    const auto& g = *read.graph;
+    ASSERT_TRUE(g[0]->articleAttributes);
+    EXPECT_TRUE(g[0]->articleAttributes->userData.isEmpty());
+    EXPECT_NE(g[0]->articleAttributes, g[1]->articleAttributes);
+}
+
 TEST(Migrations, CyclicGraphIsRejectedBeforeMigrating)
 {
     // Two sheet nodes feeding each other: a level-0 file whose articles

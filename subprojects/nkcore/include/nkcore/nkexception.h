@@ -17,7 +17,8 @@ public:
     NKexception& operator=(NKexception&&) noexcept = default;
     virtual ~NKexception();
 
-    const std::string& what() const noexcept { return m_message; }
+    // Virtual, after the destructor; the classes of the family share this one.
+    virtual const std::string& what() const noexcept { return m_message; }
 
 private:
     std::string m_message;

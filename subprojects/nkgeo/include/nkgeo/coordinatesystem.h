@@ -3,11 +3,19 @@
 
 #include <nkgeo/matrix.h>
 
+#include <type_traits>
+
 namespace nkgeo {
+
+template <class T, std::size_t N> struct CoordinateSystem;
+// The inverse of a rigid frame (orthonormal axes assumed, not tested).
+CoordinateSystem<double, 3> inverted(const CoordinateSystem<double, 3>& frame);
 
 template <class T, std::size_t N> struct CoordinateSystem {
     Vector<T, N> origin {};
     Matrix<T, N, N> rotationMatrix = Matrix<T, N, N>::identity();
+
+    CoordinateSystem inverted() const requires(std::is_same_v<T, double>&& N == 3) { return nkgeo::inverted(*this); }
 
     friend constexpr bool operator==(const CoordinateSystem&, const CoordinateSystem&) = default;
 };

@@ -6,6 +6,7 @@
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/bspline.h>
 #include <nkgeo/kit/curve.h>
 
 #include <gmock/gmock.h>
@@ -455,6 +456,81 @@ TEST(Area, InnerOuterPolygons)
                   segments.begin(), segments.end(), [](const Segment& s) { return s.type == Segment::Type::arcCcw; }),
         2);
     EXPECT_NEAR(back[0].outerPolygon.signedArea(), slot.signedArea(), 1e-6);
+}
+
+TEST(Area, InnerOuterPolygonsOfShortArcsSplinesAndSlivers)
+{
+    // A unit square whose top right corner is rounded by a quarter circle of
+    // radius a. A long enough arc stays an arc; the kit does not take an arc
+    // as short as 2 pi 1e-4 for a circle, so that one comes out as a line.
+    // Either way the chain is closed.
+    struct Corner {
+        double a;
+        bool arcKept;
+    };
+    for (const Corner c : { Corner { 2e-4, false }, Corner { 1e-3, true } }) {
+        const double a = c.a;
+        const Polygon rounded(Path { Segment(Point2d(0, 0), Point2d(1, 0)), Segment(Point2d(1, 0), Point2d(1, 1 - a)),
+            Segment(Point2d(1, 1 - a), Point2d(1 - a, 1), Point2d(1 - a, 1 - a), Segment::Type::arcCcw),
+            Segment(Point2d(1 - a, 1), Point2d(0, 1)), Segment(Point2d(0, 1), Point2d(0, 0)) });
+        const auto polygons = innerOuterPolygons(createArea(InnerOuterPolygon { rounded, {} }), 1e-4, 1e-4, 1e-4);
+        ASSERT_EQ(polygons.size(), 1u) << a;
+        const auto& segments = polygons[0].outerPolygon.segments;
+        const auto arcs = std::count_if(segments.begin(), segments.end(), [](const Segment& s) { return s.isArc(); });
+        EXPECT_EQ(arcs, c.arcKept ? 1 : 0) << a;
+        EXPECT_EQ(segments.size(), 5u) << a;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(segments[i].from, segments[(i + segments.size() - 1) % segments.size()].to) << a << " at " << i;
+        }
+    }
+
+    // A spline bulging over a straight base: consecutive kept points of the
+    // spline are at least minPointDistance apart, except where the last kept
+    // segment is made to end at the spline's end point.
+    const kit::Curve spline = kit::makeBsplineCurve(
+        3, { Point3d(0, 0, 0), Point3d(3, 4, 0), Point3d(7, 4, 0), Point3d(10, 0, 0) }, { 0, 0, 0, 0, 1, 1, 1, 1 });
+    ASSERT_TRUE(spline);
+    const Area bulge = createAreaFromCurves({ spline, line(10, 0, 0, 0) }, 1e-4);
+    std::size_t previous = std::numeric_limits<std::size_t>::max();
+    for (const double minPointDistance : { 0.05, 0.5, 2.0 }) {
+        const auto polygons = innerOuterPolygons(bulge, minPointDistance, 1e-3, 1e-4);
+        ASSERT_EQ(polygons.size(), 1u) << minPointDistance;
+        const auto& segments = polygons[0].outerPolygon.segments;
+        int base = 0, shortOnes = 0;
+        for (const Segment& s : segments) {
+            ASSERT_TRUE(s.isLine());
+            if (s.from.y() == 0.0 && s.to.y() == 0.0) {
+                ++base;
+                continue;
+            }
+            if (s.length < minPointDistance) {
+                ++shortOnes;
+                const bool atAnEnd = s.from == Point2d(0, 0) || s.from == Point2d(10, 0) || s.to == Point2d(0, 0)
+                    || s.to == Point2d(10, 0);
+                EXPECT_TRUE(atAnEnd) << minPointDistance;
+            }
+        }
+        EXPECT_EQ(base, 1) << minPointDistance;
+        EXPECT_LE(shortOnes, 1) << minPointDistance;
+        EXPECT_LT(segments.size(), previous) << minPointDistance;
+        previous = segments.size();
+    }
+
+    // A loop that gives two lines only (spline and base both within
+    // minPointDistance of their first points): no polygon; as a face's outer
+    // loop it is reported and the face is left out, while a square beside it
+    // is still converted.
+    {
+        const Area withSquare = createAreaFromCurves({ spline, line(10, 0, 0, 0), line(30, 0, 35, 0),
+                                                         line(35, 0, 35, 5), line(35, 5, 30, 5), line(30, 5, 30, 0) },
+            1e-4);
+        ASSERT_EQ(splitIntoFaceAreas(withSquare).size(), 2u);
+        WarningCounter warnings;
+        const auto polygons = innerOuterPolygons(withSquare, 20.0, 1e-3, 1e-4);
+        ASSERT_EQ(polygons.size(), 1u);
+        EXPECT_NEAR(polygons[0].outerPolygon.signedArea(), 25.0, 1e-9);
+        EXPECT_EQ(warnings.count("Empty outer loop encoutered in innerOuterPolygons"), 1);
+    }
 }
 
 TEST(Area, CreateAreaFromShapes)

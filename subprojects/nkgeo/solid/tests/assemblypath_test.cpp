@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace nkgeo;
 using namespace nkgeo::d3;
 
@@ -45,6 +47,10 @@ TEST(AssemblyPath, PathsAreFoundCheckedAndResolved)
     EXPECT_FALSE(isValidPath(*root, { { 0, 0 } }));
     EXPECT_EQ(&resolve(*root, {}), root.get());
     EXPECT_EQ(&resolve(*root, { { 1, 0 } }), b0.get());
+    EXPECT_TRUE(root->isValidPath({ { 1 } }));
+    EXPECT_FALSE(root->isValidPath({ { 1, 2 } }));
+    EXPECT_EQ(&root->resolve({ { 1, 0 } }), b0.get());
+    EXPECT_EQ(&std::as_const(*root).resolve({ { 1, 0 } }), b0.get());
     const auto all = root->recursiveSubAssemblies();
     const std::vector<std::shared_ptr<const Assembly>> expected { b0, b1, a, b, root };
     EXPECT_EQ(all, expected) << "descendants first, siblings together, the root last";

@@ -61,6 +61,18 @@ TEST(AssemblyQueries, BoxesVolumesAndCounts)
     EXPECT_EQ(collectBreps(*root).size(), 1u);
     EXPECT_EQ(rootAssembly(*root->subAssemblies[1]), root);
     EXPECT_TRUE(isEmpty(boundingBox(*Assembly::create())));
+
+    // The same queries called on the node.
+    EXPECT_EQ(root->meshBoundingBox(), tight);
+    EXPECT_EQ(root->boundingBox(), loose);
+    EXPECT_NEAR(root->volume(), 12.0, 1e-9);
+    EXPECT_EQ(root->brepCount(body), 2);
+    EXPECT_EQ(root->brepCount(nullptr), 2);
+    const auto copy = root->clone(nullptr);
+    EXPECT_NE(copy, root);
+    EXPECT_TRUE(root->isIsomorphic(*copy));
+    EXPECT_TRUE(root->isIsomorphic(*copy, 1e-6));
+    EXPECT_FALSE(root->isIsomorphic(*alone));
 }
 
 TEST(AssemblyQueries, FinalizingAndPruning)
@@ -88,6 +100,21 @@ TEST(AssemblyQueries, FinalizingAndPruning)
     root->subAssemblies[1]->name = "drop";
     removeSubAssembliesIf(*root, [](const Assembly& n) { return n.name == "drop"; });
     EXPECT_EQ(root->subAssemblies.size(), 1u);
+
+    // The same edits called on the node.
+    auto other = Assembly::create();
+    auto prepared = Assembly::create();
+    kit::StepPrototype box;
+    box.body = kit::makeBox(Point3d(0, 0, 0), 1, 1, 1);
+    prepared->preBrep = PreBrep::create(std::make_shared<const kit::StepPrototype>(std::move(box)), 6);
+    other->addSubAssembly(prepared);
+    other->addSubAssembly(leaf(boxBody(2, 2, 2)));
+    other->finalize(nullptr);
+    ASSERT_EQ(other->subAssemblies.size(), 2u);
+    EXPECT_TRUE(other->subAssemblies[0]->brep);
+    other->subAssemblies[0]->name = "drop";
+    other->removeSubAssembliesIf([](const Assembly& n) { return n.name == "drop"; });
+    EXPECT_EQ(other->subAssemblies.size(), 1u);
 }
 
 TEST(AssemblyQueries, IsomorphismGroupsAndCorrespondence)

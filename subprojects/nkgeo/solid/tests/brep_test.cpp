@@ -113,6 +113,12 @@ TEST(BrepTopology, HolesOuterLoopsAndOrientation)
             ++holed;
             EXPECT_EQ(brep->innerLoops(FaceDescriptor(f)).size(), last - first);
             EXPECT_EQ(brep->loopUses(FaceUseDescriptor(2 * f + 1)).front().value(), 2 * (first + 1) + 1);
+            // Every inner loop use of the side, ascending, without the outer one.
+            const auto inner = brep->innerLoopUses(FaceUseDescriptor(2 * f + 1));
+            ASSERT_EQ(inner.size(), last - first);
+            for (std::uint32_t k = 0; k < inner.size(); ++k) {
+                EXPECT_EQ(inner[k].value(), 2 * (first + 1 + k) + 1);
+            }
         } else {
             EXPECT_TRUE(brep->innerLoops(FaceDescriptor(f)).empty());
         }
@@ -211,6 +217,7 @@ TEST(Brep, ColoursArePerCopy)
 {
     const auto brep = brepOf(kit::makeBox(Point3d(0, 0, 0), 1, 1, 1));
     EXPECT_EQ(brep->faceColor(FaceDescriptor(0)), (Vector3d { 0.6, 0.6, 0.6 }));
+    EXPECT_EQ(brep->faceColorsFromKit(), std::vector<Vector3d>(brep->faceCount(), Vector3d { 0.6, 0.6, 0.6 }));
     const auto coloured = makeSharedBrep(*brep);
     coloured->setFaceColor(FaceDescriptor(0), Vector3d { 1.0, 0.0, 0.0 });
     EXPECT_EQ(brep->faceColor(FaceDescriptor(0)), (Vector3d { 0.6, 0.6, 0.6 }));

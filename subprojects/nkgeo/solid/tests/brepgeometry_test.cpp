@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace nkgeo;
 using namespace nkgeo::d3;
@@ -47,6 +49,44 @@ TEST(BrepGeometry, FacesOfABox)
     }
 }
 
+TEST(BrepGeometry, ParameterBoxSpansTheFace)
+{
+    // The face parameters are normalised over the face's own parameter box,
+    // so the box in those parameters is the unit square, and its corners are
+    // the corners of the face: on a box of unequal sides and on the strips
+    // and the quarter cylinder of a bent sheet, every corner of the box lands
+    // on a vertex of the face and every vertex is such a corner.
+    for (const auto& body : { brepOf(kit::makeBox(Point3d(0, 0, 0), 2, 3, 4)), brepOf(kit::makeBentSheet(5, 7, 2)) }) {
+        for (std::uint32_t f = 0; f < body->faceCount(); ++f) {
+            const FaceDescriptor face(f);
+            const Box2d box = faceParameterBox(*body, face);
+            EXPECT_EQ(box, (Box2d { Point2d(0, 0), Point2d(1, 1) }));
+            std::vector<Point3d> corners;
+            for (const Point2d c : { box.lower, Point2d(box.upper.x(), box.lower.y()), box.upper,
+                     Point2d(box.lower.x(), box.upper.y()) }) {
+                corners.push_back(facePoint(*body, face, c.x(), c.y()));
+            }
+            std::vector<Point3d> vertices;
+            for (const auto eu : body->edgeUses(body->outerLoopUse(FaceUseDescriptor(2 * f)))) {
+                vertices.push_back(edgePoint(*body, body->edgeOf(eu), 0.0));
+                vertices.push_back(edgePoint(*body, body->edgeOf(eu), 1.0));
+            }
+            const auto near = [](const Point3d& p, const std::vector<Point3d>& among) {
+                return std::any_of(among.begin(), among.end(), [&](const Point3d& q) {
+                    const Vector3d d = p - q;
+                    return dot(d, d) < 1e-18;
+                });
+            };
+            for (const Point3d& c : corners) {
+                EXPECT_TRUE(near(c, vertices)) << "face " << f << ": " << c.x() << ", " << c.y() << ", " << c.z();
+            }
+            for (const Point3d& v : vertices) {
+                EXPECT_TRUE(near(v, corners)) << "face " << f << ": " << v.x() << ", " << v.y() << ", " << v.z();
+            }
+        }
+    }
+}
+
 TEST(BrepGeometry, EdgesOfACylinder)
 {
     const auto cylinder = brepOf(kit::makeCylinder(Point3d(0, 0, 0), 2, 5));
@@ -55,6 +95,9 @@ TEST(BrepGeometry, EdgesOfACylinder)
         if (isCircular(*cylinder, e)) {
             ++circular;
             EXPECT_NEAR(circleRadius(*cylinder, e), 2.0, 1e-9);
+            const Point3d centre = circleCenter(*cylinder, e);
+            EXPECT_NEAR(std::hypot(centre.x(), centre.y()), 0.0, 1e-9);
+            EXPECT_TRUE(std::abs(centre.z()) < 1e-9 || std::abs(centre.z() - 5.0) < 1e-9) << centre.z();
             EXPECT_NEAR(edgeLength(*cylinder, e), 4.0 * M_PI, 1e-6);
             const auto points = tessellateEdge(*cylinder, e, 0.0, 1.0, 1e-3);
             for (const auto& p : points) {

@@ -72,6 +72,7 @@ TEST(FaceArea, UnbentCylinderFaceKeepsItsAreaAndDevelopsToItsArcLength)
     for (const double radius : { 20.0, 18.0 }) {
         const d3::FaceDescriptor face = cylinderFace(*brep, radius);
         const d2::Area flat = d3tod2::unbendFace(*brep, face, topFrame(radius), radius);
+        EXPECT_NEAR(d3tod2::unbentFaceArea(*brep, face, topFrame(radius), radius).area(), flat.area(), 1e-12);
         EXPECT_NEAR(flat.area(), d3::faceArea(*brep, face), 1e-4 * flat.area()) << "radius " << radius;
         const Box2d box = flat.tightBoundingBox();
         EXPECT_NEAR(box.lower.x(), -pi * radius / 2.0, 1e-3);

@@ -82,6 +82,11 @@ TEST(FaceGraph, AddVertexReusesTheVertexOfAKnownFirstFaceUse)
     EXPECT_EQ(graph.vertex(FaceDescriptor(2)), v) << "face 2 has the uses 4 and 5";
     EXPECT_EQ(graph.vertex(FaceDescriptor(7)), second) << "the back use 15 is found as well";
     EXPECT_FALSE(graph.vertex(FaceDescriptor(8)));
+    // By face use: only the use itself is looked up, not the other side.
+    EXPECT_EQ(graph.vertex(fu(5)), v);
+    EXPECT_FALSE(graph.vertex(fu(4)));
+    EXPECT_EQ(graph.vertex(fu(13)), second);
+    EXPECT_FALSE(graph.vertex(fu(9)));
 }
 
 TEST(FaceGraph, EdgesAreExtendedSideBySideOnARealBody)

@@ -1,3 +1,5 @@
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/facequeries.h>
 #include <nkgeo/kit/primitives.h>
@@ -29,6 +31,23 @@ FaceDescriptor faceAlong(const Brep& brep, const Vector3d& n)
         }
     }
     return FaceDescriptor(0xFFFFFFFF);
+}
+
+// A 10 x 10 plate, 2 thick, with a square 2 x 2 hole about (4, 4).
+std::shared_ptr<Brep> plateWithSquareHole()
+{
+    using namespace nkgeo::d2;
+    const Path outer { Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(10, 0), Point2d(10, 10)),
+        Segment(Point2d(10, 10), Point2d(0, 10)), Segment(Point2d(0, 10), Point2d(0, 0)) };
+    const Path hole { Segment(Point2d(3, 3), Point2d(3, 5)), Segment(Point2d(3, 5), Point2d(5, 5)),
+        Segment(Point2d(5, 5), Point2d(5, 3)), Segment(Point2d(5, 3), Point2d(3, 3)) };
+    const Area area = createArea(InnerOuterPolygon { Polygon(outer), { Polygon(hole) } });
+    return brepOf(kit::makePrism(*area.body(), 2.0));
+}
+
+double dot3(const Vector3d& a, const Vector3d& b)
+{
+    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
 } // namespace
@@ -118,4 +137,90 @@ TEST(FaceQueries, EdgesAndPlacements)
     const auto [from, to] = edgeUsesExtent({ uses[0] }, *box);
     EXPECT_EQ(from, edgePoint(*box, box->edgeOf(uses[0]), box->isReversed(uses[0]) ? 1.0 : 0.0));
     EXPECT_EQ(to, edgePoint(*box, box->edgeOf(uses[0]), box->isReversed(uses[0]) ? 0.0 : 1.0));
+}
+
+TEST(FaceQueries, OutwardDirectionOfAnEdgeUseCrossesTheEdgeInThePlane)
+{
+    // Every edge use of every face use of a holed plate: a unit vector in the
+    // face plane, across the edge, and on the same side of the face for every
+    // use: towards the outside of the outer boundary exactly when towards the
+    // hole across the hole's boundary. Both uses of a face give the same
+    // direction (normal and use direction both turn).
+    const auto plate = plateWithSquareHole();
+    int outward = 0, inward = 0;
+    for (std::uint32_t f = 0; f < plate->faceCount(); ++f) {
+        ASSERT_TRUE(isPlanar(*plate, FaceDescriptor(f)));
+        const Point3d centre = facePoint(*plate, FaceDescriptor(f), 0.5, 0.5);
+        const auto [front, back] = Brep::faceUses(FaceDescriptor(f));
+        for (const FaceUseDescriptor fu : { front, back }) {
+            const Vector3d n = faceNormal(*plate, fu, 0.5, 0.5);
+            std::vector<std::pair<LoopUseDescriptor, bool>> loops { { plate->outerLoopUse(fu), true } };
+            for (const auto lu : plate->innerLoopUses(fu)) {
+                loops.emplace_back(lu, false);
+            }
+            for (const auto& [lu, outer] : loops) {
+                for (const auto eu : plate->edgeUses(lu)) {
+                    const EdgeDescriptor e = plate->edgeOf(eu);
+                    const Vector3d dir = edgeUseOutwardDirection(*plate, eu, fu);
+                    EXPECT_NEAR(dot3(dir, dir), 1.0, 1e-9);
+                    EXPECT_NEAR(dot3(dir, n), 0.0, 1e-9);
+                    const Point3d a = edgePoint(*plate, e, 0.0), b = edgePoint(*plate, e, 1.0);
+                    EXPECT_NEAR(dot3(dir, b - a), 0.0, 1e-9);
+                    // The face's outer boundary is convex about its centre.
+                    const Point3d mid = edgePoint(*plate, e, 0.5);
+                    const double away = outer ? dot3(dir, mid - centre) : dot3(dir, Point3d(4, 4, mid.z()) - mid);
+                    ASSERT_GT(std::abs(away), 1e-6) << "face " << f;
+                    ++(away > 0 ? outward : inward);
+                    // The same coedge seen from the other side of the face.
+                    const Vector3d other
+                        = edgeUseOutwardDirection(*plate, EdgeUseDescriptor(eu.value() ^ 1u), Brep::otherFaceUse(fu));
+                    EXPECT_NEAR(dot3(other, dir), 1.0, 1e-9) << "face " << f;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(outward == 0 || inward == 0) << outward << " away from the face, " << inward << " into it";
+    EXPECT_EQ(outward + inward, 2 * (10 * 4 + 2 * 4)) << "ten faces of four edges, two with a hole of four";
+}
+
+TEST(FaceQueries, PlacingAFaceAgainstAnother)
+{
+    // Face A (the top of a box at the origin) is put against every face of a
+    // second box placed by its node's parent: afterwards the two normals are
+    // opposed and A's centre lies in B's plane. The placements of B include
+    // the case where A's normal already points the way it has to and the
+    // case where it points the opposite way (half turn).
+    const auto a = brepOf(kit::makeBox(Point3d(0, 0, 0), 4, 2, 1));
+    const auto b = brepOf(kit::makeBox(Point3d(1, 1, 1), 3, 3, 3));
+    const FaceDescriptor top = faceAlong(*a, Vector3d { 0, 0, 1 });
+    const Vector3d na = faceNormal(*a, top, 0.5, 0.5);
+    const Point3d pa = facePoint(*a, top, 0.5, 0.5);
+    const double r = std::sqrt(0.5);
+    const std::vector<std::array<double, 9>> rotations {
+        { 1, 0, 0, 0, 1, 0, 0, 0, 1 },
+        { 1, 0, 0, 0, 0, -1, 0, 1, 0 },
+        { r, -r, 0, r, r, 0, 0, 0, 1 },
+        { 0.36, 0.48, -0.8, -0.8, 0.6, 0, 0.48, 0.64, 0.6 },
+    };
+    for (std::size_t k = 0; k < rotations.size(); ++k) {
+        const auto root = Assembly::create();
+        root->coordinateSystem.origin = Vector3d { 7, -3, 11 };
+        std::copy(rotations[k].begin(), rotations[k].end(), root->coordinateSystem.rotationMatrix.entries.begin());
+        const auto leaf = Assembly::create();
+        root->addSubAssembly(leaf);
+        const auto frame = globalFrame(*leaf);
+        for (std::uint32_t f = 0; f < b->faceCount(); ++f) {
+            const FaceDescriptor fb(f);
+            const Vector3d nb = apply(frame, faceNormal(*b, fb, 0.5, 0.5));
+            const Point3d pb = apply(frame, facePoint(*b, fb, 0.5, 0.5));
+            for (const Assembly* nodeA :
+                { static_cast<const Assembly*>(nullptr), static_cast<const Assembly*>(leaf.get()) }) {
+                const CoordinateSystem3d t = placeFaceAgainstFace(nodeA, *a, top, leaf.get(), *b, fb);
+                const auto frameA = nodeA ? frame : CoordinateSystem3d {};
+                const Vector3d moved = apply(t, apply(frameA, na));
+                EXPECT_NEAR(dot3(moved, nb), -1.0, 1e-9) << "rotation " << k << " face " << f;
+                EXPECT_NEAR(dot3(apply(t, apply(frameA, pa)) - pb, nb), 0.0, 1e-9) << "rotation " << k << " face " << f;
+            }
+        }
+    }
 }

@@ -166,6 +166,7 @@ TEST(PolyBrep, VolumeAreaAndBoxesOfTheUnitCube)
     CoordinateSystem3d shifted;
     shifted.origin = Vector3d(5, 6, 7);
     const Box3d moved = cube.faceTriangleBox(FaceDescriptor(0), shifted);
+    EXPECT_EQ(cube.faceBox(FaceDescriptor(0), shifted), moved);
     EXPECT_EQ(moved.lower, Point3d(5, 6, 7));
     EXPECT_EQ(moved.upper, Point3d(6, 7, 7));
     EXPECT_EQ(cube.edgeBox(0, identity).upper, Point3d(1, 0, 0));

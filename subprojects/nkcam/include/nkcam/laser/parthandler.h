@@ -137,8 +137,10 @@ public:
     // moved by the shift between their start points. Extra-path lists of
     // different length are no copies.
     bool isTranslatedContour(PolygonDescriptor a, PolygonDescriptor b) const;
+    bool isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const { return isTranslatedContour(a, b); }
     // The innermost contour holding the mark's half-length point; -1 for none.
     std::int64_t markOwner(const nkgeo::d2::Path& mark) const;
+    std::int64_t associateExtraMark(const nkgeo::d2::Path& mark) const { return markOwner(mark); }
     // One step of the inner/outer classification below contour c (depth first).
     void classifyContour(PolygonDescriptor c);
     // Sets every assigned kind, starting from the contours without parent as outer.
@@ -150,6 +152,11 @@ public:
     // The rotation and shift carrying s1 onto s2, found when `partMatches` confirms it.
     static ContourTransform findMatchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
         const std::function<bool(double angle, const nkgeo::Vector2d& shift)>& partMatches);
+    static ContourTransform matchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
+        const std::function<bool(double angle, const nkgeo::Vector2d& shift)>& partMatches)
+    {
+        return findMatchingTransform(s1, s2, partMatches);
+    }
     // Contour k is the captured contour of the first part rotated and shifted (tolerance 0.1).
     bool contourMatches(
         PolygonDescriptor k, const nkgeo::d2::Polygon& captured, double angle, const nkgeo::Vector2d& shift) const;

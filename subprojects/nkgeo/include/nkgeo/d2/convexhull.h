@@ -20,5 +20,9 @@ std::vector<Point2d> convexHull(std::vector<Point2d> points);
 // wins. No point gives four origins, one point four copies of it, two points
 // p0, p1, p1, p0.
 std::array<Point2d, 4> minimalAreaRectangle(const std::vector<Point2d>& points);
+inline std::array<Point2d, 4> minimumAreaRectangle(const std::vector<Point2d>& points)
+{
+    return minimalAreaRectangle(points);
+}
 
 } // namespace nkgeo

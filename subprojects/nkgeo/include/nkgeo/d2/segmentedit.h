@@ -13,6 +13,10 @@ namespace nkgeo::d2 {
 std::pair<Segment, Segment> split(const Point2d& p, const Segment& s);
 // a and the following b can be replaced by one segment.
 bool canJoin(const Segment& a, const Segment& b, double tol);
+inline bool isMergeable(const Segment& a, const Segment& b, double tol)
+{
+    return canJoin(a, b, tol);
+}
 // The one segment from a's start to b's end, after a positive canJoin.
 Segment merged(const Segment& a, const Segment& b);
 Segment translate(const Vector2d& v, const Segment& s);

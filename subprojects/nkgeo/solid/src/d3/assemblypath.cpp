@@ -169,4 +169,19 @@ Box3d worldBoundingBox(const Assembly& node)
     return box;
 }
 
+bool Assembly::isValidPath(const AssemblyPath& path) const
+{
+    return d3::isValidPath(*this, path);
+}
+
+const Assembly& Assembly::resolve(const AssemblyPath& path) const
+{
+    return d3::resolve(*this, path);
+}
+
+Assembly& Assembly::resolve(const AssemblyPath& path)
+{
+    return d3::resolve(*this, path);
+}
+
 } // namespace nkgeo::d3

@@ -229,7 +229,7 @@ std::shared_ptr<const Assembly> findCorrespondingAssembly(
 
 int Assembly::countBodies(const Assembly& node, const std::shared_ptr<const Brep>& brep)
 {
-    return brepCount(node, brep);
+    return d3::brepCount(node, brep);
 }
 
 std::vector<std::shared_ptr<const Brep>> Assembly::uniqueBreps(const Assembly& node)
@@ -239,18 +239,63 @@ std::vector<std::shared_ptr<const Brep>> Assembly::uniqueBreps(const Assembly& n
 
 Box3d Assembly::polyBoundingBox(const Assembly& node)
 {
-    return meshBoundingBox(node);
+    return d3::meshBoundingBox(node);
 }
 
 void Assembly::removeChildrenIf(Assembly& node, const std::function<bool(const Assembly&)>& predicate)
 {
-    removeSubAssembliesIf(node, predicate);
+    d3::removeSubAssembliesIf(node, predicate);
 }
 
 std::shared_ptr<const Assembly> Assembly::ancestorChain(
     const std::shared_ptr<const Assembly>& target, const Assembly& sourceRoot, const Assembly& copyRoot)
 {
     return findCorrespondingAssembly(target, sourceRoot, copyRoot);
+}
+
+Box3d Assembly::boundingBox() const
+{
+    return d3::boundingBox(*this);
+}
+
+Box3d Assembly::meshBoundingBox() const
+{
+    return d3::meshBoundingBox(*this);
+}
+
+double Assembly::volume() const
+{
+    return d3::volume(*this);
+}
+
+int Assembly::brepCount(const std::shared_ptr<const Brep>& body) const
+{
+    return d3::brepCount(*this, body);
+}
+
+std::shared_ptr<Assembly> Assembly::clone(const std::shared_ptr<Assembly>& newParent) const
+{
+    return d3::clone(*this, newParent);
+}
+
+void Assembly::removeSubAssembliesIf(const std::function<bool(const Assembly&)>& predicate)
+{
+    d3::removeSubAssembliesIf(*this, predicate);
+}
+
+void Assembly::finalize(const std::shared_ptr<PreBrep>& prepared)
+{
+    d3::finalize(*this, prepared);
+}
+
+bool Assembly::isIsomorphic(const Assembly& other) const
+{
+    return d3::isIsomorphic(*this, other);
+}
+
+bool Assembly::isIsomorphic(const Assembly& other, double tolerance) const
+{
+    return d3::isIsomorphic(*this, other, tolerance);
 }
 
 } // namespace nkgeo::d3

@@ -34,7 +34,9 @@ void collectEdgeSegments(const std::shared_ptr<const d3::Assembly>& node, const 
     }
 }
 
-d2::Polygon projectOutline(const std::shared_ptr<const d3::Assembly>& assembly, const d3::Camera3& camera)
+namespace detail {
+
+d2::Path outlineLines(const std::shared_ptr<const d3::Assembly>& assembly, const d3::Camera3& camera)
 {
     const CoordinateSystem3d view = d3::orthonormalFrame(camera);
     std::vector<std::array<double, 4>> projected;
@@ -61,7 +63,11 @@ d2::Polygon projectOutline(const std::shared_ptr<const d3::Assembly>& assembly, 
         lines.push_back(d2::Segment(Point2d(x1, y1), Point2d(x2, y2)));
         lines.push_back(d2::Segment(Point2d(x2, y2), Point2d(x1, y1)));
     }
-    const std::vector<d2::Polygon> loops = detail::closedLoops(lines);
+    return lines;
+}
+
+const d2::Polygon* largestCounterClockwiseLoop(const std::vector<d2::Polygon>& loops)
+{
     const d2::Polygon* best = nullptr;
     for (const d2::Polygon& loop : loops) {
         if (loop.orientation() == 1
@@ -69,6 +75,15 @@ d2::Polygon projectOutline(const std::shared_ptr<const d3::Assembly>& assembly, 
             best = &loop;
         }
     }
+    return best;
+}
+
+} // namespace detail
+
+d2::Polygon projectOutline(const std::shared_ptr<const d3::Assembly>& assembly, const d3::Camera3& camera)
+{
+    const std::vector<d2::Polygon> loops = detail::closedLoops(detail::outlineLines(assembly, camera));
+    const d2::Polygon* best = detail::largestCounterClockwiseLoop(loops);
     return best != nullptr ? d2::Polygon(best->segments) : d2::Polygon();
 }
 

@@ -52,6 +52,10 @@ DocumentFileReadResult loadDocument(const std::string& bytes, std::uint64_t maxA
 // With the limit of the setting "ProjectFile/max_archive_size" (bytes; the
 // native settings store), 2 GiB when it is not set.
 DocumentFileReadResult loadDocument(const std::string& bytes);
+inline DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes)
+{
+    return loadDocument(bytes);
+}
 std::uint64_t maxProjectArchiveSize();
 
 } // namespace kelo

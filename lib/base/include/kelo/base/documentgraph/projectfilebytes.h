@@ -18,6 +18,10 @@ inline constexpr std::string_view documentFileMagic { "\xBE\x0A\x1D\x1D\xAE"
     9 };
 
 void writeProjectFileSignature(std::ostream& out);
+inline void writeDocumentFileMagic(std::ostream& out)
+{
+    writeProjectFileSignature(out);
+}
 // Reads 9 bytes. True when they are the signature; the stream then stands
 // behind it. On a short read the stream stays as the read left it; on other
 // bytes (or a throwing read) it is sought back to 0.

@@ -19,6 +19,7 @@ namespace nkgeo::d3 {
 
 class Brep;
 class PreBrep;
+struct AssemblyPath;
 
 class Assembly : public std::enable_shared_from_this<Assembly> {
 public:
@@ -53,6 +54,21 @@ public:
     static void removeChildrenIf(Assembly& node, const std::function<bool(const Assembly&)>& predicate);
     static std::shared_ptr<const Assembly> ancestorChain(
         const std::shared_ptr<const Assembly>& target, const Assembly& sourceRoot, const Assembly& copyRoot);
+
+    // The same queries and edits called on the node (defined beside the free
+    // functions of <nkgeo/d3/assemblyqueries.h> and <nkgeo/d3/assemblypath.h>).
+    Box3d boundingBox() const;
+    Box3d meshBoundingBox() const;
+    double volume() const;
+    int brepCount(const std::shared_ptr<const Brep>& body) const;
+    std::shared_ptr<Assembly> clone(const std::shared_ptr<Assembly>& newParent) const;
+    void removeSubAssembliesIf(const std::function<bool(const Assembly&)>& predicate);
+    void finalize(const std::shared_ptr<PreBrep>& prepared);
+    bool isIsomorphic(const Assembly& other) const;
+    bool isIsomorphic(const Assembly& other, double tolerance) const;
+    bool isValidPath(const AssemblyPath& path) const;
+    const Assembly& resolve(const AssemblyPath& path) const;
+    Assembly& resolve(const AssemblyPath& path);
 
     std::vector<std::shared_ptr<Assembly>> subAssemblies;
     std::shared_ptr<PreBrep> preBrep;

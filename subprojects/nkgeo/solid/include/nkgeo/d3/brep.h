@@ -51,6 +51,7 @@ public:
     Vector3d faceColor(FaceDescriptor f) const { return m_faceColors[f.value()]; }
     void setFaceColor(FaceDescriptor f, const Vector3d& color) { m_faceColors[f.value()] = color; }
     std::vector<Vector3d> defaultFaceColors() const;
+    std::vector<Vector3d> faceColorsFromKit() const { return defaultFaceColors(); }
     Vector3d kitFaceColor(FaceDescriptor f) const;
     void resetFaceColors() { m_faceColors = defaultFaceColors(); }
 
@@ -79,7 +80,9 @@ public:
         return LoopUseDescriptor((firstLoop(u) << 1) | (u.value() & 1));
     }
     List innerLoops(FaceDescriptor f) const;
+    // The inner loop uses of the face use's side; the outer one is not among them.
     std::vector<LoopUseDescriptor> loopUses(FaceUseDescriptor u) const;
+    std::vector<LoopUseDescriptor> innerLoopUses(FaceUseDescriptor u) const { return loopUses(u); }
     const List& loopEdgeUses(std::uint32_t loop) const { return topology().loopEdgeUses[loop]; }
     std::vector<EdgeUseDescriptor> edgeUses(LoopUseDescriptor lu) const;
 

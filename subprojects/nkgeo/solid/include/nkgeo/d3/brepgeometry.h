@@ -85,6 +85,10 @@ bool isLinear(const Brep& brep, EdgeDescriptor e);
 bool isCircular(const Brep& brep, EdgeDescriptor e);
 double circleRadius(const Brep& brep, EdgeDescriptor e);
 Point3d circleVector(const Brep& brep, EdgeDescriptor e);
+inline Point3d circleCenter(const Brep& brep, EdgeDescriptor e)
+{
+    return circleVector(brep, e);
+}
 // The nearest point of the edge within its range; the undefined value when the search fails.
 Point3d closestEdgePoint(const Brep& brep, EdgeDescriptor e, const Point3d& p);
 // A point where the two edges meet, on each of them.

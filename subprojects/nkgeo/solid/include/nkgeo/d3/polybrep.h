@@ -81,6 +81,7 @@ public:
     Box3d edgeBox(std::uint32_t edge, const CoordinateSystem3d& cs) const;
     Box3d triangleBox(PolyTriangleDescriptor t, const CoordinateSystem3d& cs) const;
     Box3d faceTriangleBox(FaceDescriptor f, const CoordinateSystem3d& cs) const;
+    Box3d faceBox(FaceDescriptor f, const CoordinateSystem3d& cs) const { return faceTriangleBox(f, cs); }
     // The triangles of a face; empty for a face beyond the stored lists.
     const nkstd::vector<PolyTriangleDescriptor>& faceTriangles(FaceDescriptor f) const;
 

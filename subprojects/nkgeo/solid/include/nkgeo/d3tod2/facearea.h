@@ -32,6 +32,11 @@ d2::Area loopsArea(const d3::Brep& brep, d3::FaceUseDescriptor faceUse, const Co
 // y axis, y the position along the axis.
 d2::Area unbendFace(
     const d3::Brep& brep, d3::FaceDescriptor face, const CoordinateSystem3d& frame, double signedRadius);
+inline d2::Area unbentFaceArea(
+    const d3::Brep& brep, d3::FaceDescriptor face, const CoordinateSystem3d& frame, double signedRadius)
+{
+    return unbendFace(brep, face, frame, signedRadius);
+}
 
 // The image of a curve under the volume's deformation of space, within 1e-4;
 // null when the approximation fails.

@@ -63,6 +63,12 @@ public:
 
     // The vertex that holds the front or else the back use of the face.
     std::optional<nkgraph::Vertex> vertex(FaceDescriptor face) const;
+    // The vertex the face use is mapped to, if any.
+    std::optional<nkgraph::Vertex> vertex(FaceUseDescriptor use) const
+    {
+        const auto it = m_faceUseToVertex.find(use);
+        return it == m_faceUseToVertex.end() ? std::nullopt : std::optional<nkgraph::Vertex>(it->second);
+    }
 
     // Both maps anew from the graph; where several vertices or edges list a
     // face use, the first one wins.
