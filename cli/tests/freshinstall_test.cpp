@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace kelo::cli {
 namespace {
@@ -599,6 +600,25 @@ const QByteArray jobModule
       "    read('sheetMaterial', cut), read('sheetMaterial', sheet, {}), read('laserSheetCuttingGas', sheet, {}),\n"
       "    read('targetsFitOnSheet', sheet, { targetsFitOnSheet: 'yes' })]).join(' | ');\n"
       "}\n"
+      "import { computeSheetNestingInput } from 'qrc:/js/lib/nesting_input.js';\n"
+      "// The nesting input of the plate's sheet when no sheet format takes its\n"
+      "// part, in a release and a debug run: the sheet formats shrink before the\n"
+      "// part is added (its sheet then knows it fits on none) or after.\n"
+      "export function unnestedSheet() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var small = kelo.tables.get('sheet').content.map(function (r) {\n"
+      "    return Object.assign({}, r, { dimX: 20, dimY: 10 }); });\n"
+      "  if (a[1] === 'before') { setInternalTable('sheet', small); }\n"
+      "  add(a[0]);\n"
+      "  if (a[1] === 'after') { setInternalTable('sheet', small); }\n"
+      "  var sheet = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0];\n"
+      "  return [false, true].map(function (debug) {\n"
+      "    kelo.util.setDebug(debug);\n"
+      "    try { return JSON.stringify(computeSheetNestingInput(sheet)) + ''; }\n"
+      "    catch (e) { return String(e); }\n"
+      "    finally { kelo.util.setDebug(false); }\n"
+      "  }).join(' | ') + ' | fits ' + node.deducedData(sheet).targetsFitOnSheet;\n"
+      "}\n"
       "// The models in one job, saved; the saved job read back into an empty one\n"
       "// and saved again.\n"
       "export function savedAgain() {\n"
@@ -782,6 +802,27 @@ TEST_F(FreshInstallTest, DeducedDataAreReadByEntry)
 
 // What a fresh install reports on each node; the tube is nested onto a bar of
 // its profile.
+// A sheet node gets no nesting input when no sheet format takes its part. A
+// debug run insists that the node's deduced data say so already: formats
+// that shrink after the node was filled leave it claiming a fit.
+TEST_F(FreshInstallTest, ASheetWithoutAFittingFormatGetsNoNestingInput)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "before", "undefined | undefined | fits false" },
+        { "after", "undefined | Error: Assertion failure: Wrong filling. | fits true" },
+    };
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    for (const auto& [when, expected] : cases) {
+        SCOPED_TRACE(when);
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("unnestedSheet"), path, QString::fromLatin1(when) });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+    }
+}
+
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {
