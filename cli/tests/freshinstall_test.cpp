@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace kelo::cli {
 namespace {
@@ -599,6 +600,63 @@ const QByteArray jobModule
       "    read('sheetMaterial', cut), read('sheetMaterial', sheet, {}), read('laserSheetCuttingGas', sheet, {}),\n"
       "    read('targetsFitOnSheet', sheet, { targetsFitOnSheet: 'yes' })]).join(' | ');\n"
       "}\n"
+      "import { computeSheetNestingInput } from 'qrc:/js/lib/nesting_input.js';\n"
+      "// The nesting input of the plate's sheet when no sheet format takes its\n"
+      "// part, in a release and a debug run: the sheet formats shrink before the\n"
+      "// part is added (its sheet then knows it fits on none) or after.\n"
+      "export function unnestedSheet() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var small = kelo.tables.get('sheet').content.map(function (r) {\n"
+      "    return Object.assign({}, r, { dimX: 20, dimY: 10 }); });\n"
+      "  if (a[1] === 'before') { setInternalTable('sheet', small); }\n"
+      "  add(a[0]);\n"
+      "  if (a[1] === 'after') { setInternalTable('sheet', small); }\n"
+      "  var sheet = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0];\n"
+      "  return [false, true].map(function (debug) {\n"
+      "    kelo.util.setDebug(debug);\n"
+      "    try { return JSON.stringify(computeSheetNestingInput(sheet)) + ''; }\n"
+      "    catch (e) { return String(e); }\n"
+      "    finally { kelo.util.setDebug(false); }\n"
+      "  }).join(' | ') + ' | fits ' + node.deducedData(sheet).targetsFitOnSheet;\n"
+      "}\n"
+      "import { updateUserData, migrateSheetFilterSheetIds, updateDeducedData }\n"
+      "  from 'qrc:/js/src/backend_hooks_import.js';\n"
+      "// The import hooks on a job of two plates on one sheet and a purchased part\n"
+      "// whose user data are as an older version wrote them.\n"
+      "export function importHooks() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]); add(a[0]); add(a[1]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; }); };\n"
+      "  function change(v, f) { var d = Object.assign({}, node.userData(v)); f(d);\n"
+      "    kelo.graphManipulator.changeNodeUserData(v, d); }\n"
+      "  change(of('sheet')[0], function (d) { d.testReportRequired = true; });\n"
+      "  change(of('sheetCutting')[0], function (d) { delete d.testReportRequired;\n"
+      "    d.articleUserData = Object.assign({}, d.articleUserData, { comment: 5, externalPartNumber: null });\n"
+      "    d.materialCosts = 3; });\n"
+      "  change(of('userDefinedBase')[0], function (d) { d.materialCosts = 12.5; d.unitTime = 2; });\n"
+      "  var stored = of('sheetCutting').map(function (v) { return "
+      "JSON.stringify(node.userData(v).testReportRequired); });\n"
+      "  var migrated = updateUserData().map(function (e) {\n"
+      "    var d = e.userData, t = node.workStepType(e.vertex), article = d.articleUserData || {};\n"
+      "    return t + ' report=' + d.testReportRequired + ' comment=' + JSON.stringify(article.comment)\n"
+      "      + ' partNumber=' + JSON.stringify(article.externalPartNumber) + ' materialCosts=' + d.materialCosts\n"
+      "      + ' price=' + d.price + ' materialCostsPerPiece=' + d.materialCostsPerPiece + ' unitTime=' + d.unitTime\n"
+      "      + ' unitTimePerPiece=' + d.unitTimePerPiece;\n"
+      "  }).sort();\n"
+      "  var sheet = of('sheet')[0];\n"
+      "  function moved(list) {\n"
+      "    try { return migrateSheetFilterSheetIds(list).map(function (e) {\n"
+      "      return node.workStepType(e.vertex) + ':' + JSON.stringify(e.userData.sheetFilterSheetIds); }).join(' '); "
+      "}\n"
+      "    catch (e) { return String(e); }\n"
+      "  }\n"
+      "  var filters = [moved([{ sheetVertex: sheet, sheetFilterSheetIds: ['a', 'b'] }]),\n"
+      "    moved([{ sheetVertex: sheet, sheetFilterSheetIds: [] }]), moved([{ sheetVertex: sheet }])];\n"
+      "  var deduced = updateDeducedData().filter(function (e) {\n"
+      "    return JSON.stringify(e.userData) !== JSON.stringify(node.deducedData(e.vertex)); }).length;\n"
+      "  return [stored.join(','), migrated.join(' / '), filters.join(' / '),\n"
+      "    updateDeducedData().length + ' nodes, ' + deduced + ' changed'].join(' | ');\n"
+      "}\n"
       "// The models in one job, saved; the saved job read back into an empty one\n"
       "// and saved again.\n"
       "export function savedAgain() {\n"
@@ -782,6 +840,57 @@ TEST_F(FreshInstallTest, DeducedDataAreReadByEntry)
 
 // What a fresh install reports on each node; the tube is nested onto a bar of
 // its profile.
+// A sheet node gets no nesting input when no sheet format takes its part. A
+// debug run insists that the node's deduced data say so already: formats
+// that shrink after the node was filled leave it claiming a fit.
+TEST_F(FreshInstallTest, ASheetWithoutAFittingFormatGetsNoNestingInput)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "before", "undefined | undefined | fits false" },
+        { "after", "undefined | Error: Assertion failure: Wrong filling. | fits true" },
+    };
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    for (const auto& [when, expected] : cases) {
+        SCOPED_TRACE(when);
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("unnestedSheet"), path, QString::fromLatin1(when) });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+    }
+}
+
+// A job that an older version wrote comes up to date through the import
+// hooks: the cutting node without a test report flag takes its sheet's, an
+// article text that is not text is emptied, the old material costs and unit
+// time move to their entries (a purchased part keeps its costs as "price")
+// and stay; an older sheet node's filter moves to each of its cutting nodes.
+TEST_F(FreshInstallTest, TheImportHooksBringAnOlderJobUpToDate)
+{
+    const QString plate = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const QString bought = QString::fromStdString((fixtures / "step/sm_front_panel_t2.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("importHooks"), plate, bought });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    const std::string untouched = "comment=\"\" partNumber=\"\" materialCosts=undefined price=undefined "
+                                  "materialCostsPerPiece=undefined unitTime=undefined unitTimePerPiece=undefined";
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        // The first cutting node's stored flag is missing, the second's false.
+        ",false | sheet report=true " + untouched + " / sheetCutting report=false " + untouched
+            + " / sheetCutting report=true comment=\"\" partNumber=\"\" materialCosts=3 price=undefined "
+              "materialCostsPerPiece=3 unitTime=undefined unitTimePerPiece=undefined"
+              " / userDefinedBase report=undefined comment=\"\" partNumber=\"\" materialCosts=12.5 price=12.5 "
+              "materialCostsPerPiece=undefined unitTime=2 unitTimePerPiece=2"
+              // A filter, an empty one, none.
+              " | sheetCutting:[\"a\",\"b\"] sheetCutting:[\"a\",\"b\"] /  / Error: Assertion failure: Missing "
+              "sheet filter."
+              // The deduced data of this version's nodes have every entry.
+              " | 4 nodes, 0 changed");
+}
+
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {

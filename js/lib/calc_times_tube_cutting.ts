@@ -2,6 +2,7 @@
 // engravings, and the empty runs between their starts.
 import type { Point2, Segment } from "./generated/typeguard.js";
 import { lookUpTubeCuttingPierceTime, lookUpTubeCuttingSpeed } from "./table_utils.js";
+import { tubeCuttingLayerPaths } from "./tubecutting_util.js";
 
 export interface TubeCuttingCalcParams {
     cuttingPaths: Segment[][];
@@ -14,6 +15,15 @@ export interface TubeCuttingCalcParams {
 const emptyRunSpeed = 50 * 1000 / 60;
 const emptyRunAcceleration = 5000;
 const cuttingAcceleration = 2500;
+
+// The cuts of a tube-cutting drawing: its outer and inner contours. The
+// drawing must have both layers; a tube without holes has an empty layer of
+// inner contours.
+export function tubeCuttingPaths(layered: kelo.Layered): Segment[][] {
+    return tubeCuttingLayerPaths("cuttingOuterContour", layered).concat(
+        tubeCuttingLayerPaths("cuttingInnerContour", layered),
+    );
+}
 
 function startPoint(path: readonly Segment[]): Point2 | undefined {
     return path.length === 0 ? undefined : path[0].content.from;

@@ -6,7 +6,7 @@ import { tubeForVertex } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getSharedDataEntry } from "./shared_data.js";
 import { computeAllowedSheets, getTable } from "./table_utils.js";
-import { assert } from "./utils.js";
+import { assert, assertDebug } from "./utils.js";
 import { getNodeUserDataEntry, isUserData } from "./userdata_utils.js";
 
 // 1 line, 2 counter-clockwise arc, 3 clockwise arc.
@@ -145,6 +145,9 @@ export function computeSheetNestingInput(sheet: kelo.Vertex): SheetNestingInput 
             return Math.abs(byArea) < 1e-8 ? 0 : byArea;
         });
     if (sheets.length === 0) {
+        // The node's deduced data must already say that its parts fit on no
+        // sheet, or they were filled from other tables.
+        assertDebug(() => deduced["targetsFitOnSheet"] === false, "Wrong filling.");
         return undefined;
     }
     return {

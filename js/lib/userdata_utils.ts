@@ -27,7 +27,7 @@ import {
     computeInitialTubeSpecification,
     InitialValueContext,
 } from "./userdata_initial_values.js";
-import { assert, isArray, isEqual, isObject, isString } from "./utils.js";
+import { assert, assertDebug, isArray, isEqual, isObject, isString } from "./utils.js";
 
 // The node of an article that carries the article's data: the one whose
 // work-step type ranks first. Here, below the user data, which need it to
@@ -46,11 +46,32 @@ const signatureRanks: { readonly [T in WorkStepType]: number } = {
     undefined: 10,
 };
 
+// Pairs (dominant, dominated): an article holding both types is signed by
+// the first.
+const signatureDominance: readonly (readonly [WorkStepType, WorkStepType])[] = [
+    ["sheetBending", "sheetCutting"],
+    ["sheetCutting", "userDefined"],
+    ["sheetCutting", "transform"],
+    ["sheetCutting", "packaging"],
+    ["sheetCutting", "sheet"],
+    ["joining", "userDefined"],
+    ["joining", "transform"],
+    ["joining", "packaging"],
+    ["userDefinedBase", "userDefined"],
+    ["userDefinedBase", "transform"],
+];
+
 export function computeSignatureWst(workStepTypes: readonly WorkStepType[]): WorkStepType {
-    return workStepTypes.reduce<WorkStepType>(
+    const signature = workStepTypes.reduce<WorkStepType>(
         (best, type) => (signatureRanks[type] < signatureRanks[best] ? type : best),
         "undefined",
     );
+    assertDebug(
+        () => signatureDominance.every(([dominant, dominated]) => signature !== dominated
+            || workStepTypes.indexOf(dominant) < 0),
+        "Expecting the dominant work-step type as signature",
+    );
+    return signature;
 }
 
 export function isSignatureWst(type: WorkStepType, articleTypes: readonly WorkStepType[]): boolean {

@@ -5,12 +5,15 @@ import {
 } from "../lib/calc_laser_sheet_cutting.js";
 import { Times } from "../lib/calc_times.js";
 import { computeTappingUnitTimePerPiece } from "../lib/calc_times_tapping.js";
-import { computeTubeCuttingUnitTimePerPiece, TubeCuttingCalcParams } from "../lib/calc_times_tube_cutting.js";
+import {
+    computeTubeCuttingUnitTimePerPiece,
+    TubeCuttingCalcParams,
+    tubeCuttingPaths,
+} from "../lib/calc_times_tube_cutting.js";
 import type {
     BendTime,
     Packaging,
     ProcessHandlingTime,
-    Segment,
     TubeCuttingProcessMapping,
 } from "../lib/generated/typeguard.js";
 import {
@@ -28,7 +31,6 @@ import {
     tubeForVertex,
 } from "../lib/node_utils.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
-import { tubeCuttingLayerNumbers } from "../lib/tubecutting_util.js";
 import { isTappingDataEntry } from "../lib/userdata_config.js";
 import {
     getTable,
@@ -372,13 +374,7 @@ export function packagingWsTimes(vertex: kelo.Vertex): Times {
 export function computeTubeCuttingCalcParams(vertex: kelo.Vertex): TubeCuttingCalcParams | undefined {
     const layered = kelo.node.layered(vertex);
     assert(layered !== undefined, "Expecting valid layered for node of type tubeCutting");
-    const cuttingPaths: Segment[][] = [];
-    for (const number of [tubeCuttingLayerNumbers.cuttingOuterContour, tubeCuttingLayerNumbers.cuttingInnerContour]) {
-        const descriptor = kelo.geo.util.layerDescriptorWithNumber(layered as kelo.Layered, number);
-        if (descriptor !== undefined) {
-            cuttingPaths.push(...kelo.geo.util.layerPaths(layered as kelo.Layered, descriptor));
-        }
-    }
+    const cuttingPaths = tubeCuttingPaths(layered as kelo.Layered);
     const tube = tubeForVertex(vertex);
     if (tube === undefined) {
         return undefined;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,36 @@ TEST(ValueChecks, RuleKinds)
     EXPECT_TRUE(findValueErrors<Type::tube>(single<Type::tube>({ { "", "", "", "", "", 1.0 } })).empty());
     EXPECT_TRUE(
         findValueErrors<Type::bendDeduction>(single<Type::bendDeduction>({ { "", "", "", -1, -1, -1, -1 } })).empty());
+}
+
+// The tube laser's cutting speed and pierce time must be greater than 0: a
+// value that is not a number is refused too, infinity taken.
+TEST(ValueChecks, TubeCuttingSpeedAndPierceTimeAreGreaterThanZero)
+{
+    const std::pair<double, bool> cases[] = {
+        { 0.5, true },
+        { inf, true },
+        { 0.0, false },
+        { -0.0, false },
+        { -1.0, false },
+        { -inf, false },
+        { nan, false },
+        { -nan, false },
+    };
+    for (const auto& [value, valid] : cases) {
+        SCOPED_TRACE(value);
+        const TableErrors speedErrors = valid ? TableErrors {} : TableErrors { invalid(Type::tubeCuttingSpeed, 1, 2) };
+        EXPECT_EQ(findValueErrors<Type::tubeCuttingSpeed>(
+                      single<Type::tubeCuttingSpeed>({ { "p", 1.0, 2.0 }, { "p", 2.0, value } })),
+            speedErrors);
+        const TableErrors timeErrors
+            = valid ? TableErrors {} : TableErrors { invalid(Type::tubeCuttingPierceTime, 1, 2) };
+        EXPECT_EQ(findValueErrors<Type::tubeCuttingPierceTime>(
+                      single<Type::tubeCuttingPierceTime>({ { "p", 1.0, 0.3 }, { "p", 2.0, value } })),
+            timeErrors);
+    }
+    // The thickness of these rows carries no rule.
+    EXPECT_TRUE(findValueErrors<Type::tubeCuttingSpeed>(single<Type::tubeCuttingSpeed>({ { "p", nan, 1.0 } })).empty());
 }
 
 TEST(ValueChecks, TubeProfileGeometry)

@@ -169,7 +169,7 @@ ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList pr
     connect(m_root, &JsKeloEnvironment::quitSignal, this, &ScriptEngineBase::quit);
     m_root->setVersion(m_version);
     m_root->setProfiling(m_profiling);
-    m_rootValue = scriptFace(*m_jsEngine, m_root);
+    m_rootValue = scriptFace(*m_jsEngine, m_root, QString());
     m_thrown = m_jsEngine->newObject();
 }
 
@@ -318,7 +318,7 @@ void ScriptEngineBase::rebuildJsEngine()
         delete m_jsEngine;
         m_jsEngine = new QJSEngine(this);
     }
-    m_rootValue = scriptFace(*m_jsEngine, m_root);
+    m_rootValue = scriptFace(*m_jsEngine, m_root, QString());
     m_thrown = m_jsEngine->newObject();
     for (const auto& [path, object] : m_published) {
         registerScriptObject(m_rootValue, path, *m_jsEngine, object);

@@ -80,11 +80,12 @@ TEST_F(ArgumentLoadingEngineTest, OnlyTheFirstConvertedArgumentIsReported)
         conversionError("number", "argument 1 \"value\" is an object", "toNumberString"));
 }
 
-TEST_F(ArgumentLoadingEngineTest, ArgumentCountIsTheEnginesAffair)
+TEST_F(ArgumentLoadingEngineTest, TooFewArgumentsFailBeforeAnyConversion)
 {
-    // Too few arguments fail in the engine before any conversion; extra ones
-    // are dropped.
-    EXPECT_EQ(run("kelo.io.fs.exists()"), "error: Insufficient arguments");
+    // Too few arguments fail, naming the method, before any conversion; extra
+    // ones are dropped.
+    EXPECT_EQ(run("kelo.io.fs.exists()"),
+        "error: Insufficient arguments for function \"kelo.io.fs.exists\": 1 expected (path), 0 given");
     EXPECT_EQ(run("kelo.io.fs.exists('/', {}, undefined)"), "true");
 }
 

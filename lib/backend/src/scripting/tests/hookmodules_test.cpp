@@ -473,6 +473,41 @@ TEST_F(HookModulesTest, TubeCuttingLayersAndExchangeFormsOfJoinings)
     }
 }
 
+// The cuts of a tube are the paths of its outer and inner contour layers; a
+// drawing that lacks either layer is refused, whatever the other holds.
+TEST_F(HookModulesTest, TubeCutsAreTheOuterAndInnerContoursOfTheDrawing)
+{
+    // One line per entry, on a layer of that number.
+    struct Case {
+        const char* numbers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "0, 8, 8", "3" },
+        { "8, 0, 5", "2" },
+        { "0, 0, 4", "Error: Expecting valid layer descriptor for layer with number 8" },
+        { "8, 5", "Error: Expecting valid layer descriptor for layer with number 0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        EXPECT_EQ(
+            text("lib/calc_times_tube_cutting.js", "tubeCuttingPaths",
+                QStringLiteral(
+                    "  var numbers = [%1], codes = ['0', 'SECTION', '2', 'TABLES', '0', 'TABLE', '2', 'LAYER'];\n"
+                    "  numbers.forEach(function (n) { codes.push('0', 'LAYER', '2', 'L' + n, '62', String(n)); });\n"
+                    "  codes.push('0', 'ENDTAB', '0', 'ENDSEC', '0', 'SECTION', '2', 'ENTITIES');\n"
+                    "  numbers.forEach(function (n, i) {\n"
+                    "    codes.push('0', 'LINE', '8', 'L' + n, '10', String(i * 10), '20', '0', '11',\n"
+                    "      String(i * 10 + 5), '21', '0'); });\n"
+                    "  codes.push('0', 'ENDSEC', '0', 'EOF', '');\n"
+                    "  var layered = kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(codes.join('\\n')));\n"
+                    "  try { return String(tubeCuttingPaths(layered).length); }\n"
+                    "  catch (e) { return String(e); }")
+                    .arg(QString::fromLatin1(c.numbers))),
+            c.expected);
+    }
+}
+
 // A free name stays; a taken one loses its number and takes the first free.
 TEST_F(HookModulesTest, ArticleNamesAreMadeUniqueWithTheFirstFreeNumber)
 {

@@ -1,22 +1,101 @@
 // The object tree below kelo in both engines, and registration along dotted
 // paths.
+#include "jsassembly.h"
+#include "jsbend.h"
+#include "jsbrep.h"
+#include "jscamlaser.h"
+#include "jscamutil.h"
+#include "jsclassifier.h"
+#include "jsdocumentcreator.h"
+#include "jsdocumentgraph.h"
+#include "jsdocumentgraphmanipulator.h"
+#include "jsfilesystem.h"
+#include "jsgeometryutil.h"
+#include "jsgraphnode.h"
+#include "jshttp.h"
+#include "jsinternal.h"
+#include "jskeloenvironment.h"
+#include "jslocale.h"
+#include "jsnest2.h"
+#include "jsnest3.h"
+#include "jssettings.h"
+#include "jsshareddata.h"
+#include "jssql.h"
+#include "jsui.h"
 #include "scriptengineregistration.h"
 #include "scriptenginetesting.h"
 
+#include <kelo/scripting/jstables.h>
+#include <kelo/scripting/jsutil.h>
 #include <kelo/scripting/scriptengine.h>
 
 #include <QJSEngine>
+#include <QMetaMethod>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 using kelo::backend::HookScriptEngine;
 using kelo::backend::MainScriptEngine;
 using kelo::testing::runText;
 
 namespace {
+
+// A script object class and its place below kelo (empty for kelo itself).
+struct ScriptObjectClass {
+    QString path;
+    const QMetaObject* meta;
+};
+
+template <class... ObjectsT>
+std::vector<ScriptObjectClass> scriptObjectClasses(const kelo::backend::ScriptEngine<ObjectsT...>*)
+{
+    return { { QString(), &kelo::backend::JsKeloEnvironment::staticMetaObject },
+        { QString::fromLatin1(ObjectsT::scriptPath.data(), static_cast<int>(ObjectsT::scriptPath.size())),
+            &ObjectsT::staticMetaObject }... };
+}
+
+// A script method by its name: the fewest arguments any of its overloads
+// takes, the parameter names of that overload, and the most any takes.
+struct MethodArity {
+    QString name;
+    int fewest = 0;
+    int most = 0;
+    QStringList parameters;
+};
+
+std::vector<MethodArity> scriptMethods(const QMetaObject& meta)
+{
+    std::vector<MethodArity> methods;
+    for (int i = 0; i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() != QMetaMethod::Method || method.access() != QMetaMethod::Public) {
+            continue;
+        }
+        const QString name = QString::fromLatin1(method.name());
+        QStringList parameters;
+        for (const QByteArray& parameter : method.parameterNames()) {
+            parameters.append(QString::fromLatin1(parameter));
+        }
+        const auto known
+            = std::find_if(methods.begin(), methods.end(), [&](const MethodArity& m) { return m.name == name; });
+        if (known == methods.end()) {
+            methods.push_back({ name, method.parameterCount(), method.parameterCount(), parameters });
+        } else {
+            if (method.parameterCount() < known->fewest) {
+                known->fewest = method.parameterCount();
+                known->parameters = parameters;
+            }
+            known->most = std::max(known->most, method.parameterCount());
+        }
+    }
+    return methods;
+}
 
 QVariant sortedKeys(kelo::backend::ScriptEngineBase& engine, const QString& path)
 {
@@ -134,6 +213,74 @@ TEST(ScriptEngineRegistration, ObjectsShowOnlyTheirScriptMethods)
                   .returnValue,
         QVariant("functionfunctionfunctionfunctionfunction"));
     EXPECT_EQ(runText(engine, "r", "JSON.stringify(kelo.sharedData.read())").returnValue, QVariant(R"({"a":1})"));
+}
+
+// Every method of every script object, called with one argument too few,
+// plainly and through call, apply and Reflect.apply, fails naming the method
+// and what it takes before it runs; a method called from a script's line is
+// reported at that line, as the engine's own errors are.
+TEST(ScriptEngineRegistration, TooFewArgumentsNameTheMethodAndWhatItTakes)
+{
+    MainScriptEngine main { false, false, {}, std::nullopt };
+    HookScriptEngine hook { false, false, {}, std::nullopt };
+    const auto check = [](kelo::backend::ScriptEngineBase& engine, const std::vector<ScriptObjectClass>& classes) {
+        for (const ScriptObjectClass& c : classes) {
+            const QString object = c.path.isEmpty() ? QStringLiteral("kelo") : QStringLiteral("kelo.") + c.path;
+            QStringList roads;
+            QStringList expected;
+            for (const MethodArity& m : scriptMethods(*c.meta)) {
+                if (m.fewest == 0) {
+                    continue;
+                }
+                const QString f = object + QLatin1Char('.') + m.name;
+                QStringList given;
+                for (int i = 0; i + 1 < m.fewest; ++i) {
+                    given.append(i % 2 == 0 ? QStringLiteral("undefined") : QStringLiteral("1"));
+                }
+                const QString a = given.join(QStringLiteral(", "));
+                const QString tail = given.isEmpty() ? QString() : QStringLiteral(", ") + a;
+                roads << f + QLatin1Char('(') + a + QLatin1Char(')')
+                      << f + QStringLiteral(".call(") + object + tail + QLatin1Char(')')
+                      << f + QStringLiteral(".apply(null, [") + a + QStringLiteral("])")
+                      << QStringLiteral("Reflect.apply(") + f + QStringLiteral(", undefined, [") + a
+                        + QStringLiteral("])");
+                const QString message = QStringLiteral("Insufficient arguments for function \"") + f
+                    + QStringLiteral("\": ") + (m.most > m.fewest ? QStringLiteral("at least ") : QString())
+                    + QString::number(m.fewest) + QStringLiteral(" expected (")
+                    + m.parameters.join(QStringLiteral(", ")) + QStringLiteral("), ") + QString::number(m.fewest - 1)
+                    + QStringLiteral(" given");
+                expected << message << message << message << message;
+            }
+            SCOPED_TRACE(object.toStdString());
+            QString script = QStringLiteral("[");
+            for (const QString& road : roads) {
+                script += QStringLiteral("function () { ") + road + QStringLiteral("; },\n");
+            }
+            script
+                += QStringLiteral("].map(function (f) { try { f(); return 'ran'; } catch (e) { return e.message; } })");
+            const QStringList answers = runText(engine, "a", script).returnValue.toStringList();
+            ASSERT_EQ(answers.size(), roads.size());
+            for (int i = 0; i < roads.size(); ++i) {
+                EXPECT_EQ(answers[i].toStdString(), expected[i].toStdString()) << roads[i].toStdString();
+            }
+        }
+    };
+    check(main, scriptObjectClasses(&main));
+    check(hook, scriptObjectClasses(&hook));
+
+    // The error stands where the call is, as an error thrown on that line does.
+    const auto located = [&](const QString& line) {
+        const kelo::ScriptResult result = runText(main, "l", QStringLiteral("var a = 1;\nvar b = 2;\n") + line);
+        EXPECT_EQ(result.type, kelo::ScriptResult::Type::Error);
+        return result.error.left(result.error.indexOf(QStringLiteral(": Error"))).toStdString();
+    };
+    const std::string thrown = located("throw new Error('x');");
+    EXPECT_NE(thrown.find('3'), std::string::npos) << thrown;
+    EXPECT_EQ(located("kelo.graphManipulator.add();"), thrown);
+    EXPECT_EQ(located("kelo.io.fs.exists.apply(null, []);"), thrown);
+    // So do the errors the methods raise themselves.
+    EXPECT_EQ(located("kelo.util.info({});"), thrown);
+    EXPECT_EQ(located("kelo.throwError('x');"), thrown);
 }
 
 } // namespace

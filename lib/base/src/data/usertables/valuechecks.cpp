@@ -24,6 +24,8 @@ bool isValid(ValueRule rule, double value)
     switch (rule) {
     case ValueRule::positive:
         return !(value <= 0.0);
+    case ValueRule::greaterThanZero:
+        return value > 0.0;
     case ValueRule::nonNegative:
         return !(value < 0.0);
     case ValueRule::unitInterval:

@@ -11,6 +11,7 @@ namespace kelo {
 
 enum class ValueRule : std::uint8_t {
     positive, // a number > 0; NaN passes
+    greaterThanZero, // a number > 0; NaN fails
     nonNegative, // a number >= 0; NaN passes
     unitInterval, // 0 <= number <= 1; NaN fails
     positiveInteger, // an integer > 0
@@ -208,11 +209,11 @@ template <> struct ValueRules<rowapi::Type::dieGroupPriority> {
 };
 
 template <> struct ValueRules<rowapi::Type::tubeCuttingSpeed> {
-    static constexpr std::array columns { RuledColumn { 2, ValueRule::positive } /* speed */ };
+    static constexpr std::array columns { RuledColumn { 2, ValueRule::greaterThanZero } /* speed */ };
 };
 
 template <> struct ValueRules<rowapi::Type::tubeCuttingPierceTime> {
-    static constexpr std::array columns { RuledColumn { 2, ValueRule::positive } /* time */ };
+    static constexpr std::array columns { RuledColumn { 2, ValueRule::greaterThanZero } /* time */ };
 };
 
 template <> struct ValueRules<rowapi::Type::tubePrice> {
