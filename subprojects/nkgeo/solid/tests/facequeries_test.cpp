@@ -142,10 +142,9 @@ TEST(FaceQueries, EdgesAndPlacements)
 TEST(FaceQueries, OutwardDirectionOfAnEdgeUseCrossesTheEdgeInThePlane)
 {
     // Every edge use of every face use of a holed plate: a unit vector in the
-    // face plane, across the edge, and on the same side of the face for every
-    // use: towards the outside of the outer boundary exactly when towards the
-    // hole across the hole's boundary. Both uses of a face give the same
-    // direction (normal and use direction both turn).
+    // face plane, across the edge, pointing away from the face: out of the
+    // outer boundary, into the hole across the hole's boundary. Both uses of a
+    // face give the same direction (normal and use direction both turn).
     const auto plate = plateWithSquareHole();
     int outward = 0, inward = 0;
     for (std::uint32_t f = 0; f < plate->faceCount(); ++f) {
@@ -179,7 +178,7 @@ TEST(FaceQueries, OutwardDirectionOfAnEdgeUseCrossesTheEdgeInThePlane)
             }
         }
     }
-    EXPECT_TRUE(outward == 0 || inward == 0) << outward << " away from the face, " << inward << " into it";
+    EXPECT_EQ(inward, 0) << outward << " away from the face, " << inward << " into it";
     EXPECT_EQ(outward + inward, 2 * (10 * 4 + 2 * 4)) << "ten faces of four edges, two with a hole of four";
 }
 

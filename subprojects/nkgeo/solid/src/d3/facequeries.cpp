@@ -134,7 +134,11 @@ Vector3d edgeUseOutwardDirection(const Brep& brep, EdgeUseDescriptor eu, FaceUse
     const EdgeDescriptor e = brep.edgeOf(eu);
     const Vector3d ab = edgePoint(brep, e, 1.0) - edgePoint(brep, e, 0.0);
     Vector3d u = ab / std::sqrt(dot(ab, ab));
-    if (!brep.isReversed(eu)) {
+    // u is to point against the direction of the use. isReversed is true for
+    // a use that runs with its edge's curve (loops of a front face use run
+    // counter-clockwise about its normal that way), so a use that runs with
+    // the curve takes u negated.
+    if (brep.isReversed(eu)) {
         u = u * -1.0;
     }
     return crossed(faceNormal(brep, fu, 0.5, 0.5), u);
