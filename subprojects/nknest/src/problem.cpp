@@ -654,6 +654,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         throw NestingInputError("nesting parts have " + std::to_string(variantCount)
             + " fitting rotations together: the no-fit regions of their "
             + std::to_string(variantCount * (variantCount + 1) / 2) + " pairs do not fit in memory");
+    } catch (const nkgeo::d2::SumTooLarge& e) {
+        throw NestingInputError("a no-fit region of two nesting parts is refused: " + e.what());
     }
     return problem;
 }

@@ -1,6 +1,7 @@
 #include "exactsum.h"
 
 #include <nkgeo/nest/intrings.h>
+#include <nkgeo/nest/sumtoolarge.h>
 
 #include <algorithm>
 #include <cmath>
@@ -289,13 +290,16 @@ public:
         fill();
     }
 
+    // Until `f` returns false.
     template <class F> void forEachCellPair(F&& f) const
     {
         for (std::size_t c = 0; c + 1 < start_.size(); ++c) {
             const std::uint32_t b = start_[c], e = start_[c + 1];
             for (std::uint32_t i = b; i < e; ++i) {
                 for (std::uint32_t j = i + 1; j < e; ++j) {
-                    f(c, entries_[i], entries_[j]);
+                    if (!f(c, entries_[i], entries_[j])) {
+                        return;
+                    }
                 }
             }
         }
@@ -385,15 +389,22 @@ bool boxesMeet(const Segment& s, const Segment& t)
         && std::max(t.from.y, t.to.y) >= std::min(s.from.y, s.to.y);
 }
 
-// Every point where two segments meet that is inside one of them becomes a split point of that one.
-void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& splits)
+// Every point where two segments meet that is inside one of them, once: `f`
+// gets the split point of that one (and of the other where it is inside both),
+// until it returns false.
+template <class F> void forEachSplit(const std::vector<Segment>& segments, const Grid& grid, F&& f)
 {
-    const Grid grid(segments);
+    bool more = true;
+    const auto split
+        = [&](const Point& p, std::uint32_t segment, std::uint32_t other) { more = more && f(p, segment, other); };
     grid.forEachCellPair([&](std::size_t cell, std::uint32_t i, std::uint32_t j) {
+        if (!more) {
+            return false;
+        }
         const Segment& s = segments[i];
         const Segment& t = segments[j];
         if (!boxesMeet(s, t)) {
-            return;
+            return true;
         }
         const Vec r = minus(s.to, s.from), q = minus(t.to, t.from);
         const Vec w = minus(t.from, s.from);
@@ -406,23 +417,23 @@ void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& split
                 un = -un;
             }
             if (tn < 0 || tn > den || un < 0 || un > den) {
-                return;
+                return true;
             }
             const bool insideS = 0 < tn && tn < den;
             const bool insideT = 0 < un && un < den;
             if (!insideS && !insideT) {
-                return;
+                return true;
             }
             const Point p = normalized(
                 i128 { s.from.x } * den + i128 { r.x } * tn, i128 { s.from.y } * den + i128 { r.y } * tn, den);
             if (grid.cellOf(p) != cell) {
-                return;
+                return true;
             }
-            splits.push_back(splitAt(p, insideS ? i : j, insideS && insideT ? j : noSegment));
-            return;
+            split(p, insideS ? i : j, insideS && insideT ? j : noSegment);
+            return true;
         }
         if (cross(r, w) != 0) {
-            return; // parallel, apart
+            return true; // parallel, apart
         }
         // Collinear: the ends of each that lie inside the other split it.
         const auto inside = [](const Segment& a, const Vec& p) {
@@ -432,14 +443,33 @@ void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& split
         };
         for (const Vec& e : { t.from, t.to }) {
             if (inside(s, e) && grid.cellOf(integerPoint(e)) == cell) {
-                splits.push_back(splitAt(integerPoint(e), i, noSegment));
+                split(integerPoint(e), i, noSegment);
             }
         }
         for (const Vec& e : { s.from, s.to }) {
             if (inside(t, e) && grid.cellOf(integerPoint(e)) == cell) {
-                splits.push_back(splitAt(integerPoint(e), j, noSegment));
+                split(integerPoint(e), j, noSegment);
             }
         }
+        return true;
+    });
+}
+
+// The split points of the segments, refused beyond `maxCrossings` before any is
+// stored: the arrangement's memory grows with them, up to the square of the
+// segments' count for rings with many sharp pockets.
+void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& splits, std::size_t maxCrossings)
+{
+    const Grid grid(segments);
+    std::size_t count = 0;
+    forEachSplit(segments, grid, [&](const Point&, std::uint32_t, std::uint32_t) { return ++count <= maxCrossings; });
+    if (count > maxCrossings) {
+        throw SumTooLarge(maxCrossings);
+    }
+    splits.reserve(splits.size() + count);
+    forEachSplit(segments, grid, [&](const Point& p, std::uint32_t segment, std::uint32_t other) {
+        splits.push_back(splitAt(p, segment, other));
+        return true;
     });
 }
 
@@ -477,7 +507,7 @@ struct Arrangement {
     }
 };
 
-Arrangement arrange(const std::vector<Segment>& segments)
+Arrangement arrange(const std::vector<Segment>& segments, std::size_t maxCrossings)
 {
     Arrangement g;
     // Vertices: segment ends and split points, each position once. Sorted by
@@ -489,7 +519,7 @@ Arrangement arrange(const std::vector<Segment>& segments)
         records.push_back(splitAt(integerPoint(segments[s].from), s, noSegment));
         records.push_back(splitAt(integerPoint(segments[s].to), s, noSegment));
     }
-    splitPoints(segments, records);
+    splitPoints(segments, records, maxCrossings);
     // Floating point decides where the values are clearly apart, exact arithmetic elsewhere.
     const auto compare = [](const Record& p, const Record& q) {
         const auto apart = [](double a, double b) { return std::abs(a - b) > 1e-9 * (std::abs(a) + std::abs(b) + 1); };
@@ -1143,11 +1173,11 @@ IntRing outsideWithin(const IntRing& ring, std::int64_t margin)
 // it holds every point of the exact region. The rounded rings are traced again
 // as long as they cross: their crossings are new corners off the grid. Each
 // pass only fills places narrower than a cell; a few suffice.
-std::vector<BoostPolygon<int>> roundedRegion(std::vector<Segment> segments)
+std::vector<BoostPolygon<int>> roundedRegion(std::vector<Segment> segments, std::size_t maxCrossings)
 {
     constexpr int passes = 8;
     for (int pass = 0;; ++pass) {
-        const Arrangement g = arrange(segments);
+        const Arrangement g = arrange(segments, maxCrossings);
         std::vector<std::uint32_t> faceOf;
         std::vector<std::int32_t> winding;
         windings(g, faceOf, winding);
@@ -1209,31 +1239,32 @@ long double doubleAreaOf(const ExactRing& ring)
 }
 
 // The exact boundary rings of the positive-winding region of the segments.
-std::vector<ExactRing> exactRegion(const std::vector<Segment>& segments)
+std::vector<ExactRing> exactRegion(const std::vector<Segment>& segments, std::size_t maxCrossings)
 {
     if (segments.empty()) {
         return {};
     }
-    const Arrangement g = arrange(segments);
+    const Arrangement g = arrange(segments, maxCrossings);
     std::vector<std::uint32_t> faceOf;
     std::vector<std::int32_t> winding;
     windings(g, faceOf, winding);
     return boundaryRings(g, faceOf, winding);
 }
 
-std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b)
+std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b, std::size_t maxCrossings)
 {
     std::vector<Segment> segments;
     convolve(a, b, segments);
     if (segments.empty()) {
         return {};
     }
-    return roundedRegion(std::move(segments));
+    return roundedRegion(std::move(segments), maxCrossings);
 }
 
 } // namespace
 
-std::vector<BoostPolygon<int>> ringSum(const IntRing& first, const IntRing& second, bool fitting)
+std::vector<BoostPolygon<int>> ringSum(
+    const IntRing& first, const IntRing& second, bool fitting, std::size_t maxCrossings)
 {
     IntRing a = withoutRepeats(first);
     IntRing b = withoutRepeats(second);
@@ -1248,14 +1279,14 @@ std::vector<BoostPolygon<int>> ringSum(const IntRing& first, const IntRing& seco
         if (orientation(b) < 0) {
             std::reverse(b.begin(), b.end());
         }
-        return sumOfRegions(a, b);
+        return sumOfRegions(a, b, maxCrossings);
     }
     // The translations that keep a inside b are the holes of the sum of a and the
     // outside of b; a box around b larger than a keeps a from reaching around it.
     if (b.size() < 3 || orientation(b) == 0) {
         return {};
     }
-    std::vector<BoostPolygon<int>> sum = sumOfRegions(a, outsideWithin(b, fittingMargin(a)));
+    std::vector<BoostPolygon<int>> sum = sumOfRegions(a, outsideWithin(b, fittingMargin(a)), maxCrossings);
     std::vector<BoostPolygon<int>> fits;
     for (BoostPolygon<int>& p : sum) {
         for (IntRing& h : p.holes) {
@@ -1270,7 +1301,7 @@ std::vector<BoostPolygon<int>> ringSum(const IntRing& first, const IntRing& seco
     return fits;
 }
 
-ExactMeasure exactMeasure(const IntRing& first, const IntRing& second, bool fitting)
+ExactMeasure exactMeasure(const IntRing& first, const IntRing& second, bool fitting, std::size_t maxCrossings)
 {
     IntRing a = withoutRepeats(first);
     IntRing b = withoutRepeats(second);
@@ -1290,7 +1321,7 @@ ExactMeasure exactMeasure(const IntRing& first, const IntRing& second, bool fitt
     } else {
         convolve(a, outsideWithin(b, fittingMargin(a)), segments);
     }
-    const std::vector<ExactRing> rings = exactRegion(segments);
+    const std::vector<ExactRing> rings = exactRegion(segments, maxCrossings);
     // Without fitting: the region itself. With fitting: what the largest outer
     // ring encloses but the region leaves out.
     std::size_t largest = rings.size();

@@ -7,6 +7,7 @@
 // the exact one, and the rounded rings are traced again where they cross.
 
 #include <nkgeo/nest/inttypes.h>
+#include <nkgeo/nest/sumtoolarge.h>
 
 #include <vector>
 
@@ -16,10 +17,12 @@ namespace nkgeo::d2::exact {
 // orientation), holes included, rounded outwards: it holds every point of the
 // exact sum. With `fitting`: the translations t for which t - a lies inside the
 // region of `b` (the sum of a and the outside of b has them as its holes),
-// rounded inwards: each lies in the exact region. Outer rings
+// rounded inwards: each lies in the exact region. Beyond `maxCrossings` crossings
+// of the convolution cycle it throws SumTooLarge. Outer rings
 // counter-clockwise, holes clockwise, no ring visits a point twice; the largest
 // polygon first.
-std::vector<BoostPolygon<int>> ringSum(const IntRing& a, const IntRing& b, bool fitting);
+std::vector<BoostPolygon<int>> ringSum(
+    const IntRing& a, const IntRing& b, bool fitting, std::size_t maxCrossings = defaultMaxSumCrossings);
 
 // The exact region that ringSum rounds, measured before any rounding: its area
 // (holes taken off) and how many outer rings and holes bound it. With `fitting`
@@ -30,6 +33,7 @@ struct ExactMeasure {
     std::size_t outerRings = 0;
     std::size_t holes = 0;
 };
-ExactMeasure exactMeasure(const IntRing& a, const IntRing& b, bool fitting);
+ExactMeasure exactMeasure(
+    const IntRing& a, const IntRing& b, bool fitting, std::size_t maxCrossings = defaultMaxSumCrossings);
 
 } // namespace nkgeo::d2::exact

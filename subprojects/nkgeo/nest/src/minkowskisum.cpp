@@ -223,7 +223,8 @@ BoostPolygon<int> carveHoles(
     return carveHolesFrom(sum, holes, other);
 }
 
-std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, std::size_t maxPoints)
+std::vector<BoostPolygon<int>> minkowskiSum(
+    const IntRing& a, const IntRing& b, std::size_t maxPoints, std::size_t maxCrossings)
 {
     if (a.size() > maxPoints || b.size() > maxPoints) {
         return {};
@@ -234,13 +235,14 @@ std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, 
         return trivial;
     }
     // A clockwise b stands for the outside of its ring: the sum's holes are where a fits into the ring.
-    return exact::ringSum(a, b, orientation(b) < 0);
+    return exact::ringSum(a, b, orientation(b) < 0, maxCrossings);
 }
 
 // Holes at least as large as the other polygon's box can take it; the sum of the outer
 // rings gets the translations into the first polygon's such holes, or else into the
 // second's, as holes of its own. Smaller holes cannot take the other polygon and change nothing.
-BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints)
+BoostPolygon<int> minkowskiSum(
+    const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints, std::size_t maxCrossings)
 {
     if (first.outer.size() > maxPoints || second.outer.size() > maxPoints) {
         return {};
@@ -248,7 +250,7 @@ BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygo
     bool done = false;
     std::vector<BoostPolygon<int>> sum = trivialSum(first.outer, second.outer, done);
     if (!done) {
-        sum = exact::ringSum(first.outer, second.outer, false);
+        sum = exact::ringSum(first.outer, second.outer, false, maxCrossings);
     }
     if (sum.empty()) {
         return {};
@@ -268,7 +270,7 @@ BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygo
                 continue;
             }
             any = true;
-            for (BoostPolygon<int>& fit : exact::ringSum(other, h, true)) {
+            for (BoostPolygon<int>& fit : exact::ringSum(other, h, true, maxCrossings)) {
                 std::reverse(fit.outer.begin(), fit.outer.end());
                 p.holes.push_back(std::move(fit.outer));
             }
@@ -282,7 +284,7 @@ BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygo
 }
 
 std::vector<RectilinearPolygonWithHoles> minkowskiSum(
-    const RectilinearPolygon& a, const RectilinearPolygon& b, std::size_t maxPoints)
+    const RectilinearPolygon& a, const RectilinearPolygon& b, std::size_t maxPoints, std::size_t maxCrossings)
 {
     if (a.coordinates.size() > maxPoints || b.coordinates.size() > maxPoints) {
         return {};
@@ -300,14 +302,14 @@ std::vector<RectilinearPolygonWithHoles> minkowskiSum(
     }
     // Sums of axis-parallel rings are axis-parallel, their crossings on the grid: exact.
     std::vector<RectilinearPolygonWithHoles> result;
-    for (const BoostPolygon<int>& p : exact::ringSum(pointsOfRing(a), pointsOfRing(b), area(b) < 0)) {
+    for (const BoostPolygon<int>& p : exact::ringSum(pointsOfRing(a), pointsOfRing(b), area(b) < 0, maxCrossings)) {
         result.push_back(rectilinearOf(p));
     }
     return result;
 }
 
-RectilinearPolygonWithHoles minkowskiSum(
-    const RectilinearPolygonWithHoles& first, const RectilinearPolygonWithHoles& second, std::size_t maxPoints)
+RectilinearPolygonWithHoles minkowskiSum(const RectilinearPolygonWithHoles& first,
+    const RectilinearPolygonWithHoles& second, std::size_t maxPoints, std::size_t maxCrossings)
 {
     if (first.outer.coordinates.size() > maxPoints || second.outer.coordinates.size() > maxPoints) {
         return {};
@@ -315,7 +317,7 @@ RectilinearPolygonWithHoles minkowskiSum(
     if (first.outer.coordinates.empty() && second.outer.coordinates.empty()) {
         return {};
     }
-    return rectilinearOf(minkowskiSum(integerOf(first), integerOf(second), maxPoints));
+    return rectilinearOf(minkowskiSum(integerOf(first), integerOf(second), maxPoints, maxCrossings));
 }
 
 bool isNeighbourhoodFree(

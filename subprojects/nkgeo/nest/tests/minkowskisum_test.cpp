@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
 using namespace nkgeo;
 using namespace nkgeo::d2;
 
@@ -217,4 +222,69 @@ TEST(MinkowskiSum, RectilinearHolesAreCarvedAndProbed)
     EXPECT_TRUE(isNeighbourhoodFree(reference, rings, 5, 5));
     EXPECT_FALSE(isNeighbourhoodFree(reference, rings, 19, 5));
     EXPECT_TRUE(isNeighbourhoodFree(reference, rings, 19, 11));
+}
+
+namespace {
+
+// A star of `points` points alternating between two radii, counter-clockwise:
+// its sum with another such star crosses itself about the fourth power of the points' count.
+IntRing spikyStar(int points, double tip, double core, double phase)
+{
+    IntRing ring;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * (i + phase) / points;
+        const double r = i % 2 == 0 ? tip : core;
+        ring.push_back({ int(std::lround(r * std::cos(a))), int(std::lround(r * std::sin(a))) });
+    }
+    return ring;
+}
+
+IntRing reversedRing(IntRing ring)
+{
+    std::reverse(ring.begin(), ring.end());
+    return ring;
+}
+
+} // namespace
+
+// A sum whose convolution crosses itself too often is refused, by every road to
+// the kernel, before its crossings are stored: two spiky stars of 300 points
+// would need tens of gigabytes. The refusal names the limit; a pair within it is summed.
+TEST(MinkowskiSum, SumsCrossingTooOftenAreRefusedWithTheLimit)
+{
+    const IntRing large = spikyStar(300, 11000, 900, 0.1);
+    const IntRing other = spikyStar(300, 10500, 700, 0.37);
+    const IntRing small = spikyStar(40, 3000, 300, 0.2);
+    BoostPolygon<int> first, second;
+    first.outer = large;
+    second.outer = other;
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::function<void(std::size_t)> sum;
+    };
+    const Case cases[] = {
+        { "rings of 300 points", defaultMaxSumCrossings,
+            [&](std::size_t limit) { minkowskiSum(large, other, defaultMaxRingPoints, limit); } },
+        { "polygons of 300 points", defaultMaxSumCrossings,
+            [&](std::size_t limit) { noFitPolygonWithHoles(first, second, defaultMaxRingPoints, limit); } },
+        { "fitting into a clockwise ring", 1000,
+            [&](std::size_t limit) { minkowskiSum(small, reversedRing(large), defaultMaxRingPoints, limit); } },
+        { "rings of 40 points under a small limit", 1000,
+            [&](std::size_t limit) { minkowskiSum(small, small, defaultMaxRingPoints, limit); } },
+    };
+    for (const Case& c : cases) {
+        try {
+            c.sum(c.limit);
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const SumTooLarge& e) {
+            EXPECT_EQ(e.limit(), c.limit) << c.name;
+            EXPECT_NE(e.what().find("more than " + std::to_string(c.limit) + " times"), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+    // Within the default limit the small pair has its sum.
+    const std::vector<BoostPolygon<int>> sum = minkowskiSum(small, small);
+    ASSERT_EQ(sum.size(), 1u);
+    EXPECT_GT(area(sum.front().outer), 0);
 }

@@ -7,6 +7,7 @@
 // regions of the nesting are such sums.
 
 #include <nkgeo/nest/inttypes.h>
+#include <nkgeo/nest/sumtoolarge.h>
 
 #include <cstdint>
 #include <vector>
@@ -17,33 +18,36 @@ namespace nkgeo::d2 {
 // Rings above `maxPoints` points give no polygon. A clockwise `b` stands for the
 // outside of its ring: the result is then the translations t for which t - a
 // lies inside `b`'s ring (where a fits into a hole). Largest polygon first.
-std::vector<BoostPolygon<int>> minkowskiSum(
-    const IntRing& a, const IntRing& b, std::size_t maxPoints = defaultMaxRingPoints);
-inline std::vector<BoostPolygon<int>> minkowskiSumOfRings(
-    const IntRing& a, const IntRing& b, std::size_t maxPoints = defaultMaxRingPoints)
+// A convolution cycle that crosses itself more than `maxCrossings` times is
+// refused with SumTooLarge before its arrangement is built; so are the sums below.
+std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b,
+    std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings);
+inline std::vector<BoostPolygon<int>> minkowskiSumOfRings(const IntRing& a, const IntRing& b,
+    std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings)
 {
-    return minkowskiSum(a, b, maxPoints);
+    return minkowskiSum(a, b, maxPoints, maxCrossings);
 }
 
 // The sum of the outer rings with the translations that put the other
 // polygon into a hole of the first (or else of the second) as further holes;
 // holes too small for the other polygon's box change nothing. A sum without a
 // polygon gives an empty polygon.
-BoostPolygon<int> minkowskiSum(
-    const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints = defaultMaxRingPoints);
+BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygon<int>& second,
+    std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings);
 // The no-fit region of two polygons with holes: the sum above.
-inline BoostPolygon<int> noFitPolygonWithHoles(
-    const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints = defaultMaxRingPoints)
+inline BoostPolygon<int> noFitPolygonWithHoles(const BoostPolygon<int>& first, const BoostPolygon<int>& second,
+    std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings)
 {
-    return minkowskiSum(first, second, maxPoints);
+    return minkowskiSum(first, second, maxPoints, maxCrossings);
 }
 
 // The rectilinear twins: the same sums on compact rings; axis-parallel rings
 // sum to axis-parallel rings whose crossings lie on the grid.
-std::vector<RectilinearPolygonWithHoles> minkowskiSum(
-    const RectilinearPolygon& a, const RectilinearPolygon& b, std::size_t maxPoints = defaultMaxRingPoints);
+std::vector<RectilinearPolygonWithHoles> minkowskiSum(const RectilinearPolygon& a, const RectilinearPolygon& b,
+    std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings);
 RectilinearPolygonWithHoles minkowskiSum(const RectilinearPolygonWithHoles& first,
-    const RectilinearPolygonWithHoles& second, std::size_t maxPoints = defaultMaxRingPoints);
+    const RectilinearPolygonWithHoles& second, std::size_t maxPoints = defaultMaxRingPoints,
+    std::size_t maxCrossings = defaultMaxSumCrossings);
 
 // The nesting's probe: none of the point and its four neighbours lies inside
 // or on any of the rings.
