@@ -162,6 +162,47 @@ TEST(SheetMachineState, RedundantSwitchesAreDropped)
         (std::vector<std::string> { "LASERON", "LASERON", "LASEROFF", "GASOFF", "GASON", "PARTEND" }));
 }
 
+// One item after the other through the filter: a switch into the state the
+// machine is already in is dropped, everything else is kept and moves the
+// state on.
+TEST(SheetMachineState, EachItemIsKeptOrDroppedByTheStateBeforeIt)
+{
+    struct Step {
+        ProgramItem item;
+        bool kept;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Step> steps {
+        { GasOn {}, false }, // a new generator counts the gas as on
+        { GasOff {}, true },
+        { GasOff {}, false },
+        { GasOn {}, true },
+        { PosLevel { -1.0 }, false }, // the level a new generator starts from
+        { PosLevel { 0.5 }, true },
+        { PosLevel { 0.5 }, false },
+        { PosLevel { nan }, true }, // written as the lowest level, never as a number the machine cannot read
+        { LaserCorrection::T_RIGHT, true }, // corrections are written every time
+        { LaserCorrection::T_RIGHT, true },
+        { PartEnd { 3 }, true },
+        { Movement { Segment(Point2d { 1, 2 }, Point2d { 3, 4 }) }, true },
+    };
+    Sheet builder(technology(2.0), nullptr, nullptr);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(builder.addItem(steps[i].item), steps[i].kept) << "step " << i;
+        if (steps[i].kept) {
+            expected.emplace_back(programItemLabel(steps[i].item));
+        }
+    }
+    EXPECT_EQ(labels(*builder.sheet()), expected);
+    const auto& items = builder.sheet()->items;
+    EXPECT_EQ(std::get<PosLevel>(items[3]).level, 4.0);
+    EXPECT_TRUE(builder.gasOn);
+    EXPECT_EQ(builder.positionLevel, 4.0);
+    EXPECT_EQ(builder.laserCorrection, static_cast<std::int32_t>(LaserCorrection::T_RIGHT));
+    EXPECT_EQ(builder.currentPosition, (Point2d { 3, 4 }));
+}
+
 TEST(SheetMachineState, PositionLevelIsClampedAndAlwaysANumber)
 {
     struct Case {

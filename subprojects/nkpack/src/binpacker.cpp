@@ -31,7 +31,7 @@ bool BinPacker::timeUp() const
     return now.count() >= startTime + std::min<std::int64_t>(timeLimit, INT64_MAX / 2'000'000) * 1'000'000;
 }
 
-bool BinPacker::boundTimeUp() const
+bool BinPacker::boundDeadlinePassed() const
 {
     if (boundDeadline == 0) {
         return false;
@@ -112,6 +112,16 @@ std::int32_t BinPacker::stackingBound(const std::vector<PackingBox>& list) const
 
 std::int32_t BinPacker::lowerBound(std::vector<PackingBox>& list)
 {
+    return lowerBound(list, false);
+}
+
+void BinPacker::computeGlobalLowerBound()
+{
+    globalLowerBound = lowerBound(boxes, true);
+}
+
+std::int32_t BinPacker::lowerBound(std::vector<PackingBox>& list, bool toBoundDeadline)
+{
     std::int32_t result = 0;
     for (int turnIndex = 0; turnIndex < 3; ++turnIndex) {
         const std::int32_t b = stackingBound(list);
@@ -129,9 +139,10 @@ std::int32_t BinPacker::lowerBound(std::vector<PackingBox>& list)
             [](const PackingBox* a, const PackingBox* b) { return a->d > b->d; });
         for (const std::int32_t p : widths) {
             // Each width costs a pass over all depths. Any maximum over part of
-            // the widths is still a valid bound, so a struck time limit ends this
-            // with what it has.
-            if (boundTimeUp()) {
+            // the widths is still a valid bound, so a struck time limit (or, for
+            // the whole instance, the bound's deadline) ends this with what it
+            // has.
+            if (toBoundDeadline ? boundDeadlinePassed() : timeUp()) {
                 break;
             }
             // Both sums need w >= p and d >= q (W - p >= W / 2 >= p, and so for

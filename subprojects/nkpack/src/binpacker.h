@@ -88,12 +88,13 @@ public:
     std::int64_t startTime = 0;
     std::int64_t timeLimit = 0;
 
-    // The bounds are cut at a quarter of the time limit: any maximum over part of
-    // their terms is still a bound, and the heuristic needs the rest.
+    // Monotonic clock in nanoseconds where the bound of the whole instance stops
+    // taking widths (0: never): a quarter of the time limit, so that the
+    // heuristic gets the rest. Any maximum over part of the widths is still a
+    // bound. The bounds inside the search stop only at the time limit itself.
     std::int64_t boundDeadline = 0;
 
     bool timeUp() const;
-    bool boundTimeUp() const;
 
     // The search over bins.
     std::vector<PackingBox> closedBoxes;
@@ -163,7 +164,10 @@ public:
 
     std::vector<std::int32_t> distinctSizes(const std::vector<PackingBox>& list, std::int32_t limit, int kind) const;
     std::int32_t stackingBound(const std::vector<PackingBox>& list) const;
+    // Stops taking widths once the time limit has struck.
     std::int32_t lowerBound(std::vector<PackingBox>& list);
+    // globalLowerBound <- the bound of boxes, cut at boundDeadline.
+    void computeGlobalLowerBound();
 
     // With mayAbandon the run gives up, storing nothing, once the time limit has
     // struck; without it the run completes, and after the limit each layer only
@@ -181,6 +185,9 @@ public:
     void checkPlacement(const std::vector<PackingBox>& list) const;
 
 private:
+    std::int32_t lowerBound(std::vector<PackingBox>& list, bool toBoundDeadline);
+    bool boundDeadlinePassed() const;
+
     struct LayerSearch {
         std::vector<PackingLayer>& layers;
         std::vector<std::int32_t> residualDepth;

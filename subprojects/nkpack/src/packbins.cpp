@@ -87,7 +87,7 @@ std::vector<std::vector<PlacedBox>> pack(
     }
     packer.prepareBoxes();
     packer.bestBins = static_cast<std::int32_t>(items.size()) + 1;
-    packer.globalLowerBound = packer.lowerBound(packer.boxes);
+    packer.computeGlobalLowerBound();
 
     // Layers along the depth, then along the width, then along the height; the
     // third turn restores the first orientation.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -11,6 +12,7 @@ namespace {
 
 using kelo::cam::nest3::BinPacker;
 using kelo::cam::nest3::PackingBox;
+using kelo::cam::nest3::WorkList;
 
 std::vector<PackingBox> boxesOf(const std::vector<std::array<int, 3>>& sizes)
 {
@@ -67,6 +69,50 @@ TEST(LowerBound, DistinctSizesAreSortedOnceAndLimited)
     EXPECT_EQ(packer.distinctSizes(list, 5, 0), (std::vector<int> { 2, 4 }));
     EXPECT_EQ(packer.distinctSizes(list, 5, 1), (std::vector<int> { 1, 3, 5 }));
     EXPECT_EQ(packer.distinctSizes(list, 2, 2), (std::vector<int> { 1, 2 }));
+}
+
+// The bound of the whole instance, taken before the search, stops taking widths
+// at a quarter of the time limit; the bounds inside the search only once the
+// limit itself has struck. Nine boxes of just over an eighth of the bin need
+// the widths for their bound of 2 (the stacking bound is 1).
+TEST(LowerBound, OnlyTheStruckLimitCutsTheBoundsOfTheSearch)
+{
+    using namespace std::chrono;
+    const std::int64_t now = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    const std::int64_t hour = duration_cast<nanoseconds>(hours(1)).count();
+    struct Case {
+        const char* clock;
+        std::int64_t startTime;
+        std::int64_t timeLimit; // ms
+        int globalBound;
+        int searchBound;
+    };
+    // The limits are hours long, so that no run of the test gets near them.
+    const Case cases[] = {
+        { "no limit", now, 0, 2, 2 },
+        { "before a quarter of the limit", now, 4 * 3'600'000, 2, 2 },
+        { "past a quarter, before the limit", now - hour, 2 * 3'600'000, 1, 2 },
+        { "past the limit", now - 4 * hour, 3'600'000, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        BinPacker packer(10, 10, 10, 0);
+        packer.boxes = boxesOf(std::vector<std::array<int, 3>>(9, { 5, 5, 5 }));
+        packer.startTime = c.startTime;
+        packer.timeLimit = c.timeLimit;
+        packer.boundDeadline = c.timeLimit > 0 ? c.startTime + c.timeLimit * 1'000'000 / 4 : 0;
+        packer.computeGlobalLowerBound();
+        EXPECT_EQ(packer.globalLowerBound, c.globalBound);
+        EXPECT_EQ(packer.lowerBound(packer.boxes), c.searchBound);
+        if (c.searchBound == 2) {
+            // The one-bin test of the search turns the nine boxes down by the
+            // bound alone, without a relation search.
+            WorkList list;
+            list.boxes = packer.boxes;
+            EXPECT_FALSE(packer.oneBinHeuristic(list));
+            EXPECT_EQ(packer.relaxations, 0);
+        }
+    }
 }
 
 // The bound over widths and depths by its plain definition, one pass over the

@@ -1,11 +1,14 @@
 #include <kelo/base/cam/nest3/nest3.h>
 #include <kelo/base/cam/packagingworkstep.h>
 #include <nkcad/bendgraph/paralleledges.h>
+#include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3tod2/outline.h>
+
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 
@@ -43,7 +46,14 @@ void addPrismData(nest3::InputPart& input, const WorkStep& source)
         // No frame to turn the bend axis with: packed as a plain body.
         return;
     }
-    const nkgeo::Vector3d d = nkcad::edgeDirectionAtMiddle(sheet, groups.front().back());
+    nkgeo::Vector3d d;
+    try {
+        d = nkcad::edgeDirectionAtMiddle(sheet, groups.front().back());
+    } catch (const nkcad::Exception& e) {
+        // No bend axis to look along: packed as a plain body.
+        spdlog::info("Packed as a plain body: {}", e.what());
+        return;
+    }
     const nkgeo::Vector3d a = nkgeo::d3::globalFrame(*node).rotationMatrix * d;
     nkgeo::d3::Camera3 camera;
     camera.center = nkgeo::Point3d::fromVector(a);

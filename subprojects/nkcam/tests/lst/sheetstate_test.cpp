@@ -1,8 +1,7 @@
-// The machine state rules of the sheet program generator and the interval test.
+// The test whether a candidate interval of boundary samples comes too close to
+// one kept before.
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/sheetstate.h>
-
-#include <limits>
 
 namespace {
 
@@ -13,28 +12,6 @@ using nkgeo::d1::IntervalIndex;
 IndexInterval iv(std::uint32_t s, std::uint32_t e)
 {
     return { IntervalIndex(s), IntervalIndex(e) };
-}
-
-TEST(LstSheetState, RedundantSwitchesAreDropped)
-{
-    SheetMachineState state;
-    EXPECT_FALSE(state.gasOnItem()); // a new generator counts the gas as on
-    EXPECT_TRUE(state.gasOff());
-    EXPECT_FALSE(state.gasOff());
-    EXPECT_TRUE(state.gasOnItem());
-
-    EXPECT_FALSE(state.positionLevelItem(-1.0));
-    EXPECT_TRUE(state.positionLevelItem(0.5));
-    EXPECT_FALSE(state.positionLevelItem(0.5));
-    EXPECT_FALSE(state.positionLevelItem(std::numeric_limits<double>::quiet_NaN()));
-    EXPECT_EQ(state.positionLevel, 0.5);
-
-    EXPECT_TRUE(state.laserCorrectionItem(5));
-    EXPECT_TRUE(state.laserCorrectionItem(5));
-    EXPECT_EQ(state.laserCorrection, 5);
-    EXPECT_TRUE(state.partEnd());
-    EXPECT_TRUE(state.movement(nkgeo::d2::Segment({ 1, 2 }, { 3, 4 })));
-    EXPECT_EQ(state.currentPosition, nkgeo::Point2d(3, 4));
 }
 
 TEST(LstSheetState, IntervalConflictMeasuresTheGapBothWaysRound)

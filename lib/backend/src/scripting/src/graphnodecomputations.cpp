@@ -185,7 +185,14 @@ std::optional<nkgeo::d3::Camera3> prismBodyCamera(const cam::WorkStep& workStep)
     if (classes.size() != 1 || classes.front().empty() || !workStep.assembly) {
         return std::nullopt;
     }
-    const nkgeo::Vector3d d = nkcad::edgeDirectionAtMiddle(sheet, classes.front().back());
+    nkgeo::Vector3d d;
+    try {
+        d = nkcad::edgeDirectionAtMiddle(sheet, classes.front().back());
+    } catch (const nkcad::Exception& e) {
+        // No bend axis to look along: no prism body.
+        spdlog::info("No prism body camera: {}", e.what());
+        return std::nullopt;
+    }
     std::shared_ptr<const nkgeo::d3::Assembly> holder;
     for (const auto& node : workStep.assembly->recursiveSubAssemblies()) {
         if (node->brep) {

@@ -1,53 +1,8 @@
 #include <nkcam/manufacturer/trumpf/lst/sheetstate.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace nkcam::manufacturer::trumpf::laser {
-
-bool SheetMachineState::movement(const nkgeo::d2::Segment& segment)
-{
-    currentPosition = segment.to;
-    return true;
-}
-
-bool SheetMachineState::laserCorrectionItem(std::int32_t value)
-{
-    laserCorrection = value;
-    return true;
-}
-
-bool SheetMachineState::positionLevelItem(double value)
-{
-    if (std::isnan(value) || std::isnan(positionLevel) || value == positionLevel) {
-        return false;
-    }
-    positionLevel = value;
-    return true;
-}
-
-bool SheetMachineState::partEnd()
-{
-    return true;
-}
-
-bool SheetMachineState::gasOff()
-{
-    if (!gasOn) {
-        return false;
-    }
-    gasOn = false;
-    return true;
-}
-
-bool SheetMachineState::gasOnItem()
-{
-    if (gasOn) {
-        return false;
-    }
-    gasOn = true;
-    return true;
-}
 
 IntervalConflict::IntervalConflict(std::uint32_t minimumLength, std::uint32_t sampleCount,
     nkgeo::d1::IndexInterval overlapInterval, nkgeo::d1::IndexInterval gapInterval)
