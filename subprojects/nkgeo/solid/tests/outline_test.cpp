@@ -160,3 +160,74 @@ TEST(Outline, FixtureTubeOutlineAlongItsAxis)
     const double cornerLoss = (4.0 - std::numbers::pi) * 4.5 * 4.5;
     EXPECT_NEAR(std::abs(outline.signedArea()), 60.0 * 40.0 - cornerLoss, 2.0);
 }
+
+// Lines that hang off the boundary (the image of a face seen edge-on, or of an
+// edge standing out) cover no area: the outline runs around the covered region
+// only, without going out along them and back.
+TEST(Outline, LinesHangingOffTheBoundaryAreNoPartOfTheOutline)
+{
+    struct Case {
+        const char* name;
+        std::vector<d2::Segment> extra;
+    };
+    const auto line
+        = [](double x1, double y1, double x2, double y2) { return d2::Segment(Point2d(x1, y1), Point2d(x2, y2)); };
+    const std::vector<Case> cases {
+        { "over part of a side and on past the corner", { line(1, 0, 3, 0) } },
+        { "along a whole side and past both corners", { line(-1, 0, 3, 0) } },
+        { "off a corner", { line(2, 0, 3, -1) } },
+        { "off a corner along the diagonal", { line(2, 2, 3, 3) } },
+        { "off the middle of a side", { line(1, 0, 1, -1) } },
+        { "past a corner, then branching", { line(1, 0, 3, 0), line(3, 0, 3, 1), line(3, 0, 4, -1) } },
+        { "across a corner", { line(1, -1, 3, 1) } },
+        { "through the square and out on both sides", { line(-1, 1, 3, 1) } },
+    };
+    for (const Case& c : cases) {
+        d2::Path lines;
+        for (const auto& s : rectangle(0, 0, 2, 2).segments) {
+            lines.push_back(s);
+        }
+        lines.insert(lines.end(), c.extra.begin(), c.extra.end());
+        d2::Path bothWays;
+        for (const auto& s : lines) {
+            bothWays.push_back(s);
+            bothWays.push_back(d2::Segment(s.to, s.from));
+        }
+        const auto loops = d3tod2::detail::closedLoops(bothWays);
+        const d2::Polygon* outline = d3tod2::detail::largestCounterClockwiseLoop(loops);
+        ASSERT_NE(outline, nullptr) << c.name;
+        EXPECT_NEAR(outline->signedArea(), 4.0, 1e-9) << c.name;
+        EXPECT_EQ(outline->segments.size(), 4u) << c.name;
+        for (const auto& s : outline->segments) {
+            EXPECT_TRUE(s.from.x() > -1e-9 && s.from.x() < 2 + 1e-9 && s.from.y() > -1e-9 && s.from.y() < 2 + 1e-9)
+                << c.name << ": corner (" << s.from.x() << ", " << s.from.y() << ") outside the square";
+        }
+    }
+}
+
+// A sheet-metal bracket seen along x: its image is one region, so the outline
+// encloses the same area whichever way the camera's up points. (The union of
+// the projected mesh triangles measures 13833.16 mm²; a walk that closes a
+// loop wherever it meets its own track again cuts a 675 mm² flange off along
+// a line inside the image in one of these views.)
+TEST(Outline, FixtureBracketOutlineDoesNotDependOnTheUpDirection)
+{
+    const std::string text = fixtures::read("step/sm_support_bracket_t1p2.step", fixtures::sourceRoot());
+    if (text.empty()) {
+        GTEST_SKIP() << "fixture step/sm_support_bracket_t1p2.step is absent";
+    }
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(
+        std::make_shared<spdlog::logger>("quiet", std::make_shared<spdlog::sinks::null_sink_mt>()));
+    auto root = readStep(text);
+    ASSERT_TRUE(root);
+    finalize(*root, nullptr);
+    spdlog::set_default_logger(previous);
+    const Box3d b = worldBoundingBox(*root);
+    const Point3d c = Point3d::fromVector(0.5 * (b.lower.toVector() + b.upper.toVector()));
+    for (const Vector3d& up : { Vector3d(0, 1, 0), Vector3d(0, 0, 1), Vector3d(0, -1, 0), Vector3d(0, 0, -1) }) {
+        const d2::Polygon outline = projectOutline(root, { c + Vector3d(1000, 0, 0), c, up });
+        EXPECT_NEAR(outline.signedArea(), 13833.16, 0.05)
+            << "up (" << up.x() << ", " << up.y() << ", " << up.z() << ")";
+    }
+}

@@ -74,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TriangleOutline, ::testing::Values(2000u, 10000u
 // outline makes of projected edges (undirected lines in both directions,
 // exact duplicates once), choose the same counter-clockwise loop of largest
 // area: the same area within what snapping ends closer than 0.001 can move,
-// and corners within a few snap distances of the other loop. (Lines that
-// hang off a boundary are another matter: the outline's walk goes out and
-// back along them, the general one does not.)
+// and corners within a few snap distances of the other loop. (Both leave
+// out lines that hang off a boundary.)
 struct RoadResult {
     bool agree = true;
     std::string why;

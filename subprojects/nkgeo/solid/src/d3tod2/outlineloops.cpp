@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -209,15 +210,33 @@ std::vector<d2::Polygon> closedLoops(const d2::Path& segments)
         if (used[first]) {
             continue;
         }
-        d2::Path chain;
+        // A line that hangs off the face (a dead end) is walked out and back:
+        // such a pair of a half-edge and its twin in a row covers nothing and
+        // is cancelled, also across the loop's start.
+        std::deque<std::size_t> walk;
         std::size_t h = first;
         while (!used[h]) {
             used[h] = 1;
-            chain.push_back(d2::Segment(vertices[source(h)], vertices[target(h)]));
+            if (!walk.empty() && walk.back() == (h ^ 1u)) {
+                walk.pop_back();
+            } else {
+                walk.push_back(h);
+            }
             // Rightmost turn: the first outgoing half-edge counter-clockwise after the way back.
             const auto& out = outgoing[target(h)];
             const std::size_t back = h ^ 1u;
             h = out[(position[back] + 1) % out.size()];
+        }
+        while (walk.size() >= 2 && walk.front() == (walk.back() ^ 1u)) {
+            walk.pop_front();
+            walk.pop_back();
+        }
+        if (walk.empty()) {
+            continue;
+        }
+        d2::Path chain;
+        for (const std::size_t w : walk) {
+            chain.push_back(d2::Segment(vertices[source(w)], vertices[target(w)]));
         }
         loops.emplace_back(d2::mergeSegments(chain, 1e-4));
     }

@@ -3,7 +3,8 @@
 // are cut where they cross or touch, ends closer than 0.001 are snapped
 // together, and every face of the resulting plane graph is walked with the
 // rightmost turn. Outer boundaries come out counter-clockwise, the faces
-// inside them clockwise.
+// inside them clockwise. Lines hanging off a face (walked out and back) are
+// left out of its loop; a drawing of such lines only gives no loop.
 
 #include <nkgeo/d2/path.h>
 #include <nkgeo/d2/polygon.h>
