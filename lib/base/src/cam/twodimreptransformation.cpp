@@ -1,5 +1,5 @@
-#include <kelo/base/cam/twodimreptransformation.h>
 #include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/twodimreptransformation.h>
 #include <kelo/base/cam/workstep.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkgeo/matrix.h>
