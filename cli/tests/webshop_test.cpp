@@ -67,21 +67,6 @@ export function starSegments(n, outer, inner) {
     }
     return createPolygonPath(points);
 }
-// A square plate with `count` small square holes in rows and columns.
-export function holeGridSegments(count) {
-    var side = Math.ceil(Math.sqrt(count));
-    var pitch = 6;
-    var size = side * pitch + 10;
-    var segments = createPolygonPath([[0, 0], [size, 0], [size, size], [0, size]]);
-    for (var k = 0; k < count; ++k) {
-        var x = 5 + pitch * Math.floor(k / side) + pitch / 2;
-        var y = 5 + pitch * (k % side) + pitch / 2;
-        createPolygonPath([[x - 1, y - 1], [x - 1, y + 1], [x + 1, y + 1], [x + 1, y - 1]]).forEach(function (s) {
-            segments.push(s);
-        });
-    }
-    return segments;
-}
 export function vertexKeys() { return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); }); }
 export function laserVertexKeys() {
     return kelo.graph.vertices().filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; })
@@ -172,6 +157,35 @@ void expectPriceFiniteOrAbsent(const QJsonObject& object, const char* member, co
     }
     const QJsonValue value = object.value(member);
     EXPECT_TRUE(value.isDouble() && std::isfinite(value.toDouble())) << where << "." << member << " = " << json(value);
+}
+
+// The segments of a square plate with `count` small square holes in rows and
+// columns, the holes clockwise.
+QJsonArray holeGridSegments(int count)
+{
+    const auto line = [](double x0, double y0, double x1, double y1) {
+        return QJsonObject { { "type", "line" },
+            { "content",
+                QJsonObject { { "from", QJsonObject { { "entries", QJsonArray { x0, y0 } } } },
+                    { "to", QJsonObject { { "entries", QJsonArray { x1, y1 } } } } } } };
+    };
+    const auto square = [&](QJsonArray& segments, double x0, double y0, double x1, double y1) {
+        segments.append(line(x0, y0, x1, y0));
+        segments.append(line(x1, y0, x1, y1));
+        segments.append(line(x1, y1, x0, y1));
+        segments.append(line(x0, y1, x0, y0));
+    };
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const double pitch = 6;
+    const double size = side * pitch + 10;
+    QJsonArray segments;
+    square(segments, 0, 0, size, size);
+    for (int k = 0; k < count; ++k) {
+        const double x = 5 + pitch * (k / side) + pitch / 2;
+        const double y = 5 + pitch * (k % side) + pitch / 2;
+        square(segments, x + 1, y - 1, x - 1, y + 1);
+    }
+    return segments;
 }
 
 class WebShopTest : public ::testing::Test {
@@ -1099,8 +1113,8 @@ TEST_F(WebShopTest, ADrawnPartWhoseNodeWorkOutlastsTheTimeLimitLeavesTheJobAsItW
     // A plate of thousands of holes, below the segment limit: making its
     // region compares the holes with one another, which must not outlast the
     // limit either (it took minutes, and its comparisons polled nothing).
-    const QJsonValue holes = call("probe.js", "holeGridSegments", { 24749 });
-    ASSERT_EQ(holes.toArray().size(), 99000);
+    const QJsonArray holes = holeGridSegments(24749);
+    ASSERT_EQ(holes.size(), 99000);
     ASSERT_TRUE(stoppedRequest(holes, "holes", std::chrono::seconds(20))) << "holes: no answer within the guard";
 
     EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
