@@ -74,6 +74,12 @@ TEST_F(ScriptDepthGuardsTest, ValuesNestedTooDeeplyAreRangeErrors)
         { "var o = Object.create(new Proxy({}, { get: function (t, k) { return k === 'toJSON' ? function () { "
           "return deepArray(200000); } : undefined; } })); return JSON.stringify([o]).length;",
             "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        // A toJSON that answers a plain value once and a deep one after: the
+        // built-in must not find it again on the copy.
+        { "var calls = 0; Object.defineProperty(Object.prototype, 'toJSON', { configurable: true, writable: true, "
+          "value: function () { return calls++ === 0 ? {} : deepArray(200000); } }); "
+          "try { return JSON.stringify({}); } finally { delete Object.prototype.toJSON; }",
+            "" },
         { "var o = { a: 1 }; Object.defineProperty(o, 'hidden', { value: deepArray(200000) }); "
           "o[Symbol('s')] = deepArray(200000); return JSON.stringify(o);",
             "" },
