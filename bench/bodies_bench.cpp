@@ -86,7 +86,7 @@ void BM_AssemblySaveLoad200Instances(benchmark::State& state)
     auto root = Assembly::create();
     for (int i = 0; i < 200; ++i) {
         auto leaf = Assembly::create();
-        leaf->brep = brep;
+        leaf->setBrep(brep);
         leaf->name = "instance " + std::to_string(i);
         leaf->coordinateSystem.origin = Vector3d(100.0 * i, 0, 0);
         root->addSubAssembly(leaf);
@@ -183,7 +183,7 @@ void BM_SheetPrismOfPolygon(benchmark::State& state)
     const auto region = spikyRegion(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const auto node = createSheetAssembly(region, 2.0, "part");
-        if (node->brep->faceCount() == 0) {
+        if (node->brep()->faceCount() == 0) {
             state.SkipWithError("no faces");
             return;
         }

@@ -202,8 +202,8 @@ std::size_t triangles(const nkgeo::d3::Assembly& node)
 {
     std::size_t count = 0;
     for (const auto& part : node.recursiveSubAssemblies()) {
-        if (part->brep) {
-            count += part->brep->sharedData()->polyBrep.get().polyTriangles.size();
+        if (part->brep()) {
+            count += part->brep()->sharedData()->polyBrep.get().polyTriangles.size();
         }
     }
     return count;

@@ -43,12 +43,12 @@ inline std::vector<FixtureBody> fixtureBodies(const std::string& relative)
     while (!pending.empty()) {
         const nkgeo::d3::Assembly* node = pending.back();
         pending.pop_back();
-        const auto& pre = node->preBrep;
+        const auto& pre = node->preBrep();
         if (pre && std::find(seen.begin(), seen.end(), pre.get()) == seen.end()) {
             seen.push_back(pre.get());
             if (auto brep = pre->brep()) {
                 auto holder = nkgeo::d3::Assembly::create();
-                holder->brep = std::move(brep);
+                holder->setBrep(std::move(brep));
                 result.push_back({ node->name, std::move(holder) });
             }
         }

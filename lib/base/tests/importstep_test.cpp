@@ -115,6 +115,6 @@ TEST(ImportStep, AFileWithoutBodiesIsASuccessWithAnEmptyRoot)
     EXPECT_EQ(read.status, 0);
     ASSERT_TRUE(read.assembly);
     EXPECT_TRUE(read.assembly->subAssemblies.empty());
-    EXPECT_FALSE(read.assembly->brep);
-    EXPECT_FALSE(read.assembly->preBrep);
+    EXPECT_FALSE(read.assembly->brep());
+    EXPECT_FALSE(read.assembly->preBrep());
 }

@@ -20,7 +20,7 @@ std::shared_ptr<nkgeo::d3::Assembly> boxAssembly(double a, double b, double c)
 {
     auto builder = nkgeo::d3::BodyBuilder::box(a, b, c, nkgeo::d3::BuilderFrame {});
     auto node = nkgeo::d3::Assembly::create();
-    node->brep = nkgeo::d3::BodyBuilder::toBrep(builder);
+    node->setBrep(nkgeo::d3::BodyBuilder::toBrep(builder));
     return node;
 }
 

@@ -19,7 +19,7 @@ std::shared_ptr<nkgeo::d3::Assembly> boxAssembly(double a, double b, double c)
 {
     auto builder = nkgeo::d3::BodyBuilder::box(a, b, c, nkgeo::d3::BuilderFrame {});
     auto node = nkgeo::d3::Assembly::create();
-    node->brep = nkgeo::d3::BodyBuilder::toBrep(builder);
+    node->setBrep(nkgeo::d3::BodyBuilder::toBrep(builder));
     return node;
 }
 
@@ -173,9 +173,9 @@ TEST(PackagingWorkStep, BodyIsFoundWhereverItSits)
     root->addSubAssembly(other);
     root->addSubAssembly(middle);
     middle->addSubAssembly(leaf);
-    EXPECT_EQ(findAssemblyOfBrep(root, leaf->brep.get()), leaf);
-    EXPECT_EQ(findAssemblyOfBrep(root, other->brep.get()), other);
-    EXPECT_EQ(findAssemblyOfBrep(root, boxAssembly(1, 1, 1)->brep.get()), nullptr);
+    EXPECT_EQ(findAssemblyOfBrep(root, leaf->brep().get()), leaf);
+    EXPECT_EQ(findAssemblyOfBrep(root, other->brep().get()), other);
+    EXPECT_EQ(findAssemblyOfBrep(root, boxAssembly(1, 1, 1)->brep().get()), nullptr);
     EXPECT_EQ(findAssemblyOfBrep(root, nullptr), nullptr);
 }
 

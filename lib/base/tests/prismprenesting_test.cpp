@@ -55,7 +55,7 @@ InputPart prism(const std::vector<nkgeo::Point2d>& profile, double height, std::
     iop.outerPolygon = outline(profile);
     auto builder = nkgeo::d3::BodyBuilder::sheet(iop, height, nkgeo::d3::BuilderFrame {});
     auto node = nkgeo::d3::Assembly::create();
-    node->brep = nkgeo::d3::BodyBuilder::toBrep(builder);
+    node->setBrep(nkgeo::d3::BodyBuilder::toBrep(builder));
     InputPart part;
     part.assembly = node;
     part.multiplicity = multiplicity;

@@ -24,7 +24,7 @@ std::shared_ptr<Assembly> tree(const std::shared_ptr<const nkgeo::d3::Brep>& bod
     auto root = Assembly::create();
     for (int i = 0; i < 2; ++i) {
         auto child = Assembly::create(root);
-        child->brep = body;
+        child->setBrep(body);
         root->addSubAssembly(child);
     }
     return root;
@@ -58,29 +58,29 @@ TEST(SetFaceColors, ColoursNamedFacesOfCopiedBodiesAndSkipsTheRestWithTheirMessa
             "setFaceColors():  Ignoring invalid assembly path" }));
 
     ASSERT_NE(painted, root);
-    const auto& first = painted->subAssemblies[0]->brep;
+    const auto& first = painted->subAssemblies[0]->brep();
     EXPECT_NE(first, body);
     EXPECT_EQ(first->faceColor(FaceDescriptor(0)), red);
     EXPECT_EQ(first->faceColor(FaceDescriptor(faces - 1)), red) << "entities on one body accumulate";
     EXPECT_NE(first->faceColor(FaceDescriptor(1)), red);
-    EXPECT_EQ(painted->subAssemblies[1]->brep, body) << "a body no valid entity reaches stays shared";
+    EXPECT_EQ(painted->subAssemblies[1]->brep(), body) << "a body no valid entity reaches stays shared";
     EXPECT_EQ(body->faceColor(FaceDescriptor(0)), before);
-    EXPECT_EQ(root->subAssemblies[0]->brep, body);
+    EXPECT_EQ(root->subAssemblies[0]->brep(), body);
 }
 
 TEST(SetFaceColors, NoEntitiesGiveAnEqualCopyAndTheRootsOwnBodyCanBePainted)
 {
     const auto body = box();
     auto root = Assembly::create();
-    root->brep = body;
+    root->setBrep(body);
     testing::LogCapture log;
     const auto same = setFaceColors(*root, {}, { 0, 1, 0 });
     EXPECT_NE(same, root);
-    EXPECT_EQ(same->brep, body);
+    EXPECT_EQ(same->brep(), body);
     EXPECT_TRUE(log.lines().empty());
 
     const auto painted = setFaceColors(*root, { face({}, 2) }, { 0, 1, 0 });
-    EXPECT_EQ(painted->brep->faceColor(FaceDescriptor(2)), (nkgeo::Vector3d { 0, 1, 0 }));
+    EXPECT_EQ(painted->brep()->faceColor(FaceDescriptor(2)), (nkgeo::Vector3d { 0, 1, 0 }));
 }
 
 } // namespace

@@ -183,8 +183,8 @@ kelo::cam::WorkStepResult chooseDies(const WorkStep& step, std::vector<Row>* cho
 std::shared_ptr<const nkgeo::d3::Brep> firstBody(const nkgeo::d3::Assembly& assembly)
 {
     for (const auto& node : assembly.recursiveSubAssemblies()) {
-        if (node->brep) {
-            return node->brep;
+        if (node->brep()) {
+            return node->brep();
         }
     }
     return nullptr;

@@ -55,7 +55,7 @@ WorkStep drawingSource()
     source.twoDimInput = WorkStep::TwoDimInput { drawing, 3.0 };
     auto body = nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(drawing->innerOuterPolygons.front()), { 0, 0, 3 });
     auto assembly = nkgeo::d3::Assembly::create();
-    assembly->brep = body;
+    assembly->setBrep(body);
     source.assembly = assembly;
     source.internalDetails.createWorkStepOptions.bendCorrection = true;
     return source;
@@ -64,7 +64,7 @@ WorkStep drawingSource()
 // The colour of the first face whose outward normal is along z with the given sign.
 nkgeo::Vector3d colourOfFaceAlong(const nkgeo::d3::Assembly& assembly, double sign)
 {
-    const auto& body = *assembly.brep;
+    const auto& body = *assembly.brep();
     for (std::uint32_t f = 0; f < body.faceCount(); ++f) {
         const nkgeo::d3::FaceDescriptor face(f);
         const auto [front, back] = nkgeo::d3::Brep::faceUses(face);
@@ -204,7 +204,7 @@ TEST(SheetCuttingWorkStep, EarlierUnfoldingIsReused)
     EXPECT_EQ(r.workStep.internalDetails.deductionBendGraph, bent.dbg);
     ASSERT_EQ(r.workStep.twoDimRep->innerOuterPolygons.size(), 1u);
     EXPECT_EQ(r.workStep.twoDimRep->innerOuterPolygons.front().innerPolygons.size(), 2u);
-    ASSERT_TRUE(r.workStep.assembly && r.workStep.assembly->brep);
+    ASSERT_TRUE(r.workStep.assembly && r.workStep.assembly->brep());
 
     // An existing representation is handed on as the same object.
     bending.twoDimRep = r.workStep.twoDimRep;
@@ -256,7 +256,7 @@ TEST(SheetCuttingWorkStep, FlatPlateIsCutAndKeepsItsOptions)
 
     // The flat body: the pattern swept down by the thickness, its top face green.
     const auto& assembly = *step.assembly;
-    ASSERT_TRUE(assembly.brep);
+    ASSERT_TRUE(assembly.brep());
     EXPECT_EQ(colourOfFaceAlong(assembly, 1), (nkgeo::Vector3d { 0.3, 0.6, 0.3 }));
     EXPECT_EQ(colourOfFaceAlong(assembly, -1), (nkgeo::Vector3d { 0.5, 0.5, 0.5 }));
 
@@ -283,7 +283,7 @@ TEST(SheetCuttingWorkStep, EveryPathHoldsTheDetailsOfItsOwnType)
         { nkgeo::d2::oriented(rectangle(10, 10, 30, 20), -1) } };
     outline.normalizeOrientation();
     auto plate = nkgeo::d3::Assembly::create();
-    plate->brep = nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(outline), { 0, 0, 2 });
+    plate->setBrep(nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(outline), { 0, 0, 2 }));
     const WorkStep detected = kelo::testing::importedStep(plate);
     ASSERT_TRUE(detected.part && detected.part->isSheet());
     const auto cut = createSheetCuttingWorkStep(detected, std::nullopt);
@@ -403,7 +403,7 @@ std::shared_ptr<const nkgeo::d3::Brep> disc(double radius)
 WorkStep discPart(double radius)
 {
     auto detected = nkgeo::d3::Assembly::create();
-    detected->brep = disc(10);
+    detected->setBrep(disc(10));
     const auto part = detectPart(*detected);
     if (!part || !part->isSheet()) {
         ADD_FAILURE() << "the disc is no sheet";

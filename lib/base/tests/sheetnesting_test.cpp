@@ -250,8 +250,8 @@ TEST(SheetNesting, AssemblyLaysSheetsOutAlongYAndTurnsMirroredParts)
     EXPECT_DOUBLE_EQ(top.origin[1], 60.);
     EXPECT_DOUBLE_EQ(top.rotationMatrix(2, 2), 1.);
     // One body, shared by both placements.
-    EXPECT_EQ(
-        assembly->subAssemblies[0]->subAssemblies.at(0)->brep, assembly->subAssemblies[1]->subAssemblies.at(0)->brep);
+    EXPECT_EQ(assembly->subAssemblies[0]->subAssemblies.at(0)->brep(),
+        assembly->subAssemblies[1]->subAssemblies.at(0)->brep());
 }
 
 TEST(SheetNesting, ScriptNestingHoldsOnlyTheNesting)

@@ -68,7 +68,7 @@ TEST(TubeCuttingUpdate, ProposesTheRawTube)
     level->coordinateSystem.origin[0] = 7;
     root->addSubAssembly(level);
     auto leaf = nkgeo::d3::Assembly::create();
-    leaf->brep = brep;
+    leaf->setBrep(brep);
     level->addSubAssembly(leaf);
     level->addSubAssembly(nkgeo::d3::Assembly::create());
 

@@ -37,7 +37,7 @@ Tube tube(double outer, double inner, double length)
 kelo::cam::WorkStep source(std::shared_ptr<const nkcad::Part> part, std::shared_ptr<const nkgeo::d3::Brep> brep)
 {
     auto root = nkgeo::d3::Assembly::create();
-    root->brep = std::move(brep);
+    root->setBrep(std::move(brep));
     kelo::cam::WorkStep step;
     step.part = std::move(part);
     step.inputAssembly = root;

@@ -22,9 +22,9 @@ WorkStep tubeStep(double length)
     step.type = WorkStepType::tube;
     step.content = kelo::cam::WorkStepDataContent<WorkStepType::tube> {};
     auto part = nkgeo::d3::Assembly::create();
-    part->brep = nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(nkgeo::d2::InnerOuterPolygon {
-                                               nkgeo::d2::createRectangle({ 0, 0 }, { length, 20 }), {} }),
-        nkgeo::Vector3d { 0., 0., 10. });
+    part->setBrep(nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(nkgeo::d2::InnerOuterPolygon {
+                                                nkgeo::d2::createRectangle({ 0, 0 }, { length, 20 }), {} }),
+        nkgeo::Vector3d { 0., 0., 10. }));
     step.assembly = part;
     return step;
 }

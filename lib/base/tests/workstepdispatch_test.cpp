@@ -129,7 +129,7 @@ TEST(WorkStepDispatch, TransformPackageUpdate)
     auto builder = nkgeo::d3::BodyBuilder::box(1, 2, 3, {});
     const auto body = nkgeo::d3::BodyBuilder::toBrep(builder);
     auto root = nkgeo::d3::Assembly::create();
-    root->brep = body;
+    root->setBrep(body);
 
     SourceWorkStep source;
     source.workStep = ofType(T::sheetCutting);
@@ -148,10 +148,10 @@ TEST(WorkStepDispatch, TransformPackageUpdate)
     ASSERT_EQ(r.status, 1);
     EXPECT_EQ(r.workStep.inputAssembly, source.workStep.inputAssembly);
     EXPECT_EQ(r.workStep.twoDimRep, source.workStep.twoDimRep);
-    ASSERT_TRUE(r.workStep.assembly && r.workStep.assembly->brep);
-    EXPECT_EQ(r.workStep.assembly->brep->faceColor(nkgeo::d3::FaceDescriptor(0)), (nkgeo::Vector3d { 0, 0, 1 }))
+    ASSERT_TRUE(r.workStep.assembly && r.workStep.assembly->brep());
+    EXPECT_EQ(r.workStep.assembly->brep()->faceColor(nkgeo::d3::FaceDescriptor(0)), (nkgeo::Vector3d { 0, 0, 1 }))
         << "the later command wins";
-    EXPECT_EQ(root->brep, body) << "the source's assembly is not changed";
+    EXPECT_EQ(root->brep(), body) << "the source's assembly is not changed";
 
     const auto refused = kelo::cam::updatePackage(node, {});
     EXPECT_EQ(refused.status, 0);
@@ -168,7 +168,7 @@ TEST(WorkStepDispatch, PartDetectionOnlyForSheetAndTubeTypes)
     auto builder = nkgeo::d3::BodyBuilder::box(100, 50, 2, {});
     auto root = nkgeo::d3::Assembly::create();
     auto leaf = nkgeo::d3::Assembly::create();
-    leaf->brep = nkgeo::d3::BodyBuilder::toBrep(builder);
+    leaf->setBrep(nkgeo::d3::BodyBuilder::toBrep(builder));
     root->addSubAssembly(leaf);
     EXPECT_EQ(kelo::cam::detectPart(*root, { T::packaging }), nullptr);
     const auto part = kelo::cam::detectPart(*root);

@@ -166,15 +166,15 @@ TEST(WorkStepQueries, ColorFacesByNormal)
 {
     auto root = nkgeo::d3::Assembly::create();
     auto leaf = nkgeo::d3::Assembly::create();
-    leaf->brep = box(2);
+    leaf->setBrep(box(2));
     root->addSubAssembly(leaf);
 
     const nkgeo::Vector3d green { 0.3, 0.6, 0.3 }, grey { 0.5, 0.5, 0.5 };
     for (const double dir : { 1.0, -1.0 }) {
         const auto colored = kelo::cam::colorFacesByNormal(*root, { 0, 0, dir });
         ASSERT_EQ(colored->subAssemblies.size(), 1u);
-        const auto& body = *colored->subAssemblies[0]->brep;
-        EXPECT_NE(&body, leaf->brep.get()) << "the input body is not changed";
+        const auto& body = *colored->subAssemblies[0]->brep();
+        EXPECT_NE(&body, leaf->brep().get()) << "the input body is not changed";
         int greens = 0;
         int reversed = 0;
         for (std::uint32_t f = 0; f < body.faceCount(); ++f) {

@@ -19,7 +19,7 @@ std::shared_ptr<nkgeo::d3::Assembly> flatSheetAssembly(const nkcad::bendgraph::D
     }
     const double thickness = nkcad::bendgraph::sheetThickness(*flat);
     auto assembly = nkgeo::d3::Assembly::create();
-    assembly->brep = nkgeo::d3::Brep::fromArea((*flat)[0].area, nkgeo::Vector3d { 0., 0., -thickness });
+    assembly->setBrep(nkgeo::d3::Brep::fromArea((*flat)[0].area, nkgeo::Vector3d { 0., 0., -thickness }));
     assembly->coordinateSystem = flat->graphData().coordinateSystem;
     return colorFacesByNormal(*assembly, nkgeo::Vector3d { 0., 0., 1. });
 }

@@ -141,7 +141,7 @@ std::shared_ptr<const nkgeo::d3::Assembly> findAssemblyOfBrep(
     if (!node || !brep) {
         return nullptr;
     }
-    if (node->brep.get() == brep) {
+    if (node->brep().get() == brep) {
         return node;
     }
     for (const auto& child : node->subAssemblies) {

@@ -11,11 +11,11 @@ std::shared_ptr<nkgeo::d3::Assembly> recoloredClone(
 {
     auto copy = nkgeo::d3::clone(assembly, nullptr);
     for (const auto& node : copy->recursiveSubAssemblies()) {
-        if (node->brep) {
+        if (node->brep()) {
             auto holder = std::const_pointer_cast<nkgeo::d3::Assembly>(node);
-            auto body = nkgeo::d3::makeSharedBrep(*holder->brep);
+            auto body = nkgeo::d3::makeSharedBrep(*holder->brep());
             paint(*body);
-            holder->brep = std::move(body);
+            holder->setBrep(std::move(body));
             break;
         }
     }

@@ -241,7 +241,7 @@ std::shared_ptr<const nkgeo::d3::Assembly> nestingAssembly(const NestingResult& 
             m(1, 1) = d;
             m(2, 2) = a * d - b * c;
             auto body = nkgeo::d3::Assembly::create();
-            body->brep = bodyOf(placed.partIndex);
+            body->setBrep(bodyOf(placed.partIndex));
             placement->addSubAssembly(std::move(body));
             root->addSubAssembly(std::move(placement));
         }

@@ -194,12 +194,12 @@ std::shared_ptr<const nkcad::Part> detectPart(
         return nullptr;
     }
     const auto node = nkgeo::d3::skipSingleChildLevels(assembly.shared_from_this());
-    if (!node || !node->brep) {
+    if (!node || !node->brep()) {
         return nullptr;
     }
-    auto candidates = nkcad::detectSheetParts(*node->brep, true);
+    auto candidates = nkcad::detectSheetParts(*node->brep(), true);
     if (tube) {
-        auto tubes = nkcad::detectTubeParts(*node->brep);
+        auto tubes = nkcad::detectTubeParts(*node->brep());
         std::move(tubes.begin(), tubes.end(), std::back_inserter(candidates));
     }
     if (candidates.empty()) {

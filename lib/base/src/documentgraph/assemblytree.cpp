@@ -15,8 +15,8 @@ std::shared_ptr<Assembly> cloneAssembly(
     const Assembly& original, std::weak_ptr<Assembly> parent, AssemblyCorrespondence* correspondence)
 {
     auto copy = Assembly::create(std::move(parent));
-    copy->preBrep = original.preBrep;
-    copy->brep = original.brep;
+    copy->setPreBrep(original.preBrep());
+    copy->setBrep(original.brep());
     copy->coordinateSystem = original.coordinateSystem;
     copy->name = original.name;
     if (correspondence) {

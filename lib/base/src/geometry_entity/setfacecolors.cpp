@@ -22,17 +22,17 @@ std::shared_ptr<nkgeo::d3::Assembly> setFaceColors(
             continue;
         }
         auto& node = nkgeo::d3::resolve(*copy, entity.assemblyPath);
-        if (!node.brep) {
+        if (!node.brep()) {
             SPDLOG_ERROR("setFaceColors():  Resolved assembly does not provide Brep");
             continue;
         }
-        auto painted = nkgeo::d3::makeSharedBrep(*node.brep);
+        auto painted = nkgeo::d3::makeSharedBrep(*node.brep());
         if (!painted->isValid(*face)) {
             SPDLOG_ERROR("setFaceColors():  Ignoring invalid face descriptor");
             continue;
         }
         painted->setFaceColor(*face, color);
-        node.brep = std::move(painted);
+        node.setBrep(std::move(painted));
     }
     return copy;
 }

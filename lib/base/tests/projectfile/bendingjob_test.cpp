@@ -45,12 +45,12 @@ std::string toString(const QByteArray& bytes)
 
 std::shared_ptr<const nkgeo::d3::Brep> firstBody(nkgeo::d3::Assembly& node)
 {
-    if (node.preBrep) {
-        node.brep = node.preBrep->brep();
-        node.preBrep.reset();
+    if (node.preBrep()) {
+        node.setBrep(node.preBrep()->brep());
+        node.setPreBrep(nullptr);
     }
-    if (node.brep) {
-        return node.brep;
+    if (node.brep()) {
+        return node.brep();
     }
     for (const auto& child : node.subAssemblies) {
         if (auto body = firstBody(*child)) {

@@ -38,9 +38,9 @@ std::string toString(const QByteArray& bytes)
 // Makes the bodies the STEP reader left in preparation.
 void finishBodies(Assembly& node)
 {
-    if (node.preBrep) {
-        node.brep = node.preBrep->brep();
-        node.preBrep.reset();
+    if (node.preBrep()) {
+        node.setBrep(node.preBrep()->brep());
+        node.setPreBrep(nullptr);
     }
     for (const auto& child : node.subAssemblies) {
         finishBodies(*child);
@@ -71,10 +71,10 @@ void expectSameTree(const Assembly& a, const Assembly& b, const std::string& pat
     EXPECT_EQ(a.name, b.name) << path;
     EXPECT_EQ(a.coordinateSystem, b.coordinateSystem) << path;
     ASSERT_EQ(a.subAssemblies.size(), b.subAssemblies.size()) << path;
-    ASSERT_EQ(a.brep == nullptr, b.brep == nullptr) << path;
-    if (a.brep) {
-        EXPECT_TRUE(a.brep->topology() == b.brep->topology()) << path;
-        EXPECT_TRUE(a.brep->sharedData()->polyBrep.get() == b.brep->sharedData()->polyBrep.get()) << path;
+    ASSERT_EQ(a.brep() == nullptr, b.brep() == nullptr) << path;
+    if (a.brep()) {
+        EXPECT_TRUE(a.brep()->topology() == b.brep()->topology()) << path;
+        EXPECT_TRUE(a.brep()->sharedData()->polyBrep.get() == b.brep()->sharedData()->polyBrep.get()) << path;
     }
     for (std::size_t i = 0; i < a.subAssemblies.size(); ++i) {
         EXPECT_EQ(b.subAssemblies[i]->parent.lock().get(), &b) << path;
@@ -85,11 +85,11 @@ void expectSameTree(const Assembly& a, const Assembly& b, const std::string& pat
 // The stored texts of every body of a tree, depth first.
 void collectBodyTexts(const Assembly& node, std::vector<std::string>& texts)
 {
-    if (node.brep) {
+    if (node.brep()) {
         // The digits the project file asks for.
         std::ostringstream os;
         os.precision(19);
-        EXPECT_TRUE(node.brep->sharedData()->save(os));
+        EXPECT_TRUE(node.brep()->sharedData()->save(os));
         texts.push_back(os.str());
     }
     for (const auto& child : node.subAssemblies) {

@@ -134,7 +134,7 @@ TEST(WorkStepStored, PartAndAssembliesShareTheirBodyAfterReading)
     auto builder = nkgeo::d3::BodyBuilder::box(1, 2, 3, {});
     const std::shared_ptr<const nkgeo::d3::Brep> body = nkgeo::d3::BodyBuilder::toBrep(builder);
     auto tree = nkgeo::d3::Assembly::create();
-    tree->brep = body;
+    tree->setBrep(body);
     WorkStep step;
     step.type = WorkStepType::sheetBending;
     step.part = std::make_shared<nkcad::Part>(body, nkstd::vector<nkcad::Feature> {});
@@ -143,7 +143,7 @@ TEST(WorkStepStored, PartAndAssembliesShareTheirBodyAfterReading)
     const auto back = readSteps(writeSteps({ step, step }), 2);
     ASSERT_TRUE(back[0].part && back[0].inputAssembly);
     EXPECT_EQ(back[0].inputAssembly, back[0].assembly);
-    EXPECT_EQ(back[0].part->brep(), back[0].inputAssembly->brep) << "one body object behind part and tree";
+    EXPECT_EQ(back[0].part->brep(), back[0].inputAssembly->brep()) << "one body object behind part and tree";
     EXPECT_EQ(back[1].part, back[0].part);
     EXPECT_EQ(back[0].part->brep()->faceCount(), 6u);
 }

@@ -225,7 +225,7 @@ std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::stri
     while (!pending.empty()) {
         const nkgeo::d3::Assembly* node = pending.back();
         pending.pop_back();
-        const auto& pre = node->preBrep;
+        const auto& pre = node->preBrep();
         if (pre && std::find(seen.begin(), seen.end(), pre.get()) == seen.end()) {
             seen.push_back(pre.get());
             if (auto brep = pre->brep()) {

@@ -24,7 +24,7 @@ std::shared_ptr<Assembly> twoLeaves(const std::shared_ptr<const Brep>& body)
     root->name = "Baugruppe Ü";
     for (int i = 0; i < 2; ++i) {
         auto leaf = Assembly::create();
-        leaf->brep = body;
+        leaf->setBrep(body);
         leaf->name = "leaf " + std::to_string(i);
         leaf->coordinateSystem.origin = Vector3d(0.1 * (i + 1), 1.0 / 3.0, -7e-300);
         leaf->coordinateSystem.rotationMatrix = Matrix<double, 3, 3>(0, 1, 0, -1, 0, 0, 0, 0, 1);
@@ -70,8 +70,8 @@ TEST(AssemblyStoredForm, TreeWithASharedBodyComesBackShared)
     EXPECT_TRUE(back->isValid());
     EXPECT_EQ(back->name, "Baugruppe Ü");
     ASSERT_EQ(back->subAssemblies.size(), 2u);
-    EXPECT_EQ(back->subAssemblies[0]->brep, back->subAssemblies[1]->brep);
-    EXPECT_TRUE(back->subAssemblies[0]->brep->topology() == body->topology());
+    EXPECT_EQ(back->subAssemblies[0]->brep(), back->subAssemblies[1]->brep());
+    EXPECT_TRUE(back->subAssemblies[0]->brep()->topology() == body->topology());
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(back->subAssemblies[i]->parent.lock(), back);
         EXPECT_EQ(back->subAssemblies[i]->name, root->subAssemblies[i]->name);
@@ -90,7 +90,7 @@ TEST(AssemblyStoredForm, OnlyWhatCanBeReadBackIsSaved)
     // A leaf still waiting for its body would load as an empty node below a parent.
     auto root = Assembly::create();
     auto waiting = Assembly::create();
-    waiting->preBrep = PreBrep::create(nullptr, 0);
+    waiting->setPreBrep(PreBrep::create(nullptr, 0));
     root->addSubAssembly(waiting);
     bool saved = true;
     EXPECT_FALSE(reloaded(root, &saved));
@@ -103,7 +103,7 @@ TEST(AssemblyStoredForm, OnlyWhatCanBeReadBackIsSaved)
     ASSERT_TRUE(leaf);
     EXPECT_TRUE(leaf->parent.expired());
     EXPECT_EQ(leaf->name, "leaf 1");
-    EXPECT_TRUE(leaf->brep);
+    EXPECT_TRUE(leaf->brep());
 }
 
 TEST(AssemblyStoredForm, FirstFormAndDamagedStreams)
@@ -119,8 +119,8 @@ TEST(AssemblyStoredForm, FirstFormAndDamagedStreams)
     const auto old = loadAssembly(in);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->name, "old");
-    ASSERT_TRUE(old->brep);
-    EXPECT_EQ(old->brep->faceCount(), 6u);
+    ASSERT_TRUE(old->brep());
+    EXPECT_EQ(old->brep()->faceCount(), 6u);
 
     std::stringstream none;
     {
@@ -149,7 +149,7 @@ TEST(AssemblyStoredForm, NestingIsBounded)
             node->addSubAssembly(child);
             node = child;
         }
-        node->brep = body;
+        node->setBrep(body);
         return root;
     };
     bool saved = false;

@@ -65,7 +65,7 @@ TEST(AssemblyPath, FramesComposeUpToTheTopmostLivingAncestor)
     root->coordinateSystem = quarterTurn();
     auto leaf = Assembly::create();
     leaf->coordinateSystem.origin = Vector3d(5, 0, 0);
-    leaf->brep = boxBody();
+    leaf->setBrep(boxBody());
     root->addSubAssembly(leaf);
     const Point3d p = toGlobalPoint(Point3d(1, 0, 0), leaf.get());
     EXPECT_NEAR(p.x(), 0, 1e-12);

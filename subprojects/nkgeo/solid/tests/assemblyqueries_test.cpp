@@ -21,7 +21,7 @@ std::shared_ptr<const Brep> boxBody(double dx, double dy, double dz)
 std::shared_ptr<Assembly> leaf(const std::shared_ptr<const Brep>& body, const Vector3d& at = Vector3d(0, 0, 0))
 {
     auto node = Assembly::create();
-    node->brep = body;
+    node->setBrep(body);
     node->coordinateSystem.origin = at;
     return node;
 }
@@ -82,20 +82,20 @@ TEST(AssemblyQueries, FinalizingAndPruning)
     auto good = Assembly::create();
     kit::StepPrototype prototype;
     prototype.body = kit::makeBox(Point3d(0, 0, 0), 1, 1, 1);
-    good->preBrep = PreBrep::create(std::make_shared<const kit::StepPrototype>(std::move(prototype)), 6);
+    good->setPreBrep(PreBrep::create(std::make_shared<const kit::StepPrototype>(std::move(prototype)), 6));
     auto bad = Assembly::create();
-    bad->preBrep = PreBrep::create(std::make_shared<const kit::StepPrototype>(), 0);
+    bad->setPreBrep(PreBrep::create(std::make_shared<const kit::StepPrototype>(), 0));
     group->addSubAssembly(bad);
     root->addSubAssembly(good);
     root->addSubAssembly(group);
     finalize(*root, nullptr);
     ASSERT_EQ(root->subAssemblies.size(), 1u) << "a leaf without body goes, and the group emptied with it";
-    EXPECT_TRUE(root->subAssemblies[0]->brep);
-    EXPECT_FALSE(root->subAssemblies[0]->preBrep);
+    EXPECT_TRUE(root->subAssemblies[0]->brep());
+    EXPECT_FALSE(root->subAssemblies[0]->preBrep());
     EXPECT_TRUE(root->isValid());
 
     root->addSubAssembly(leaf(boxBody(2, 2, 2)));
-    removeSubAssembliesIf(*root, [](const Assembly& n) { return n.brep->faceCount() == 6 && !n.name.empty(); });
+    removeSubAssembliesIf(*root, [](const Assembly& n) { return n.brep()->faceCount() == 6 && !n.name.empty(); });
     EXPECT_EQ(root->subAssemblies.size(), 2u);
     root->subAssemblies[1]->name = "drop";
     removeSubAssembliesIf(*root, [](const Assembly& n) { return n.name == "drop"; });
@@ -106,12 +106,12 @@ TEST(AssemblyQueries, FinalizingAndPruning)
     auto prepared = Assembly::create();
     kit::StepPrototype box;
     box.body = kit::makeBox(Point3d(0, 0, 0), 1, 1, 1);
-    prepared->preBrep = PreBrep::create(std::make_shared<const kit::StepPrototype>(std::move(box)), 6);
+    prepared->setPreBrep(PreBrep::create(std::make_shared<const kit::StepPrototype>(std::move(box)), 6));
     other->addSubAssembly(prepared);
     other->addSubAssembly(leaf(boxBody(2, 2, 2)));
     other->finalize(nullptr);
     ASSERT_EQ(other->subAssemblies.size(), 2u);
-    EXPECT_TRUE(other->subAssemblies[0]->brep);
+    EXPECT_TRUE(other->subAssemblies[0]->brep());
     other->subAssemblies[0]->name = "drop";
     other->removeSubAssembliesIf([](const Assembly& n) { return n.name == "drop"; });
     EXPECT_EQ(other->subAssemblies.size(), 1u);

@@ -66,7 +66,7 @@ inline PolyBrep mesh(std::vector<Point3d> points, std::vector<std::array<unsigne
 inline std::shared_ptr<Assembly> leaf(std::shared_ptr<const Brep> body, std::string name = {})
 {
     auto node = Assembly::create();
-    node->brep = std::move(body);
+    node->setBrep(std::move(body));
     node->name = std::move(name);
     return node;
 }

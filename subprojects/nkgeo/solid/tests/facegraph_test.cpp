@@ -317,8 +317,8 @@ TEST(FaceGraph, AdjacencyOfFixtureModels)
         const auto root = readStep(text);
         std::shared_ptr<const Brep> brep;
         for (const auto& node : root->recursiveSubAssemblies()) {
-            if (node->preBrep) {
-                brep = node->preBrep->brep();
+            if (node->preBrep()) {
+                brep = node->preBrep()->brep();
             }
         }
         ASSERT_TRUE(brep);

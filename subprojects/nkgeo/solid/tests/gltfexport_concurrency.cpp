@@ -20,7 +20,7 @@ TEST(GltfExportConcurrency, ParallelExportsEqualASerialOne)
     auto root = Assembly::create();
     for (int i = 0; i < 4; ++i) {
         auto node = Assembly::create();
-        node->brep = i % 2 == 0 ? box : pin;
+        node->setBrep(i % 2 == 0 ? box : pin);
         node->coordinateSystem.origin = { 30.0 * i, 0, 0 };
         root->addSubAssembly(node);
     }

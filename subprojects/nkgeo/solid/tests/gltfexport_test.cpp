@@ -308,13 +308,13 @@ void checkMeshes(const Glb& glb, const Assembly& root)
         EXPECT_EQ(n.value("name", std::string()), node.name);
         EXPECT_EQ(n.contains("children"), !node.subAssemblies.empty());
         Matrix4d q = Matrix4d::identity();
-        if (node.brep && !isEmpty(polyBrep(*node.brep).boundingBox)) {
-            const Quantiser quantiser(polyBrep(*node.brep).boundingBox);
+        if (node.brep() && !isEmpty(polyBrep(*node.brep()).boundingBox)) {
+            const Quantiser quantiser(polyBrep(*node.brep()).boundingBox);
             for (std::size_t a = 0; a < 3; ++a) {
                 q(a, a) = quantiser.step[a];
                 q(a, 3) = quantiser.lower[a];
             }
-            const PolyBrep& m = polyBrep(*node.brep);
+            const PolyBrep& m = polyBrep(*node.brep());
             const bool extent = quantiser.step != std::array<double, 3> { 1.0, 1.0, 1.0 };
             if (!n.contains("mesh")) {
                 // Triangles without extent are degenerate: draco keeps none of them.
@@ -326,12 +326,12 @@ void checkMeshes(const Glb& glb, const Assembly& root)
                 const auto& primitives = glb.document["meshes"][mesh]["primitives"];
                 std::size_t next = 0;
                 if (!m.polyTriangles.empty()) {
-                    EXPECT_EQ(decodedTriangles(glb, primitives[next]), expectedTriangles(*node.brep, quantiser));
+                    EXPECT_EQ(decodedTriangles(glb, primitives[next]), expectedTriangles(*node.brep(), quantiser));
                     EXPECT_EQ(primitives[next]["material"], 1) << "the script's material";
                     ++next;
                 }
                 if (next < primitives.size()) {
-                    checkLines(glb, primitives[next], *node.brep, quantiser);
+                    checkLines(glb, primitives[next], *node.brep(), quantiser);
                     ++next;
                 }
                 EXPECT_EQ(next, primitives.size());
@@ -443,7 +443,7 @@ TEST(GltfExport, EmptyAssembliesNamesAndTheContainer)
         auto root = Assembly::create();
         root->name = c.name;
         if (c.withBody) {
-            root->brep = meshBody(mesh({ { 0, 0, 0 }, { 4, 0, 0 }, { 0, 2, 0 } }, { { 0, 1, 2 } }, { 0 }));
+            root->setBrep(meshBody(mesh({ { 0, 0, 0 }, { 4, 0, 0 }, { 0, 2, 0 } }, { { 0, 1, 2 } }, { 0 })));
         }
         std::vector<std::uint8_t> bytes;
         ASSERT_NO_THROW(bytes = scriptGlb(*root));
@@ -639,7 +639,7 @@ TEST(GltfExport, AMeshingStoppedByTheRunIsMadeAnewByTheNextFile)
             const nkcore::ScopedRunStop scoped(stop);
             EXPECT_THROW(gltf::createGlb(*part, {}), nkcore::DeadlineExceeded);
         }
-        EXPECT_EQ(nkgeo::d3::readyValue(part->brep->sharedData()->polyBrep), nullptr)
+        EXPECT_EQ(nkgeo::d3::readyValue(part->brep()->sharedData()->polyBrep), nullptr)
             << "nothing of the stopped meshing is kept";
         const auto bytes = gltf::createGlb(*part, {});
         const auto glb = readGlb(bytes);
@@ -650,7 +650,7 @@ TEST(GltfExport, AMeshingStoppedByTheRunIsMadeAnewByTheNextFile)
         const auto unstopped
             = std::make_shared<nkcore::RunStop>(std::chrono::steady_clock::now() + std::chrono::hours(1));
         const nkcore::ScopedRunStop scoped(unstopped);
-        EXPECT_EQ(&polyBrep(*part->brep), &polyBrep(*part->brep));
+        EXPECT_EQ(&polyBrep(*part->brep()), &polyBrep(*part->brep()));
         EXPECT_EQ(gltf::createGlb(*part, {}), bytes);
     }
 }

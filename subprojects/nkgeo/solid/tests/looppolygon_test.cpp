@@ -74,8 +74,8 @@ TEST(LoopPolygon, PlateFacesGiveCounterClockwiseOutlinesAndClockwiseHolesOnBothS
     ASSERT_TRUE(root);
     std::shared_ptr<const Brep> brep;
     for (const auto& node : root->recursiveSubAssemblies()) {
-        if (node->preBrep) {
-            brep = node->preBrep->brep();
+        if (node->preBrep()) {
+            brep = node->preBrep()->brep();
         }
     }
     ASSERT_TRUE(brep);

@@ -34,7 +34,7 @@ d2::Polygon rectangle(double x0, double y0, double x1, double y1)
 std::shared_ptr<Assembly> prism(const d2::InnerOuterPolygon& region, double height, const Vector3d& offset = {})
 {
     auto node = Assembly::create();
-    node->brep = Brep::fromArea(d2::createArea(region), Vector3d(0, 0, height));
+    node->setBrep(Brep::fromArea(d2::createArea(region), Vector3d(0, 0, height)));
     node->coordinateSystem.origin = offset;
     return node;
 }
@@ -87,7 +87,7 @@ TEST(Outline, NothingThatClosesARegionGivesTheEmptyPolygon)
     EXPECT_TRUE(projectOutline(nullptr, top).segments.empty());
     // A flat face seen exactly edge-on.
     auto face = Assembly::create();
-    face->brep = Brep::fromArea(d2::createArea(Box2d { Point2d(0, 0), Point2d(10, 10) }), Vector3d(0, 0, 0));
+    face->setBrep(Brep::fromArea(d2::createArea(Box2d { Point2d(0, 0), Point2d(10, 10) }), Vector3d(0, 0, 0)));
     const Camera3 side { Point3d(5, -100, 0), Point3d(5, 0, 0), Vector3d(0, 0, 1) };
     EXPECT_TRUE(projectOutline(face, side).segments.empty());
 }
@@ -96,7 +96,7 @@ TEST(Outline, CylinderEndsAreMeshPolylines)
 {
     const Camera3 top { Point3d(0, 0, 100), Point3d(0, 0, 0), Vector3d(0, 1, 0) };
     auto tube = Assembly::create();
-    tube->brep = Brep::fromArea(d2::createArea(10.0, Point2d(0, 0)), Vector3d(0, 0, 20));
+    tube->setBrep(Brep::fromArea(d2::createArea(10.0, Point2d(0, 0)), Vector3d(0, 0, 20)));
     const d2::Polygon circle = projectOutline(tube, top);
     ASSERT_GT(circle.segments.size(), 8u);
     for (const auto& s : circle.segments) {

@@ -160,8 +160,8 @@ TEST(PolyBrepSimplification, EmptyAndFixtureMeshes)
     spdlog::set_default_logger(previous);
     std::shared_ptr<const Brep> brep;
     for (const auto& node : root->recursiveSubAssemblies()) {
-        if (node->brep) {
-            brep = node->brep;
+        if (node->brep()) {
+            brep = node->brep();
         }
     }
     ASSERT_TRUE(brep);

@@ -82,7 +82,7 @@ std::shared_ptr<Assembly> slab()
     p.push_back(d2::Segment(Point2d(30, 20), Point2d(0, 20)));
     p.push_back(d2::Segment(Point2d(0, 20), Point2d(0, 0)));
     auto node = Assembly::create();
-    node->brep = Brep::fromArea(d2::createArea(d2::InnerOuterPolygon { d2::Polygon(p), {} }), Vector3d(0, 0, 5));
+    node->setBrep(Brep::fromArea(d2::createArea(d2::InnerOuterPolygon { d2::Polygon(p), {} }), Vector3d(0, 0, 5)));
     return node;
 }
 

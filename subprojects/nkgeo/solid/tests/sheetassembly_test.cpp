@@ -28,18 +28,18 @@ TEST(SheetAssembly, SquareSweptDownByItsThickness)
 {
     const auto node = createSheetAssembly(square(10, false), 2.0, "Blech");
     EXPECT_EQ(node->name, "Blech");
-    ASSERT_TRUE(node->brep);
-    EXPECT_EQ(node->brep->faceCount(), 6u);
-    EXPECT_EQ(node->brep->edgeCount(), 12u);
-    EXPECT_EQ(node->brep->vertexCount(), 8u);
-    const Box3d box = node->brep->sharedData()->tightBoundingBox.get();
+    ASSERT_TRUE(node->brep());
+    EXPECT_EQ(node->brep()->faceCount(), 6u);
+    EXPECT_EQ(node->brep()->edgeCount(), 12u);
+    EXPECT_EQ(node->brep()->vertexCount(), 8u);
+    const Box3d box = node->brep()->sharedData()->tightBoundingBox.get();
     EXPECT_NEAR(box.upper.z(), 0.0, 1e-9);
     EXPECT_NEAR(box.lower.z(), -2.0, 1e-9);
     EXPECT_NEAR(volume(*node), 200.0, 1e-6);
 
     const auto holed = createSheetAssembly(square(10, true), 1.0, "");
     EXPECT_NEAR(volume(*holed), 100.0 - 3.14159265358979 * 4.0, 1e-6);
-    EXPECT_GT(holed->brep->faceCount(), 6u) << "the side faces of the hole";
+    EXPECT_GT(holed->brep()->faceCount(), 6u) << "the side faces of the hole";
 }
 
 TEST(SheetAssembly, SweepDirectionsAndEmptyAreas)

@@ -25,7 +25,7 @@ namespace {
 std::string shape(const Assembly& node)
 {
     std::string text = "'" + node.name + "'";
-    if (node.brep || node.preBrep) {
+    if (node.brep() || node.preBrep()) {
         text += "*";
     }
     if (!node.subAssemblies.empty()) {
@@ -43,8 +43,8 @@ std::vector<std::pair<double, double>> measures(const Assembly& root)
 {
     std::vector<std::pair<double, double>> result;
     for (const auto& node : root.recursiveSubAssemblies()) {
-        if (node->brep) {
-            const kit::Body& body = node->brep->topology().iwBrep();
+        if (node->brep()) {
+            const kit::Body& body = node->brep()->topology().iwBrep();
             result.emplace_back(kit::volumeWithin(body, 1e-9), kit::massValues(body).area);
         }
     }
@@ -237,9 +237,9 @@ TEST(StepExport, NamesBeyondAsciiAreWrittenAsEscapes)
     const auto read = readStep(latin1);
     ASSERT_TRUE(read);
     const std::function<void(Assembly&)> finish = [&](Assembly& node) {
-        if (node.preBrep) {
-            node.brep = node.preBrep->brep();
-            node.preBrep.reset();
+        if (node.preBrep()) {
+            node.setBrep(node.preBrep()->brep());
+            node.setPreBrep(nullptr);
         }
         for (const auto& child : node.subAssemblies) {
             finish(*child);

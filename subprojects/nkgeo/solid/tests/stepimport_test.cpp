@@ -20,7 +20,7 @@ std::vector<std::shared_ptr<const Assembly>> leaves(const Assembly& root)
 {
     std::vector<std::shared_ptr<const Assembly>> result;
     for (const auto& node : root.recursiveSubAssemblies()) {
-        if (node->preBrep || node->brep) {
+        if (node->preBrep() || node->brep()) {
             result.push_back(node);
         }
     }
@@ -71,7 +71,7 @@ TEST(StepImport, GeneratedPartsHaveTheirExactVolumeAndAreaAndAClosedMesh)
         QuietLog log;
         testing::internal::CaptureStdout();
         const auto root = readStep(text);
-        const auto& brep = leaves(*root).at(0)->preBrep->brep();
+        const auto& brep = leaves(*root).at(0)->preBrep()->brep();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the kit's messages go to the log";
         ASSERT_TRUE(root->isValid());
         ASSERT_EQ(leaves(*root).size(), 1u);
@@ -112,7 +112,7 @@ TEST(StepImport, InstancesOfOnePartShareOneBody)
         EXPECT_EQ(preBreps.size(), c.unique);
         std::set<const Brep*> bodies;
         for (const auto& leaf : parts) {
-            const auto& brep = leaf->preBrep->brep();
+            const auto& brep = leaf->preBrep()->brep();
             ASSERT_TRUE(brep);
             bodies.insert(brep.get());
             EXPECT_EQ(brep->defaultFaceColors().size(), brep->faceCount());
@@ -192,7 +192,7 @@ TEST(StepImport, TextThatIsNoStepGivesNoTree)
         const auto root = readStep(text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         if (root) {
-            EXPECT_TRUE(leaves(*root).empty() || !leaves(*root).front()->preBrep->brep());
+            EXPECT_TRUE(leaves(*root).empty() || !leaves(*root).front()->preBrep()->brep());
         }
     }
 }
@@ -239,7 +239,7 @@ TEST(StepImport, NonFiniteCoordinatesLeaveTheBodyOut)
         const auto root = readStep(text);
         if (root) {
             for (const auto& leaf : leaves(*root)) {
-                const auto body = leaf->brep ? leaf->brep : (leaf->preBrep ? leaf->preBrep->brep() : nullptr);
+                const auto body = leaf->brep() ? leaf->brep() : (leaf->preBrep() ? leaf->preBrep()->brep() : nullptr);
                 EXPECT_FALSE(body) << spelling;
             }
         }
@@ -282,7 +282,7 @@ TEST(StepImport, FilesWithoutABuildableBodyAreErrorsAndFailedPartsAreNamed)
     EXPECT_EQ(read.unbuiltParts, std::vector<std::string> { "blue_cylinder" });
     std::size_t bodies = 0;
     for (const auto& leaf : leaves(*read.assembly)) {
-        bodies += leaf->preBrep && leaf->preBrep->brep() ? 1 : 0;
+        bodies += leaf->preBrep() && leaf->preBrep()->brep() ? 1 : 0;
     }
     EXPECT_EQ(bodies, 1u);
 }
@@ -329,8 +329,8 @@ TEST(StepImport, FilesWithoutBodiesGiveAnEmptyRoot)
         ASSERT_TRUE(read.assembly) << read.error;
         EXPECT_TRUE(read.error.empty()) << read.error;
         EXPECT_TRUE(read.unbuiltParts.empty());
-        EXPECT_FALSE(read.assembly->brep);
-        EXPECT_FALSE(read.assembly->preBrep);
+        EXPECT_FALSE(read.assembly->brep());
+        EXPECT_FALSE(read.assembly->preBrep());
         EXPECT_TRUE(read.assembly->subAssemblies.empty());
         EXPECT_TRUE(read.assembly->collectPreBreps().empty());
         EXPECT_EQ(header[0], "bare.step");

@@ -37,8 +37,8 @@ inline void collect(const std::shared_ptr<const nkgeo::d3::Assembly>& node, cons
         return;
     }
     const nkgeo::CoordinateSystem3d global = nkgeo::compose(frame, node->coordinateSystem);
-    if (node->brep) {
-        const nkgeo::d3::PolyBrep& mesh = node->brep->sharedData()->polyBrep.get();
+    if (node->brep()) {
+        const nkgeo::d3::PolyBrep& mesh = node->brep()->sharedData()->polyBrep.get();
         for (const auto& t : mesh.polyTriangles) {
             Triangle tri;
             for (int i = 0; i < 3; ++i) {

@@ -76,7 +76,7 @@ std::size_t bodyCount(const nkgeo::d3::Assembly& assembly)
 {
     std::size_t count = 0;
     for (const auto& node : assembly.recursiveSubAssemblies()) {
-        if (node->brep || node->preBrep) {
+        if (node->brep() || node->preBrep()) {
             ++count;
         }
     }

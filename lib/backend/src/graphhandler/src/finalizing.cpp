@@ -29,15 +29,15 @@ void resolvePreBreps(nkgeo::d3::Assembly& node, const std::set<const nkgeo::d3::
         resolvePreBreps(*child, failed);
     }
     std::erase_if(node.subAssemblies, [](const auto& child) { return child->isEmpty(); });
-    if (node.preBrep) {
-        if (failed.count(node.preBrep.get()) == 0) {
+    if (node.preBrep()) {
+        if (failed.count(node.preBrep().get()) == 0) {
             try {
-                node.brep = node.preBrep->brep();
+                node.setBrep(node.preBrep()->brep());
             } catch (const std::exception& e) {
                 spdlog::error("Finishing an imported body failed: {}", e.what());
             }
         }
-        node.preBrep.reset();
+        node.setPreBrep(nullptr);
     }
 }
 
@@ -52,10 +52,10 @@ void purgeInvalidSiblingAssemblies(nkgeo::d3::Assembly& node)
         if (child->isEmpty()) {
             return true;
         }
-        if (!child->brep || !siblings) {
+        if (!child->brep() || !siblings) {
             return false;
         }
-        return child->brep->regionCount() == 0 || child->brep->regionShells(0).size() != 1;
+        return child->brep()->regionCount() == 0 || child->brep()->regionShells(0).size() != 1;
     });
 }
 

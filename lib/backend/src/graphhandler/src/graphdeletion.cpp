@@ -124,8 +124,8 @@ std::shared_ptr<nkgeo::d3::Assembly> deepClone(
     const nkgeo::d3::Assembly& source, const std::weak_ptr<nkgeo::d3::Assembly>& parent)
 {
     auto copy = nkgeo::d3::Assembly::create(parent);
-    copy->preBrep = source.preBrep;
-    copy->brep = source.brep;
+    copy->setPreBrep(source.preBrep());
+    copy->setBrep(source.brep());
     copy->coordinateSystem = source.coordinateSystem;
     copy->name = source.name;
     for (const auto& child : source.subAssemblies) {

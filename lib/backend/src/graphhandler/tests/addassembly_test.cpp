@@ -168,7 +168,7 @@ TEST_P(AddAssembly, FinalizingDropsBodiesOfManyShellsThatHaveSiblings)
 
     const auto body = [&](const std::string& name, std::shared_ptr<const nkgeo::d3::Brep> brep) {
         auto node = named(name);
-        node->brep = std::move(brep);
+        node->setBrep(std::move(brep));
         return node;
     };
     assembly->addSubAssembly(body("twoShells", twoShells));

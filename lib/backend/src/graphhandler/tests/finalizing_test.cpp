@@ -25,8 +25,8 @@ std::size_t countBodies(const nkgeo::d3::Assembly& assembly, bool& preBrepLeft)
 {
     std::size_t bodies = 0;
     for (const auto& node : assembly.recursiveSubAssemblies()) {
-        bodies += node->brep ? 1 : 0;
-        preBrepLeft = preBrepLeft || node->preBrep;
+        bodies += node->brep() ? 1 : 0;
+        preBrepLeft = preBrepLeft || node->preBrep();
     }
     return bodies;
 }

@@ -70,9 +70,9 @@ void resolveBodies(nkgeo::d3::Assembly& model)
         preBrep->finish();
     }
     std::function<void(nkgeo::d3::Assembly&)> resolve = [&](nkgeo::d3::Assembly& node) {
-        if (node.preBrep) {
-            node.brep = node.preBrep->brep();
-            node.preBrep.reset();
+        if (node.preBrep()) {
+            node.setBrep(node.preBrep()->brep());
+            node.setPreBrep(nullptr);
         }
         for (const auto& child : node.subAssemblies) {
             resolve(*child);

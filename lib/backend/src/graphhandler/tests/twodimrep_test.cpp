@@ -49,7 +49,7 @@ std::size_t bodyCount(const nkgeo::d3::Assembly& assembly)
 {
     std::size_t count = 0;
     for (const auto& node : assembly.recursiveSubAssemblies()) {
-        count += node->brep ? 1 : 0;
+        count += node->brep() ? 1 : 0;
     }
     return count;
 }

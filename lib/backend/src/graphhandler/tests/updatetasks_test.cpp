@@ -391,7 +391,7 @@ TEST(FillTask, FailedPackagingKeepsTheEarlierContainers)
         source->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
         auto body = nkgeo::d3::BodyBuilder::box(100, 100, 100, nkgeo::d3::BuilderFrame {});
         auto assembly = nkgeo::d3::Assembly::create();
-        assembly->brep = nkgeo::d3::BodyBuilder::toBrep(body);
+        assembly->setBrep(nkgeo::d3::BodyBuilder::toBrep(body));
         source->workStep.assembly = assembly;
         graph->addArc(graph->addVertex(source), t);
         const auto corner = [](double v) { return QVariantMap { { "entries", QVariantList { v, v, v } } }; };

@@ -195,7 +195,7 @@ std::optional<nkgeo::d3::Camera3> prismBodyCamera(const cam::WorkStep& workStep)
     }
     std::shared_ptr<const nkgeo::d3::Assembly> holder;
     for (const auto& node : workStep.assembly->recursiveSubAssemblies()) {
-        if (node->brep) {
+        if (node->brep()) {
             holder = node;
             break;
         }

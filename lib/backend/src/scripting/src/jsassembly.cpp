@@ -164,10 +164,10 @@ QVariant JsAssembly::brep(const QVariant& assembly)
 {
     return invoke("brep", [&] {
         const auto node = readScriptArgument<JsAssembly, "brep", 0>(referencer(), assembly);
-        if (!node->brep) {
+        if (!node->brep()) {
             return QVariant();
         }
-        return detail::toQVariantWithReferencer(*referencer(), BrepRef(node->brep));
+        return detail::toQVariantWithReferencer(*referencer(), BrepRef(node->brep()));
     });
 }
 
@@ -321,15 +321,15 @@ QVariant JsAssembly::setEntityColors(const QVariant& assembly, const QVariant& e
                 continue;
             }
             const nkgeo::d3::FaceDescriptor face(entity.descriptor.value);
-            if (!target.brep || !target.brep->isValid(face)) {
+            if (!target.brep() || !target.brep()->isValid(face)) {
                 spdlog::warn("{}.setEntityColors(): Invalid face descriptor {}; entity skipped", scriptPath,
                     entity.descriptor.value);
                 continue;
             }
             // The body is shared with the original; the copy gets a body of its own with the new colour.
-            auto body = nkgeo::d3::makeSharedBrep(*target.brep);
+            auto body = nkgeo::d3::makeSharedBrep(*target.brep());
             body->setFaceColor(face, c);
-            target.brep = std::move(body);
+            target.setBrep(std::move(body));
         }
         return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(copy)));
     });

@@ -64,7 +64,7 @@ TEST(GraphFailures, AProjectWriteThatStopsPartWayEndsAsAScriptError)
     auto root = nkgeo::d3::Assembly::create();
     root->name = "pending";
     auto child = nkgeo::d3::Assembly::create();
-    child->preBrep = nkgeo::d3::PreBrep::create(nullptr, 0);
+    child->setPreBrep(nkgeo::d3::PreBrep::create(nullptr, 0));
     child->parent = root;
     root->subAssemblies.push_back(child);
     auto pending = node(WorkStepType::userDefinedBase);
@@ -106,9 +106,9 @@ TEST(GraphFailures, AFailedGeometryResultOfABodyEndsAsAScriptError)
         GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
     }
     std::function<void(nkgeo::d3::Assembly&)> finish = [&](nkgeo::d3::Assembly& a) {
-        if (a.preBrep) {
-            a.brep = a.preBrep->brep();
-            a.preBrep.reset();
+        if (a.preBrep()) {
+            a.setBrep(a.preBrep()->brep());
+            a.setPreBrep(nullptr);
         }
         for (const auto& c : a.subAssemblies) {
             finish(*c);
@@ -117,8 +117,8 @@ TEST(GraphFailures, AFailedGeometryResultOfABodyEndsAsAScriptError)
     finish(*imported.assembly);
     std::shared_ptr<const nkgeo::d3::Brep> brep;
     for (const auto& a : imported.assembly->recursiveSubAssemblies()) {
-        if (a->brep && !brep) {
-            brep = a->brep;
+        if (a->brep() && !brep) {
+            brep = a->brep();
         }
     }
     ASSERT_TRUE(brep);

@@ -96,8 +96,8 @@ TEST(JsExports, ScriptWritesGltfStepAndPolyJsonOfAFixtureModel)
     std::shared_ptr<const nkgeo::d3::Brep> first;
     std::size_t bodies = 0;
     for (const auto& n : imported.assembly->recursiveSubAssemblies()) {
-        if (n->brep) {
-            first = first ? first : n->brep;
+        if (n->brep()) {
+            first = first ? first : n->brep();
             ++bodies;
         }
     }
@@ -110,7 +110,7 @@ TEST(JsExports, ScriptWritesGltfStepAndPolyJsonOfAFixtureModel)
     EXPECT_EQ(back.assembly->collectPreBreps().size(), nkgeo::d3::collectBreps(*imported.assembly).size());
     std::size_t backBodies = 0;
     for (const auto& n : back.assembly->recursiveSubAssemblies()) {
-        backBodies += n->preBrep || n->brep ? 1 : 0;
+        backBodies += n->preBrep() || n->brep() ? 1 : 0;
     }
     EXPECT_EQ(backBodies, bodies);
 }

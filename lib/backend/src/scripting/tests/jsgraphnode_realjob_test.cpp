@@ -44,9 +44,9 @@ using namespace nkcad::bendgraph;
 
 void finishBodies(nkgeo::d3::Assembly& node)
 {
-    if (node.preBrep) {
-        node.brep = node.preBrep->brep();
-        node.preBrep.reset();
+    if (node.preBrep()) {
+        node.setBrep(node.preBrep()->brep());
+        node.setPreBrep(nullptr);
     }
     for (const auto& child : node.subAssemblies) {
         finishBodies(*child);
@@ -56,8 +56,8 @@ void finishBodies(nkgeo::d3::Assembly& node)
 std::shared_ptr<const nkgeo::d3::Brep> firstBrep(const nkgeo::d3::Assembly& assembly)
 {
     for (const auto& node : assembly.recursiveSubAssemblies()) {
-        if (node->brep) {
-            return node->brep;
+        if (node->brep()) {
+            return node->brep();
         }
     }
     return nullptr;

@@ -53,14 +53,14 @@ std::vector<std::shared_ptr<const kelo::cam::TwoDimRepresentation>> cutParts(con
                 pending.push_back(child.get());
             }
         }
-        const auto& pre = node->preBrep;
+        const auto& pre = node->preBrep();
         if (!pre || std::find(seen.begin(), seen.end(), pre.get()) != seen.end()) {
             continue;
         }
         seen.push_back(pre.get());
         auto body = nkgeo::d3::Assembly::create();
-        body->brep = pre->brep();
-        if (!body->brep) {
+        body->setBrep(pre->brep());
+        if (!body->brep()) {
             continue;
         }
         kelo::cam::WorkStep step;

@@ -44,8 +44,8 @@ bool Assembly::isValid() const
     while (!stack.empty()) {
         const Assembly* node = stack.back();
         stack.pop_back();
-        const bool hasBody = node->brep || node->preBrep;
-        if (node->brep && node->preBrep) {
+        const bool hasBody = node->brep() || node->preBrep();
+        if (node->brep() && node->preBrep()) {
             return false;
         }
         if (hasBody && !node->subAssemblies.empty()) {
@@ -93,19 +93,6 @@ std::vector<std::shared_ptr<const Assembly>> Assembly::recursiveSubAssemblies() 
         stack.pop_back();
     }
     result.push_back(shared_from_this());
-    return result;
-}
-
-std::vector<std::shared_ptr<PreBrep>> Assembly::collectPreBreps() const
-{
-    std::vector<std::shared_ptr<PreBrep>> result;
-    for (const auto& node : recursiveSubAssemblies()) {
-        if (node->preBrep) {
-            result.push_back(node->preBrep);
-        }
-    }
-    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.get() < b.get(); });
-    result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
 

@@ -145,8 +145,8 @@ Box3d worldBoundingBox(const Assembly& node)
     Box3d box;
     std::vector<std::shared_ptr<const Assembly>> stack;
     const auto visit = [&](const Assembly& n) {
-        if (n.brep) {
-            const PolyBrep& mesh = polyBrep(*n.brep);
+        if (n.brep()) {
+            const PolyBrep& mesh = polyBrep(*n.brep());
             if (!mesh.polyVertices.empty()) {
                 const CoordinateSystem3d frame = globalFrame(n);
                 for (const PolyVertex& v : mesh.polyVertices) {

@@ -19,8 +19,8 @@ Point3d placed(const CoordinateSystem3d& cs, const Point3d& p)
 template <class BodyBox> Box3d treeBox(const Assembly& node, BodyBox bodyBox)
 {
     Box3d box;
-    if (node.brep) {
-        box = united(box, bodyBox(*node.brep));
+    if (node.brep()) {
+        box = united(box, bodyBox(*node.brep()));
     }
     for (const auto& child : node.subAssemblies) {
         if (!child) {
@@ -54,6 +54,23 @@ template <class F> void forEachNode(const Assembly& root, F f)
     }
 }
 
+// The distinct bodies a getter finds in the subtree (pre-order), ordered by
+// the address of the body.
+template <class Body>
+std::vector<std::shared_ptr<Body>> collectRecursively(
+    const Assembly& root, const std::shared_ptr<Body>& (Assembly::*getter)() const)
+{
+    std::vector<std::shared_ptr<Body>> bodies;
+    forEachNode(root, [&](const Assembly& n) {
+        if (const auto& body = (n.*getter)()) {
+            bodies.push_back(body);
+        }
+    });
+    std::sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) { return x.get() < y.get(); });
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    return bodies;
+}
+
 // The pairing of std::is_permutation under a match rule.
 template <class Match> bool childrenPairUp(const Assembly& a, const Assembly& b, Match match)
 {
@@ -79,8 +96,8 @@ double volume(const Assembly& node)
 {
     double sum = 0.0;
     forEachNode(node, [&](const Assembly& n) {
-        if (n.brep) {
-            sum += d3::volume(*n.brep);
+        if (n.brep()) {
+            sum += d3::volume(*n.brep());
         }
     });
     return sum;
@@ -90,7 +107,7 @@ int brepCount(const Assembly& node, const std::shared_ptr<const Brep>& brep)
 {
     int count = 0;
     forEachNode(node, [&](const Assembly& n) {
-        if (brep ? n.brep == brep : static_cast<bool>(n.brep)) {
+        if (brep ? n.brep() == brep : static_cast<bool>(n.brep())) {
             ++count;
         }
     });
@@ -104,8 +121,8 @@ std::shared_ptr<Assembly> clone(const Assembly& node, const std::shared_ptr<Asse
     for (const auto& child : node.subAssemblies) {
         copy->subAssemblies.push_back(clone(*child, copy));
     }
-    copy->brep = node.brep;
-    copy->preBrep = node.preBrep;
+    copy->setBrep(node.brep());
+    copy->setPreBrep(node.preBrep());
     copy->coordinateSystem = node.coordinateSystem;
     copy->parent = parent;
     copy->name = node.name;
@@ -131,15 +148,7 @@ std::shared_ptr<const Assembly> rootAssembly(const Assembly& node)
 
 std::vector<std::shared_ptr<const Brep>> collectBreps(const Assembly& root)
 {
-    std::vector<std::shared_ptr<const Brep>> bodies;
-    forEachNode(root, [&](const Assembly& n) {
-        if (n.brep) {
-            bodies.push_back(n.brep);
-        }
-    });
-    std::sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) { return x.get() < y.get(); });
-    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
-    return bodies;
+    return collectRecursively(root, &Assembly::brep);
 }
 
 void removeSubAssembliesIf(Assembly& node, const std::function<bool(const Assembly&)>& predicate)
@@ -157,9 +166,9 @@ void finalize(Assembly& node, const std::shared_ptr<PreBrep>& preBrep)
         finalize(*child, preBrep);
     }
     std::erase_if(node.subAssemblies, [](const std::shared_ptr<Assembly>& child) { return child->isEmpty(); });
-    if (node.preBrep && (!preBrep || preBrep == node.preBrep)) {
-        node.brep = node.preBrep->brep();
-        node.preBrep.reset();
+    if (node.preBrep() && (!preBrep || preBrep == node.preBrep())) {
+        node.setBrep(node.preBrep()->brep());
+        node.setPreBrep(nullptr);
     }
 }
 
@@ -173,7 +182,7 @@ bool isIsomorphic(const Assembly& a, const Assembly& b)
 {
     return a.name == b.name && a.subAssemblies.size() == b.subAssemblies.size()
         && childrenPairUp(a, b, [](const Assembly& x, const Assembly& y) { return assemblyNodesMatch(x, y); })
-        && a.brep == b.brep;
+        && a.brep() == b.brep();
 }
 
 bool isIsomorphic(const Assembly& a, const Assembly& b, double tolerance)
@@ -185,10 +194,10 @@ bool isIsomorphic(const Assembly& a, const Assembly& b, double tolerance)
             a, b, [tolerance](const Assembly& x, const Assembly& y) { return isIsomorphic(x, y, tolerance); })) {
         return false;
     }
-    if (!a.brep || !b.brep) {
-        return !a.brep && !b.brep;
+    if (!a.brep() || !b.brep()) {
+        return !a.brep() && !b.brep();
     }
-    return isEqual(*a.brep, *b.brep, tolerance);
+    return isEqual(*a.brep(), *b.brep(), tolerance);
 }
 
 std::vector<std::vector<std::shared_ptr<const Assembly>>> isomorphicGroups(
@@ -230,6 +239,11 @@ std::shared_ptr<const Assembly> findCorrespondingAssembly(
 int Assembly::countBodies(const Assembly& node, const std::shared_ptr<const Brep>& brep)
 {
     return d3::brepCount(node, brep);
+}
+
+std::vector<std::shared_ptr<PreBrep>> Assembly::collectPreBreps() const
+{
+    return collectRecursively(*this, &Assembly::preBrep);
 }
 
 std::vector<std::shared_ptr<const Brep>> Assembly::uniqueBreps(const Assembly& node)

@@ -31,7 +31,7 @@ std::shared_ptr<Assembly> createSheetAssembly(
     const d2::InnerOuterPolygon& polygon, double thickness, const std::string& name)
 {
     auto node = Assembly::create();
-    node->brep = Brep::fromArea(d2::createArea(polygon), Vector3d(0, 0, -thickness));
+    node->setBrep(Brep::fromArea(d2::createArea(polygon), Vector3d(0, 0, -thickness)));
     node->name = name;
     return node;
 }

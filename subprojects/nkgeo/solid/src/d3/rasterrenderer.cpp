@@ -56,13 +56,13 @@ void RasterRenderer::insertAssembly(const std::shared_ptr<const Assembly>& node,
         return;
     }
     const CoordinateSystem3d g = compose(frame, node->coordinateSystem);
-    if (node->brep) {
-        const PolyBrep& mesh = node->brep->sharedData()->mesh();
+    if (node->brep()) {
+        const PolyBrep& mesh = node->brep()->sharedData()->mesh();
         for (std::uint32_t e = 0; e < mesh.polyEdges.size(); ++e) {
-            addEdgeSegments(node->brep, e, g);
+            addEdgeSegments(node->brep(), e, g);
         }
         for (std::uint32_t t = 0; t < mesh.polyTriangles.size(); ++t) {
-            addTriangle(node->brep, t, g);
+            addTriangle(node->brep(), t, g);
         }
     }
     const auto children = node->subAssemblies;

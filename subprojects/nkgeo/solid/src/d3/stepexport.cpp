@@ -40,8 +40,8 @@ void kitRecordFromGroup(std::size_t group, const StepGroups& groups, std::map<st
         }
         kit::StepRecord record;
         record.name = node.name;
-        if (node.brep) {
-            record.body = &node.brep->topology().iwBrep();
+        if (node.brep()) {
+            record.body = &node.brep()->topology().iwBrep();
         }
         for (const auto& child : node.subAssemblies) {
             kit::StepInstance instance;

@@ -26,7 +26,7 @@ std::shared_ptr<Assembly> assemblyFromKitInstance(const kit::StepNode& instance,
             const auto& prototype = prototypes[*instance.prototype];
             preBrep = PreBrep::create(prototype, static_cast<int>(prototype->faceColors.size()));
         }
-        node->preBrep = preBrep;
+        node->setPreBrep(preBrep);
     }
     // The kit's reader bounds the depth of the tree.
     for (const kit::StepNode& childInstance : instance.children) {
@@ -79,7 +79,7 @@ void dissolveGroupingNodes(Assembly& node)
     std::vector<std::shared_ptr<Assembly>> kept;
     for (auto& child : node.subAssemblies) {
         dissolveGroupingNodes(*child);
-        const bool keep = child->preBrep || child->brep
+        const bool keep = child->preBrep() || child->brep()
             || (!child->subAssemblies.empty()
                 && (child->parent.expired() || !child->name.empty() || !isIdentity(child->coordinateSystem)));
         if (keep) {

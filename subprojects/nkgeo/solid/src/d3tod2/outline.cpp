@@ -19,13 +19,13 @@ void collectEdgeSegments(const std::shared_ptr<const d3::Assembly>& node, const 
         return;
     }
     const CoordinateSystem3d global = compose(frame, node->coordinateSystem);
-    if (node->brep) {
-        const d3::PolyBrep& mesh = node->brep->sharedData()->mesh();
+    if (node->brep()) {
+        const d3::PolyBrep& mesh = node->brep()->sharedData()->mesh();
         for (std::uint32_t e = 0; e < mesh.polyEdges.size(); ++e) {
             const auto& chain = mesh.polyEdges[e].polyVertexDescriptors;
             for (std::size_t i = 1; i < chain.size(); ++i) {
                 segments.push_back({ apply(global, mesh.polyVertices[chain[i - 1].value()].point),
-                    apply(global, mesh.polyVertices[chain[i].value()].point), e, node->brep });
+                    apply(global, mesh.polyVertices[chain[i].value()].point), e, node->brep() });
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nkgeo::d3 {
@@ -34,7 +35,7 @@ public:
     // every child's parent is its holder, no empty node below a living parent.
     bool isValid() const;
     // No Brep, no PreBrep, no children.
-    bool isEmpty() const { return !brep && !preBrep && subAssemblies.empty(); }
+    bool isEmpty() const { return !m_brep && !m_preBrep && subAssemblies.empty(); }
 
     // Every node below this one, each after all its descendants, siblings
     // together, this node last. Iterative, so deep trees cannot exhaust the stack.
@@ -70,9 +71,13 @@ public:
     const Assembly& resolve(const AssemblyPath& path) const;
     Assembly& resolve(const AssemblyPath& path);
 
+    // The finished body and the body still being prepared after an import.
+    const std::shared_ptr<const Brep>& brep() const { return m_brep; }
+    const std::shared_ptr<PreBrep>& preBrep() const { return m_preBrep; }
+    void setBrep(std::shared_ptr<const Brep> body) { m_brep = std::move(body); }
+    void setPreBrep(std::shared_ptr<PreBrep> prepared) { m_preBrep = std::move(prepared); }
+
     std::vector<std::shared_ptr<Assembly>> subAssemblies;
-    std::shared_ptr<PreBrep> preBrep;
-    std::shared_ptr<const Brep> brep;
     CoordinateSystem3d coordinateSystem;
     std::weak_ptr<Assembly> parent;
     std::string name;
@@ -88,6 +93,11 @@ public:
 
 protected:
     Assembly() = default;
+
+private:
+    std::shared_ptr<PreBrep> m_preBrep;
+    std::shared_ptr<const Brep> m_brep;
+
     friend class cereal::access;
 };
 

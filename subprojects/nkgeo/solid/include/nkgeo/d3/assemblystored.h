@@ -60,7 +60,7 @@ template <class Archive> void Assembly::save(Archive& ar, const std::uint32_t ve
     }
     // A body still in preparation is not stored: such a leaf would load as an
     // empty node below its parent, which cannot be read back.
-    if (storedParent && !brep && subAssemblies.empty()) {
+    if (storedParent && !m_brep && subAssemblies.empty()) {
         throw NKCerealException("Assembly invalid");
     }
     {
@@ -71,12 +71,12 @@ template <class Archive> void Assembly::save(Archive& ar, const std::uint32_t ve
         }
     }
     if (version == 0) {
-        stored::saveCount(ar, brep ? 1 : 0);
-        if (brep) {
-            ar(std::const_pointer_cast<Brep>(brep));
+        stored::saveCount(ar, m_brep ? 1 : 0);
+        if (m_brep) {
+            ar(std::const_pointer_cast<Brep>(m_brep));
         }
     } else {
-        ar(std::const_pointer_cast<Brep>(brep));
+        ar(std::const_pointer_cast<Brep>(m_brep));
     }
     ar(coordinateSystem, storedParent, name);
 }
@@ -108,11 +108,11 @@ template <class Archive> void Assembly::load(Archive& ar, const std::uint32_t ve
             ar(b);
             breps.push_back(std::move(b));
         });
-        brep = breps.empty() ? nullptr : breps.front();
+        m_brep = breps.empty() ? nullptr : breps.front();
     } else {
         std::shared_ptr<Brep> b;
         ar(b);
-        brep = std::move(b);
+        m_brep = std::move(b);
     }
     std::shared_ptr<Assembly> storedParent;
     ar(coordinateSystem, storedParent);

@@ -68,8 +68,8 @@ nlohmann::json nodeObject(const Assembly& node, const std::map<std::shared_ptr<c
         throw NKexception("glTF export: the placement of the node \"" + node.name + "\" is refused: " + fault);
     }
     Matrix4d q = Matrix4d::identity();
-    if (node.brep) {
-        const auto found = meshes.find(node.brep);
+    if (node.brep()) {
+        const auto found = meshes.find(node.brep());
         if (found != meshes.end()) {
             object["mesh"] = found->second.meshIndex;
             q = found->second.dequantization;
