@@ -44,8 +44,13 @@ constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
 } // namespace
 
 SearchResult search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated)
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated,
+    SearchStatistics* statistics)
 {
+    SearchStatistics counted;
+    if (statistics != nullptr) {
+        *statistics = counted;
+    }
     const std::size_t n = instances.size();
     const std::size_t runs = problems.size();
     SearchResult best;
@@ -95,6 +100,7 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
         if (!population.front().fitness) {
             population.front().fitness
                 = evaluate(problem, instances, population.front().genes, nullptr, known, weights);
+            ++counted.evaluations;
         }
 
         for (std::int32_t generation = 0;; ++generation) {
@@ -102,6 +108,10 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                 break;
             }
             const std::optional<Individual> before = bestIndividual;
+            std::vector<bool> valued(population.size());
+            for (std::size_t i = 0; i < population.size(); ++i) {
+                valued[i] = population[i].fitness.has_value();
+            }
             if (settings.threads == 1) {
                 for (auto& individual : population) {
                     if (!individual.fitness) {
@@ -114,6 +124,13 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                     population[i].fitness = std::move(results[i]);
                 }
             }
+            for (std::size_t i = 0; i < population.size(); ++i) {
+                // An evaluation cut short leaves an empty sequence.
+                if (!valued[i] && !population[i].fitness->sequence.empty()) {
+                    ++counted.evaluations;
+                }
+            }
+            ++counted.generations;
             std::size_t top = 0;
             for (std::size_t i = 1; i < population.size(); ++i) {
                 if (population[i].fitness->value < population[top].fitness->value) {
@@ -139,6 +156,9 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                 }
             }
         }
+    }
+    if (statistics != nullptr) {
+        *statistics = counted;
     }
     return best;
 }
