@@ -66,9 +66,9 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
         const Weights& weights = settings.weights;
         // Each thread evaluates into its own result; the population is only
         // written at the indices the thread took.
-        SearchWorkers workers(
-            settings.threads, [&problem, &instances, shared, known, &weights](const Chromosome& genes) {
-                return evaluate(problem, instances, genes, shared, known, weights);
+        SearchWorkers workers(settings.threads,
+            [&problem, &instances, shared, known, &weights](const Chromosome& genes, EvaluationScratch& scratch) {
+                return evaluate(problem, instances, genes, shared, known, weights, scratch);
             });
         std::optional<Individual> bestIndividual;
         // A limit that strikes before any layout is complete would leave the

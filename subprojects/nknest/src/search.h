@@ -3,6 +3,7 @@
 // its fitting rotations and under which corner rule; each chromosome is scored
 // by placing the instances one after another at a corner of the free region.
 
+#include "evaluationscratch.h"
 #include "problem.h"
 
 #include <nknest/termination.h>
@@ -63,6 +64,11 @@ inline constexpr Weights defaultWeights { 65.0, 17.0, 1.0, 15.0 };
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
     const ga::Termination* termination, const std::vector<SearchResult>* evaluated = nullptr,
     const Weights& weights = defaultWeights);
+// The same, in the buffers of `scratch`: the result does not depend on what
+// the scratch held before.
+SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights,
+    EvaluationScratch& scratch);
 
 struct SearchSettings {
     std::int32_t populationSize = 150;

@@ -30,10 +30,13 @@ SearchWorkers::SearchWorkers(unsigned threads, Evaluation evaluation)
     : m_evaluation(std::move(evaluation))
 {
     const std::size_t count = threads == 0 ? 1 : threads;
+    for (std::size_t i = 0; i < count; ++i) {
+        m_scratch.push_back(std::make_unique<EvaluationScratch>());
+    }
     m_threads.reserve(count - 1);
     try {
         for (std::size_t i = 1; i < count; ++i) {
-            m_threads.emplace_back([this] { workerLoop(); });
+            m_threads.emplace_back([this, i] { workerLoop(*m_scratch[i]); });
         }
     } catch (...) {
         // The destructor does not run for a half-built team.
@@ -67,7 +70,7 @@ void SearchWorkers::evaluate(std::vector<Individual>& population)
         m_batch.fetch_add(1, std::memory_order_release);
         m_batch.notify_all();
     }
-    work();
+    work(*m_scratch.front());
     if (workers > 0) {
         awaitChange(m_busy, [](std::uint32_t busy) { return busy == 0; });
     }
@@ -82,7 +85,7 @@ void SearchWorkers::evaluate(std::vector<Individual>& population)
     }
 }
 
-void SearchWorkers::work()
+void SearchWorkers::work(EvaluationScratch& scratch)
 {
     std::vector<Individual>& population = *m_population;
     for (;;) {
@@ -97,7 +100,7 @@ void SearchWorkers::work()
         // An exception must not end a worker (std::terminate would take the
         // process down): the batch runs to its end and the caller rethrows.
         try {
-            individual.fitness = m_evaluation(individual.genes);
+            individual.fitness = m_evaluation(individual.genes, scratch);
         } catch (...) {
             std::lock_guard lock(m_failureMutex);
             if (!m_failure) {
@@ -107,7 +110,7 @@ void SearchWorkers::work()
     }
 }
 
-void SearchWorkers::workerLoop()
+void SearchWorkers::workerLoop(EvaluationScratch& scratch)
 {
     std::uint32_t seen = 0;
     for (;;) {
@@ -116,7 +119,7 @@ void SearchWorkers::workerLoop()
         if (m_stop.load(std::memory_order_acquire)) {
             return;
         }
-        work();
+        work(scratch);
         if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             m_busy.notify_one();
         }

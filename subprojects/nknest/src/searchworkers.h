@@ -2,14 +2,17 @@
 // The threads that evaluate one generation of the nesting search: the calling
 // thread and `threads - 1` workers take the individuals still without a fitness
 // from one shared counter, so the caller works instead of waiting, and no
-// thread waits for another until the counter has run past the last one.
+// thread waits for another until the counter has run past the last one. Each
+// thread keeps its own evaluation scratch from one generation to the next.
 
+#include "evaluationscratch.h"
 #include "genetic.h"
 
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,7 +21,7 @@ namespace nknest::detail {
 
 class SearchWorkers {
 public:
-    using Evaluation = std::function<SearchResult(const ga::Chromosome&)>;
+    using Evaluation = std::function<SearchResult(const ga::Chromosome&, EvaluationScratch&)>;
 
     // A count of 0 counts as 1: the caller alone, no thread started.
     SearchWorkers(unsigned threads, Evaluation evaluation);
@@ -32,10 +35,12 @@ public:
     void evaluate(std::vector<Individual>& population);
 
 private:
-    void work();
-    void workerLoop();
+    void work(EvaluationScratch& scratch);
+    void workerLoop(EvaluationScratch& scratch);
 
     Evaluation m_evaluation;
+    // One per thread, the caller's first.
+    std::vector<std::unique_ptr<EvaluationScratch>> m_scratch;
     std::vector<std::thread> m_threads;
 
     // Counts batches; workers wait for it to change. Its increment publishes

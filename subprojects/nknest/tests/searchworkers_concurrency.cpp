@@ -51,7 +51,7 @@ TEST(SearchWorkers, EvaluatesEachIndividualWithoutFitnessOnce)
         auto calls = std::make_shared<std::vector<std::atomic<int>>>(c.size);
         std::mutex threadsMutex;
         std::set<std::thread::id> threads;
-        SearchWorkers workers(c.threads, [&](const nknest::ga::Chromosome& genes) {
+        SearchWorkers workers(c.threads, [&](const nknest::ga::Chromosome& genes, nknest::detail::EvaluationScratch&) {
             ++(*calls)[genes.order.front()];
             {
                 std::lock_guard lock(threadsMutex);
@@ -86,7 +86,7 @@ TEST(SearchWorkers, AFailureReachesTheCallerAndTheTeamStaysUsable)
         SCOPED_TRACE(threads);
         std::atomic<int> calls = 0;
         std::atomic<bool> failing = true;
-        SearchWorkers workers(threads, [&](const nknest::ga::Chromosome& genes) {
+        SearchWorkers workers(threads, [&](const nknest::ga::Chromosome& genes, nknest::detail::EvaluationScratch&) {
             ++calls;
             if (failing && genes.order.front() % 5 == 2) {
                 throw std::runtime_error("no place");
