@@ -75,6 +75,8 @@ void translateInto(nkgeo::d2::RectilinearPolygonWithHoles& out, const nkgeo::d2:
 struct GeneralForm {
     using Set = nkgeo::d2::IntPolygonSet;
     using Piece = BoostPolygon<int>;
+    // Booleans round where slanted edges cross: subtractions keep their order.
+    static constexpr bool exact = false;
     static const std::vector<IntRing>& innerFit(const Problem& problem, std::uint64_t variant)
     {
         return problem.innerFitSets.entries[variant];
@@ -90,6 +92,8 @@ struct GeneralForm {
 struct StaircaseForm {
     using Set = nkgeo::d2::RectilinearPolygonSet;
     using Piece = nkgeo::d2::RectilinearPolygonWithHoles;
+    // Booleans without rounding: subtractions may be grouped.
+    static constexpr bool exact = true;
     static const std::vector<nkgeo::d2::RectilinearPolygon>& innerFit(const Problem& problem, std::uint64_t variant)
     {
         return problem.rectilinearInnerFitSets.entries[variant];
@@ -105,11 +109,14 @@ struct StaircaseForm {
 // The free translations of one variant within one evaluation: its inner-fit
 // regions less the no-fit regions of the instances placed. Placing only
 // ever removes translations, so the set is brought up to date by taking away
-// the no-fit regions of the instances placed since it was last asked for, one
-// instance at a time in placement order: what is left is what rebuilding the
-// forbidden set from every placed instance would leave, and the order of the
-// subtractions does not depend on when the variant happens to be asked, so an
-// evaluation resumed from a shared prefix gives the fresh result.
+// the no-fit regions of the instances placed since it was last asked for:
+// what is left is what rebuilding the forbidden set from every placed instance
+// would leave. General sets round where edges cross, so they take the
+// instances away one at a time in placement order, and the order of the
+// subtractions does not depend on when the variant happens to be asked.
+// Axis-parallel sets are exact, down to their rings' coordinates: they take
+// away all instances placed since in one subtraction. Either way an evaluation
+// resumed from a shared prefix gives the fresh result.
 template <class Form> struct FreeTranslations {
     typename Form::Set free;
     // Placed instances already taken away.
@@ -150,14 +157,18 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
             cache.free.insert(region);
         }
     }
+    typename Form::Set& forbidden = scratch.forbidden;
+    forbidden.clear();
+    bool gathered = false;
     for (; cache.consumed < placed.size(); ++cache.consumed) {
         const auto& other = placed[cache.consumed];
         if (!other.placed()) {
             continue;
         }
         const std::uint64_t fixed = problem.flatIndex(other.part, other.variant);
-        typename Form::Set& forbidden = scratch.forbidden;
-        forbidden.clear();
+        if (!Form::exact) {
+            forbidden.clear();
+        }
         bool any = false;
         bool reflected = false;
         for (const auto& noFit : Form::noFit(problem, fixed, variant, reflected)) {
@@ -172,9 +183,16 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
             }
         }
         if (any) {
-            cache.free.subtract(forbidden);
+            if (Form::exact) {
+                gathered = true;
+            } else {
+                cache.free.subtract(forbidden);
+            }
             cache.narrowed = true;
         }
+    }
+    if (gathered) {
+        cache.free.subtract(forbidden);
     }
     if (!cache.narrowed) {
         // Nothing taken away yet: the inner-fit regions' own corner.
