@@ -179,7 +179,9 @@ BENCHMARK(BM_ShirtsSearchWorkers)
 // that time on 1, 4 and 15 workers. The worker counts take turns, round after
 // round, so that a change of the machine's load during the run falls on all of
 // them alike; `ratio_4` and `ratio_15` are their evaluations per second over
-// one worker's. `cpu_over_wall_N` says how many cores each count kept busy.
+// one worker's. `cpu_over_wall_N` says how many cores each count kept busy,
+// `generations_N` how far each search got: more workers search further in
+// the same time, where a layout holds more parts and an evaluation costs more.
 // Run it under `taskset -c 0-3` for 4 workers against 1 on the same 4 cores.
 void BM_ShirtsTimeLimitedWorkers(benchmark::State& state)
 {
@@ -201,6 +203,7 @@ void BM_ShirtsTimeLimitedWorkers(benchmark::State& state)
     std::map<unsigned, double> evaluations;
     std::map<unsigned, double> wall;
     std::map<unsigned, double> cpu;
+    std::map<unsigned, double> generations;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         for (const unsigned workers : workerCounts) {
@@ -218,6 +221,7 @@ void BM_ShirtsTimeLimitedWorkers(benchmark::State& state)
             wall[workers] += std::chrono::duration<double>(Clock::now() - start).count();
             cpu[workers] += processCpuSeconds() - cpuStart;
             evaluations[workers] += static_cast<double>(statistics.evaluations);
+            generations[workers] += static_cast<double>(statistics.generations);
         }
     }
     const auto perSecond = [&](unsigned workers) { return evaluations[workers] / std::max(wall[workers], 1e-9); };
@@ -225,6 +229,7 @@ void BM_ShirtsTimeLimitedWorkers(benchmark::State& state)
         const std::string n = std::to_string(workers);
         state.counters["evaluations_per_s_" + n] = perSecond(workers);
         state.counters["cpu_over_wall_" + n] = cpu[workers] / std::max(wall[workers], 1e-9);
+        state.counters["generations_" + n] = generations[workers] / static_cast<double>(state.iterations());
         if (workers != 1) {
             state.counters["ratio_" + n] = perSecond(workers) / std::max(perSecond(1), 1e-9);
         }
