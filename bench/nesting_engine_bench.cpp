@@ -1,15 +1,19 @@
 // The nesting engine: the no-fit pre-steps of about 50 distinct parts in four
 // rotations on 15 workers, one generation of the search on ESICUP "shirts",
-// the search's evaluations per second on 1, 4 and 15 workers, and one
-// generation over many small parts. The ESICUP strips as scripts nest them
+// the search's evaluations per second on 1, 4 and 15 workers, for a fixed
+// number of generations and for a fixed wall time, and one generation over
+// many small parts. The ESICUP strips as scripts nest them
 // are nest2_esicup_bench.
 #include "esicup.h"
+#include "problem.h"
+#include "search.h"
 
 #include <nkgeo/nest/polygonfrompoints.h>
 #include <nkgeo/valueops.h>
 
 #include <benchmark/benchmark.h>
 #include <nknest/nest.h>
+#include <nknest/termination.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -18,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,6 +173,69 @@ BENCHMARK(BM_ShirtsSearchWorkers)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
+
+// The time-limited search as a user runs it: ESICUP "shirts" with a fixed
+// wall time per search, counting the evaluations that ran to their end in
+// that time on 1, 4 and 15 workers. The worker counts take turns, round after
+// round, so that a change of the machine's load during the run falls on all of
+// them alike; `ratio_4` and `ratio_15` are their evaluations per second over
+// one worker's. `cpu_over_wall_N` says how many cores each count kept busy,
+// `generations_N` how far each search got: more workers search further in
+// the same time, where a layout holds more parts and an evaluation costs more.
+// Run it under `taskset -c 0-3` for 4 workers against 1 on the same 4 cores.
+void BM_ShirtsTimeLimitedWorkers(benchmark::State& state)
+{
+    auto instance = nknest::testing::loadEsicup("shirts");
+    if (!instance) {
+        state.SkipWithError("fixture nesting/shirts.json not found");
+        return;
+    }
+    const std::int32_t angleConcept = instance->settings.angleConcepts.front();
+    const nknest::detail::Problem problem = nknest::detail::buildProblem(
+        instance->parts, instance->settings, nknest::detail::workerCount(0), angleConcept);
+    std::vector<std::uint32_t> instances;
+    for (std::size_t p = 0; p < instance->parts.size(); ++p) {
+        instances.insert(
+            instances.end(), static_cast<std::size_t>(instance->parts[p].maxCount), static_cast<std::uint32_t>(p));
+    }
+    constexpr std::uint64_t searchMicroseconds = 6000000;
+    const std::vector<unsigned> workerCounts { 1, 4, 15 };
+    std::map<unsigned, double> evaluations;
+    std::map<unsigned, double> wall;
+    std::map<unsigned, double> cpu;
+    std::map<unsigned, double> generations;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (const unsigned workers : workerCounts) {
+            nknest::detail::SearchSettings settings;
+            settings.populationSize = instance->settings.populationSize;
+            settings.eliteCount = instance->settings.eliteCount;
+            settings.threads = workers;
+            const nknest::ga::Termination termination(0, 0, searchMicroseconds, false);
+            std::vector<nknest::detail::SearchResult> evaluated;
+            nknest::detail::SearchStatistics statistics;
+            const auto start = Clock::now();
+            const double cpuStart = processCpuSeconds();
+            benchmark::DoNotOptimize(
+                nknest::detail::search({ &problem }, instances, settings, termination, evaluated, &statistics));
+            wall[workers] += std::chrono::duration<double>(Clock::now() - start).count();
+            cpu[workers] += processCpuSeconds() - cpuStart;
+            evaluations[workers] += static_cast<double>(statistics.evaluations);
+            generations[workers] += static_cast<double>(statistics.generations);
+        }
+    }
+    const auto perSecond = [&](unsigned workers) { return evaluations[workers] / std::max(wall[workers], 1e-9); };
+    for (const unsigned workers : workerCounts) {
+        const std::string n = std::to_string(workers);
+        state.counters["evaluations_per_s_" + n] = perSecond(workers);
+        state.counters["cpu_over_wall_" + n] = cpu[workers] / std::max(wall[workers], 1e-9);
+        state.counters["generations_" + n] = generations[workers] / static_cast<double>(state.iterations());
+        if (workers != 1) {
+            state.counters["ratio_" + n] = perSecond(workers) / std::max(perSecond(1), 1e-9);
+        }
+    }
+}
+BENCHMARK(BM_ShirtsTimeLimitedWorkers)->Unit(benchmark::kSecond)->Iterations(2);
 
 // Many small parts on one sheet: one evaluation per individual, each placing
 // every part, so the cost of a position search with hundreds of parts

@@ -17,24 +17,23 @@ using nkgeo::d2::IntRing;
 
 namespace {
 
-// Reflected through the origin first when asked.
-BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t, bool reflected)
+// Reflected through the origin first when asked, into `out` and its storage.
+void translate(IntRing& out, const IntRing& ring, const IntPoint& t, int sign)
+{
+    out.clear();
+    for (const auto& p : ring) {
+        out.push_back({ sign * p.x + t.x, sign * p.y + t.y });
+    }
+}
+
+void translateInto(BoostPolygon<int>& out, const BoostPolygon<int>& polygon, const IntPoint& t, bool reflected)
 {
     const int sign = reflected ? -1 : 1;
-    auto move = [&](const IntRing& ring) {
-        IntRing out;
-        out.reserve(ring.size());
-        for (const auto& p : ring) {
-            out.push_back({ sign * p.x + t.x, sign * p.y + t.y });
-        }
-        return out;
-    };
-    BoostPolygon<int> result;
-    result.outer = move(polygon.outer);
-    for (const auto& hole : polygon.holes) {
-        result.holes.push_back(move(hole));
+    translate(out.outer, polygon.outer, t, sign);
+    out.holes.resize(polygon.holes.size());
+    for (std::size_t h = 0; h < polygon.holes.size(); ++h) {
+        translate(out.holes[h], polygon.holes[h], t, sign);
     }
-    return result;
 }
 
 bool boxesMeet(const IntBox& a, const IntBox& b)
@@ -50,31 +49,34 @@ IntBox shifted(const IntBox& b, const IntPoint& t, bool reflected)
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
 }
 
-nkgeo::d2::RectilinearPolygonWithHoles translated(
-    const nkgeo::d2::RectilinearPolygonWithHoles& polygon, const IntPoint& t, bool reflected)
+// Even places hold x coordinates, odd places y coordinates.
+void translate(
+    nkgeo::d2::RectilinearPolygon& out, const nkgeo::d2::RectilinearPolygon& ring, const IntPoint& t, int sign)
+{
+    out.coordinates.clear();
+    for (std::size_t k = 0; k < ring.coordinates.size(); ++k) {
+        out.coordinates.push_back(sign * ring.coordinates[k] + (k % 2 == 0 ? t.x : t.y));
+    }
+}
+
+void translateInto(nkgeo::d2::RectilinearPolygonWithHoles& out, const nkgeo::d2::RectilinearPolygonWithHoles& polygon,
+    const IntPoint& t, bool reflected)
 {
     const int sign = reflected ? -1 : 1;
-    // Even places hold x coordinates, odd places y coordinates.
-    auto move = [&](const nkgeo::d2::RectilinearPolygon& ring) {
-        nkgeo::d2::RectilinearPolygon out;
-        out.coordinates.reserve(ring.coordinates.size());
-        for (std::size_t k = 0; k < ring.coordinates.size(); ++k) {
-            out.coordinates.push_back(sign * ring.coordinates[k] + (k % 2 == 0 ? t.x : t.y));
-        }
-        return out;
-    };
-    nkgeo::d2::RectilinearPolygonWithHoles result;
-    result.outer = move(polygon.outer);
-    for (const auto& hole : polygon.holes) {
-        result.holes.push_back(move(hole));
+    translate(out.outer, polygon.outer, t, sign);
+    out.holes.resize(polygon.holes.size());
+    for (std::size_t h = 0; h < polygon.holes.size(); ++h) {
+        translate(out.holes[h], polygon.holes[h], t, sign);
     }
-    return result;
 }
 
 // What the two kinds of sets need: general sets for any edges, axis-parallel
 // sets for problems made of staircases only.
 struct GeneralForm {
     using Set = nkgeo::d2::IntPolygonSet;
+    using Piece = BoostPolygon<int>;
+    // Booleans round where slanted edges cross: subtractions keep their order.
+    static constexpr bool exact = false;
     static const std::vector<IntRing>& innerFit(const Problem& problem, std::uint64_t variant)
     {
         return problem.innerFitSets.entries[variant];
@@ -89,6 +91,9 @@ struct GeneralForm {
 
 struct StaircaseForm {
     using Set = nkgeo::d2::RectilinearPolygonSet;
+    using Piece = nkgeo::d2::RectilinearPolygonWithHoles;
+    // Booleans without rounding: subtractions may be grouped.
+    static constexpr bool exact = true;
     static const std::vector<nkgeo::d2::RectilinearPolygon>& innerFit(const Problem& problem, std::uint64_t variant)
     {
         return problem.rectilinearInnerFitSets.entries[variant];
@@ -104,11 +109,14 @@ struct StaircaseForm {
 // The free translations of one variant within one evaluation: its inner-fit
 // regions less the no-fit regions of the instances placed. Placing only
 // ever removes translations, so the set is brought up to date by taking away
-// the no-fit regions of the instances placed since it was last asked for, one
-// instance at a time in placement order: what is left is what rebuilding the
-// forbidden set from every placed instance would leave, and the order of the
-// subtractions does not depend on when the variant happens to be asked, so an
-// evaluation resumed from a shared prefix gives the fresh result.
+// the no-fit regions of the instances placed since it was last asked for:
+// what is left is what rebuilding the forbidden set from every placed instance
+// would leave. General sets round where edges cross, so they take the
+// instances away one at a time in placement order, and the order of the
+// subtractions does not depend on when the variant happens to be asked.
+// Axis-parallel sets are exact, down to their rings' coordinates: they take
+// away all instances placed since in one subtraction. Either way an evaluation
+// resumed from a shared prefix gives the fresh result.
 template <class Form> struct FreeTranslations {
     typename Form::Set free;
     // Placed instances already taken away.
@@ -116,11 +124,26 @@ template <class Form> struct FreeTranslations {
     bool started = false;
     // Anything taken away from the inner-fit regions at all.
     bool narrowed = false;
+
+    void reset()
+    {
+        free.clear();
+        consumed = 0;
+        started = false;
+        narrowed = false;
+    }
+};
+
+// What findPosition gathers one placed instance's no-fit regions in.
+template <class Form> struct NoFitScratch {
+    typename Form::Set forbidden;
+    typename Form::Piece piece;
 };
 
 template <class Form>
 std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant,
-    const std::vector<PlacementRecord>& placed, unsigned strategy, FreeTranslations<Form>& cache)
+    const std::vector<PlacementRecord>& placed, unsigned strategy, FreeTranslations<Form>& cache,
+    NoFitScratch<Form>& scratch)
 {
     if (strategy > 1) {
         return std::nullopt;
@@ -134,13 +157,18 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
             cache.free.insert(region);
         }
     }
+    typename Form::Set& forbidden = scratch.forbidden;
+    forbidden.clear();
+    bool gathered = false;
     for (; cache.consumed < placed.size(); ++cache.consumed) {
         const auto& other = placed[cache.consumed];
         if (!other.placed()) {
             continue;
         }
         const std::uint64_t fixed = problem.flatIndex(other.part, other.variant);
-        typename Form::Set forbidden;
+        if (!Form::exact) {
+            forbidden.clear();
+        }
         bool any = false;
         bool reflected = false;
         for (const auto& noFit : Form::noFit(problem, fixed, variant, reflected)) {
@@ -149,14 +177,22 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
             }
             const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position, reflected);
             if (boxesMeet(box, fit)) {
-                forbidden.insert(translated(noFit, other.position, reflected));
+                translateInto(scratch.piece, noFit, other.position, reflected);
+                forbidden.insert(scratch.piece);
                 any = true;
             }
         }
         if (any) {
-            cache.free.subtract(forbidden);
+            if (Form::exact) {
+                gathered = true;
+            } else {
+                cache.free.subtract(forbidden);
+            }
             cache.narrowed = true;
         }
+    }
+    if (gathered) {
+        cache.free.subtract(forbidden);
     }
     if (!cache.narrowed) {
         // Nothing taken away yet: the inner-fit regions' own corner.
@@ -165,12 +201,23 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
     return cornerOfSmallestPieces(cache.free.polygonsWithHoles(), strategy);
 }
 
-// One free set per flat variant, made when the variant is first asked for.
+// One free set per flat variant, made when the variant is first asked for
+// and kept, with its storage, for the evaluations after; begin() makes them
+// all as new again.
 template <class Form> class FreeTranslationsByVariant {
 public:
-    explicit FreeTranslationsByVariant(std::size_t count)
-        : slots_(count)
+    void begin(std::size_t count)
     {
+        for (const std::size_t v : touched_) {
+            if (v < slots_.size()) {
+                slots_[v]->reset();
+            }
+        }
+        touched_.clear();
+        if (slots_.size() != count) {
+            slots_.clear();
+            slots_.resize(count);
+        }
     }
     std::optional<IntPoint> find(
         const Problem& problem, std::uint64_t variant, const std::vector<PlacementRecord>& placed, unsigned strategy)
@@ -179,11 +226,16 @@ public:
         if (!slot) {
             slot = std::make_unique<FreeTranslations<Form>>();
         }
-        return findPosition<Form>(problem, variant, placed, strategy, *slot);
+        if (!slot->started) {
+            touched_.push_back(variant);
+        }
+        return findPosition<Form>(problem, variant, placed, strategy, *slot, noFit_);
     }
 
 private:
     std::vector<std::unique_ptr<FreeTranslations<Form>>> slots_;
+    std::vector<std::size_t> touched_;
+    NoFitScratch<Form> noFit_;
 };
 
 // Instance i goes before instance j when its order key is smaller relative
@@ -205,19 +257,48 @@ struct FitnessComponents {
 
 } // namespace
 
+struct EvaluationScratch::Buffers {
+    std::vector<std::int64_t> keyArea;
+    std::vector<std::uint32_t> order;
+    std::vector<PlacementRecord> placed;
+    std::vector<std::vector<std::int64_t>> usedAreas;
+    std::vector<std::uint64_t> partPlaced;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
+    FreeTranslationsByVariant<GeneralForm> general;
+    FreeTranslationsByVariant<StaircaseForm> staircase;
+};
+
+EvaluationScratch::EvaluationScratch()
+    : m_buffers(std::make_unique<Buffers>())
+{
+}
+
+EvaluationScratch::~EvaluationScratch() = default;
+
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
     const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights)
 {
+    EvaluationScratch scratch;
+    return evaluate(problem, instances, genes, termination, evaluated, weights, scratch);
+}
+
+SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights,
+    EvaluationScratch& scratch)
+{
+    EvaluationScratch::Buffers& buffers = scratch.buffers();
     const std::size_t n = instances.size();
     // Each order key counts relative to the area of its part: the key ratio
     // order / area ascending, larger parts first among equal keys.
-    std::vector<std::int64_t> keyArea(problem.parts.size(), 0);
+    std::vector<std::int64_t>& keyArea = buffers.keyArea;
+    keyArea.assign(problem.parts.size(), 0);
     for (std::size_t p = 0; p < problem.parts.size(); ++p) {
         if (!problem.parts[p].variants.empty()) {
             keyArea[p] = nkgeo::d2::area(problem.parts[p].variants.front().shape.outer);
         }
     }
-    std::vector<std::uint32_t> order(n);
+    std::vector<std::uint32_t>& order = buffers.order;
+    order.resize(n);
     std::iota(order.begin(), order.end(), 0u);
     // Not stable, as it always was: equal ratios keep the order libstdc++ gives them.
     std::sort(order.begin(), order.end(),
@@ -253,19 +334,28 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
         }
     }
 
-    std::vector<PlacementRecord> placed;
+    std::vector<PlacementRecord>& placed = buffers.placed;
+    placed.clear();
     placed.reserve(n);
     double freeArea = problem.boundaryArea;
     std::int64_t extentX = problem.boundary.minX;
     std::int64_t extentY = problem.boundary.minY;
     // Per part: the integer areas of the variants used and the instances placed.
-    std::vector<std::vector<std::int64_t>> usedAreas(problem.parts.size());
-    std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
+    std::vector<std::vector<std::int64_t>>& usedAreas = buffers.usedAreas;
+    usedAreas.resize(problem.parts.size());
+    for (auto& areas : usedAreas) {
+        areas.clear();
+    }
+    std::vector<std::uint64_t>& partPlaced = buffers.partPlaced;
+    partPlaced.assign(problem.parts.size(), 0);
     // A variant that found no place finds none later either: the free region only shrinks.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& failed = buffers.failed;
+    failed.clear();
     // Only the form the problem searches with is used.
-    FreeTranslationsByVariant<GeneralForm> general(problem.staircases ? 0 : problem.variantCount());
-    FreeTranslationsByVariant<StaircaseForm> staircase(problem.staircases ? problem.variantCount() : 0);
+    FreeTranslationsByVariant<GeneralForm>& general = buffers.general;
+    FreeTranslationsByVariant<StaircaseForm>& staircase = buffers.staircase;
+    general.begin(problem.staircases ? 0 : problem.variantCount());
+    staircase.begin(problem.staircases ? problem.variantCount() : 0);
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };

@@ -1,8 +1,7 @@
 #include "search.h"
 
 #include "genetic.h"
-
-#include <nkcore/nkstd/pooled/pool.h>
+#include "searchworkers.h"
 
 #include <nknest/random.h>
 
@@ -11,27 +10,6 @@
 #include <numeric>
 #include <optional>
 #include <utility>
-
-namespace nkalgorithm::genetic::detail {
-
-namespace {
-
-// The job the pooled workers run on each individual: an individual that kept
-// its fitness from an earlier generation is not evaluated again.
-template <typename F> struct FitnessCallableObject {
-    F fitness;
-
-    template <typename I> auto operator()(const I& individual) const -> decltype(fitness(individual.genes))
-    {
-        return individual.fitness ? *individual.fitness : fitness(individual.genes);
-    }
-};
-
-template <typename F> FitnessCallableObject(F) -> FitnessCallableObject<F>;
-
-} // namespace
-
-} // namespace nkalgorithm::genetic::detail
 
 namespace nknest::detail {
 
@@ -44,8 +22,13 @@ constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
 } // namespace
 
 SearchResult search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated)
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated,
+    SearchStatistics* statistics)
 {
+    SearchStatistics counted;
+    if (statistics != nullptr) {
+        *statistics = counted;
+    }
     const std::size_t n = instances.size();
     const std::size_t runs = problems.size();
     SearchResult best;
@@ -81,12 +64,12 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
         std::size_t evaluatedItems = 0;
         const std::vector<SearchResult>* known = &evaluated;
         const Weights& weights = settings.weights;
-        nkalgorithm::genetic::detail::FitnessCallableObject job { [&problem, &instances, shared, known, &weights](
-                                                                      const Chromosome& genes) {
-            return evaluate(problem, instances, genes, shared, known, weights);
-        } };
-        // The pool starts its workers even when the calling thread evaluates.
-        nkstd::pooled::Pool<Individual, SearchResult, decltype(job)> pool(settings.threads, job);
+        // Each thread evaluates into its own result; the population is only
+        // written at the indices the thread took.
+        SearchWorkers workers(settings.threads,
+            [&problem, &instances, shared, known, &weights](const Chromosome& genes, EvaluationScratch& scratch) {
+                return evaluate(problem, instances, genes, shared, known, weights, scratch);
+            });
         std::optional<Individual> bestIndividual;
         // A limit that strikes before any layout is complete would leave the
         // sheet with none at all: the run's first individual is always placed
@@ -95,6 +78,7 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
         if (!population.front().fitness) {
             population.front().fitness
                 = evaluate(problem, instances, population.front().genes, nullptr, known, weights);
+            ++counted.evaluations;
         }
 
         for (std::int32_t generation = 0;; ++generation) {
@@ -102,18 +86,18 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                 break;
             }
             const std::optional<Individual> before = bestIndividual;
-            if (settings.threads == 1) {
-                for (auto& individual : population) {
-                    if (!individual.fitness) {
-                        individual.fitness = evaluate(problem, instances, individual.genes, shared, known, weights);
-                    }
-                }
-            } else {
-                auto results = pool.run(population);
-                for (std::size_t i = 0; i < population.size(); ++i) {
-                    population[i].fitness = std::move(results[i]);
+            std::vector<bool> valued(population.size());
+            for (std::size_t i = 0; i < population.size(); ++i) {
+                valued[i] = population[i].fitness.has_value();
+            }
+            workers.evaluate(population);
+            for (std::size_t i = 0; i < population.size(); ++i) {
+                // An evaluation cut short leaves an empty sequence.
+                if (!valued[i] && !population[i].fitness->sequence.empty()) {
+                    ++counted.evaluations;
                 }
             }
+            ++counted.generations;
             std::size_t top = 0;
             for (std::size_t i = 1; i < population.size(); ++i) {
                 if (population[i].fitness->value < population[top].fitness->value) {
@@ -139,6 +123,9 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                 }
             }
         }
+    }
+    if (statistics != nullptr) {
+        *statistics = counted;
     }
     return best;
 }

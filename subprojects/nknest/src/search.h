@@ -3,6 +3,7 @@
 // its fitting rotations and under which corner rule; each chromosome is scored
 // by placing the instances one after another at a corner of the free region.
 
+#include "evaluationscratch.h"
 #include "problem.h"
 
 #include <nknest/termination.h>
@@ -63,6 +64,11 @@ inline constexpr Weights defaultWeights { 65.0, 17.0, 1.0, 15.0 };
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
     const ga::Termination* termination, const std::vector<SearchResult>* evaluated = nullptr,
     const Weights& weights = defaultWeights);
+// The same, in the buffers of `scratch`: the result does not depend on what
+// the scratch held before.
+SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights,
+    EvaluationScratch& scratch);
 
 struct SearchSettings {
     std::int32_t populationSize = 150;
@@ -71,12 +77,21 @@ struct SearchSettings {
     Weights weights = defaultWeights;
 };
 
+// What one call of search() did, for measuring it.
+struct SearchStatistics {
+    // Evaluations that placed their chromosome to its end; those cut short by
+    // the time limit and fitness values kept from a generation before do not count.
+    std::uint64_t evaluations = 0;
+    std::uint64_t generations = 0;
+};
+
 // The best layout of the last of the searches, one per problem (one per angle
 // concept, each from the population the one before left), each with a fresh
 // copy of `termination`. The problems differ in their shapes only. `instances`
 // lists the parts' instances in blocks, part by part. `evaluated` ends with
 // what the last search evaluated in its improving generations.
 SearchResult search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated);
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated,
+    SearchStatistics* statistics = nullptr);
 
 } // namespace nknest::detail

@@ -120,6 +120,13 @@ void IntPolygonSet::intersect(const IntPolygonSet& other)
     ops::operator&=(data_->set, other.data_->set);
 }
 
+void IntPolygonSet::clear()
+{
+    // A fresh set: Boost's own clear would keep what the set has learnt of
+    // its edges' angles, and the next Boolean would take another road.
+    data_->set = boost::polygon::polygon_set_data<int>();
+}
+
 bool IntPolygonSet::empty() const
 {
     return polygons().empty();
@@ -236,6 +243,12 @@ void RectilinearPolygonSet::subtract(const RectilinearPolygonSet& other)
 void RectilinearPolygonSet::intersect(const RectilinearPolygonSet& other)
 {
     ops::operator&=(data_->set, other.data_->set);
+}
+
+void RectilinearPolygonSet::clear()
+{
+    // The set's orientation is fixed at its construction; clearing keeps it.
+    data_->set.clear();
 }
 
 bool RectilinearPolygonSet::empty() const

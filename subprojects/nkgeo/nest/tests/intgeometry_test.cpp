@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace nkgeo;
 using namespace nkgeo::d2;
@@ -368,4 +369,104 @@ TEST(RectilinearPolygonSet, RingsRunningBackAlongThemselvesKeepTheirRegion)
         asHole.insert(framed);
         EXPECT_EQ(asHole.area(), 2 * 400 - c.area);
     }
+}
+
+TEST(RectilinearPolygonSet, SubtractingInGroupsGivesTheSetOfSubtractingOneByOne)
+{
+    // The nesting takes a variant's no-fit regions away in groups, as many at
+    // once as were placed since the variant was last asked for: the set it is
+    // left with, down to every ring's coordinates and their order, must not
+    // depend on how the regions were grouped. Staircases, frames with a hole
+    // and rectangles that touch, overlap and repeat.
+    std::mt19937 random(11);
+    auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto piece = [&]() {
+        const int x = draw(-20, 180);
+        const int y = draw(-20, 100);
+        const int w = draw(1, 40);
+        const int h = draw(1, 30);
+        RectilinearPolygonWithHoles p;
+        switch (draw(0, 2)) {
+        case 0:
+            p.outer = RectilinearPolygon({ x, y, x + w, y + h });
+            break;
+        case 1:
+            // An L: the compact form runs x, y, x, y, ... around its corners.
+            p.outer = RectilinearPolygon({ x, y, x + w, y + h / 2, x + w / 2, y + h });
+            break;
+        default:
+            p.outer = RectilinearPolygon({ x, y, x + w + 4, y + h + 4 });
+            p.holes.push_back(RectilinearPolygon({ x + 2, y + 2, x + w + 2, y + h + 2 }));
+            break;
+        }
+        return p;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<RectilinearPolygonWithHoles> pieces;
+        const int count = draw(1, 24);
+        for (int i = 0; i < count; ++i) {
+            pieces.push_back(
+                draw(0, 9) == 0 && !pieces.empty() ? pieces[static_cast<std::size_t>(draw(0, i - 1))] : piece());
+        }
+        RectilinearPolygonSet oneByOne;
+        RectilinearPolygonSet grouped;
+        oneByOne.insert(RectilinearPolygon({ 0, 0, 160, 80 }));
+        grouped.insert(RectilinearPolygon({ 0, 0, 160, 80 }));
+        RectilinearPolygonSet group;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            RectilinearPolygonSet single;
+            single.insert(pieces[i]);
+            oneByOne.subtract(single);
+            group.insert(pieces[i]);
+            if (i + 1 == pieces.size() || draw(0, 3) == 0) {
+                grouped.subtract(group);
+                group.clear();
+                // Read between groups, as the nesting reads a free set each time it asks.
+                EXPECT_EQ(grouped.area(), oneByOne.area()) << i;
+            }
+        }
+        const auto expected = oneByOne.polygonsWithHoles();
+        const auto actual = grouped.polygonsWithHoles();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(actual[k].outer.coordinates, expected[k].outer.coordinates) << k;
+            ASSERT_EQ(actual[k].holes.size(), expected[k].holes.size()) << k;
+            for (std::size_t h = 0; h < expected[k].holes.size(); ++h) {
+                EXPECT_EQ(actual[k].holes[h].coordinates, expected[k].holes[h].coordinates) << k << " " << h;
+            }
+        }
+    }
+}
+
+TEST(PolygonSets, AClearedSetIsANewOne)
+{
+    // A set cleared after Booleans takes the next ones as a new set does:
+    // for general edges that includes what the set had learnt of their angles.
+    RectilinearPolygonSet hole;
+    hole.insert(RectilinearPolygon({ 2, 2, 4, 4 }));
+    RectilinearPolygonSet staircase;
+    staircase.insert(RectilinearPolygon({ 0, 0, 10, 10 }));
+    staircase.subtract(hole);
+    staircase.clear();
+    EXPECT_TRUE(staircase.empty());
+    staircase.insert(RectilinearPolygon({ 0, 0, 4, 3 }));
+    EXPECT_EQ(staircase.area(), 24);
+
+    PolygonSet slant;
+    slant.insert(IntRing { { 0, 0 }, { 30, 0 }, { 0, 17 } });
+    PolygonSet slanted;
+    slanted.insert(square(-5, -5, 40, 40));
+    slanted.subtract(slant);
+    slanted.clear();
+    EXPECT_TRUE(slanted.empty());
+    PolygonSet fresh;
+    PolygonSet cut;
+    cut.insert(square(5, 0, 10, 10));
+    for (PolygonSet* set : { &slanted, &fresh }) {
+        set->insert(square(0, 0, 10, 10));
+        set->subtract(cut);
+    }
+    EXPECT_EQ(slanted.polygons(), fresh.polygons());
+    EXPECT_EQ(slanted.area(), 100);
 }

@@ -31,6 +31,8 @@ public:
     void unite(const IntPolygonSet& other);
     void subtract(const IntPolygonSet& other);
     void intersect(const IntPolygonSet& other);
+    // Empty, as a new set is.
+    void clear();
 
     bool empty() const;
     // One ring per connected region, holes joined to their outer ring by slits.
@@ -62,6 +64,8 @@ public:
     void insert(const RectilinearPolygon& polygon, bool isHole);
     void subtract(const RectilinearPolygonSet& other);
     void intersect(const RectilinearPolygonSet& other);
+    // Empty, as a new set is, keeping the storage it has grown.
+    void clear();
 
     bool empty() const;
     std::vector<RectilinearPolygonWithHoles> polygonsWithHoles() const;
