@@ -5,6 +5,7 @@
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanemeasure.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,10 +128,14 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
         return {};
     }
     const double w = e < 0 ? x0 + L / 2 : x0 - L / 2;
-    Area beyond = nkgeo::d2::splitByLine(flange, Point2d(x0, y0), Point2d(x0 - s, y0)).second;
-    beyond = nkgeo::d2::splitByLine(beyond, Point2d(w, y0), Point2d(w, y0 + e)).first;
+    // Whether the flange reaches past the strip's end (beyond y0 on the side
+    // s) within the old arc length from x0: measured on the flange's loops,
+    // no region is built for it.
+    const bool reachesBeyond = nkgeo::d2::measureLeftOfLines(flange,
+                                   { { Point2d(x0 - s, y0), Point2d(x0, y0) }, { Point2d(w, y0), Point2d(w, y0 + e) } })
+        >= smallArea;
     const auto probeBox = probe.boundingBox();
-    if (isEmpty(beyond)) {
+    if (!reachesBeyond) {
         std::optional<double> limit;
         if (s < 0 && probeBox.lower[1] > y0 - D && probeBox.lower[1] < y0) {
             limit = probeBox.lower[1];
