@@ -5,6 +5,7 @@
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanemeasure.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,8 @@ constexpr double pi = std::numbers::pi;
 constexpr double sameRadius = 1e-4;
 constexpr double noArc = 1e-6;
 constexpr double smallArea = 1e-4;
+// Below it two regions only touch: the Booleans find no common face.
+constexpr double noOverlap = 1e-9;
 // The pieces of a boxed region are told apart by their contours.
 constexpr double pieceTolerance = 1e-4;
 
@@ -51,6 +54,24 @@ Area rectangle(double x0, double x1, double y0, double y1)
     }
     return nkgeo::d2::createArea(
         nkgeo::Box2d { { std::min(x0, x1), std::min(y0, y1) }, { std::max(x0, x1), std::max(y0, y1) } });
+}
+
+// The sides of that rectangle, counter-clockwise, its inside on their left;
+// none where it has no extent or a value is not finite.
+std::optional<std::vector<nkgeo::d2::DirectedLine>> rectangleSides(double x0, double x1, double y0, double y1)
+{
+    for (const double value : { x0, x1, y0, y1 }) {
+        if (!std::isfinite(value)) {
+            return std::nullopt;
+        }
+    }
+    const double xl = std::min(x0, x1), xh = std::max(x0, x1), yl = std::min(y0, y1), yh = std::max(y0, y1);
+    if (!(xh > xl) || !(yh > yl)) {
+        return std::nullopt;
+    }
+    return std::vector<nkgeo::d2::DirectedLine> { { Point2d(xl, yl), Point2d(xh, yl) },
+        { Point2d(xh, yl), Point2d(xh, yh) }, { Point2d(xh, yh), Point2d(xl, yh) },
+        { Point2d(xl, yh), Point2d(xl, yl) } };
 }
 
 Area rectangle(double x0, double x1, const std::optional<Range>& y)
@@ -122,15 +143,35 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
         return {};
     }
     const double sigma = e > 0 ? 1.0 : -1.0;
-    const Area probe = common(flange, rectangle(x0, x0 + e + 0.05 * sigma, y0 - 0.2 * s, y0 + D * s));
-    if (isEmpty(probe) || probe.area() < smallArea) {
-        return {};
+    const double px = x0 + e + 0.05 * sigma;
+    const double py0 = y0 - 0.2 * s;
+    const double py1 = y0 + D * s;
+    // The flange next to the strip's end: measured on the flange's loops
+    // first, cut out only when its box is needed.
+    std::optional<Area> probe;
+    const auto cutProbe = [&] { return common(flange, rectangle(x0, px, py0, py1)); };
+    if (const auto sides = rectangleSides(x0, px, py0, py1)) {
+        if (nkgeo::d2::measureLeftOfLines(flange, *sides) < smallArea) {
+            return {};
+        }
+    } else {
+        probe = cutProbe();
+        if (isEmpty(*probe) || probe->area() < smallArea) {
+            return {};
+        }
     }
     const double w = e < 0 ? x0 + L / 2 : x0 - L / 2;
-    Area beyond = nkgeo::d2::splitByLine(flange, Point2d(x0, y0), Point2d(x0 - s, y0)).second;
-    beyond = nkgeo::d2::splitByLine(beyond, Point2d(w, y0), Point2d(w, y0 + e)).first;
-    const auto probeBox = probe.boundingBox();
-    if (isEmpty(beyond)) {
+    // Whether the flange reaches past the strip's end (beyond y0 on the side
+    // s) within the old arc length from x0: measured on the flange's loops,
+    // no region is built for it.
+    const bool reachesBeyond = nkgeo::d2::measureLeftOfLines(flange,
+                                   { { Point2d(x0 - s, y0), Point2d(x0, y0) }, { Point2d(w, y0), Point2d(w, y0 + e) } })
+        >= smallArea;
+    if (!reachesBeyond) {
+        if (!probe) {
+            probe = cutProbe();
+        }
+        const auto probeBox = probe->boundingBox();
         std::optional<double> limit;
         if (s < 0 && probeBox.lower[1] > y0 - D && probeBox.lower[1] < y0) {
             limit = probeBox.lower[1];
@@ -146,8 +187,16 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
     const double xa = e + L <= 0 ? -e : 0.0;
     const double xb = e > 0 ? -e : 0.0;
     const Area reach = rectangle(xa, xb, y0, y0 + D * s);
-    const Area flangeReach = common(flange, reach);
-    const Area zoneReach = common(zone, reach);
+    // A region that does not reach into the rectangle is not cut for it.
+    const auto reachSides = rectangleSides(xa, xb, y0, y0 + D * s);
+    const auto reachOf = [&](const Area& region) {
+        if (reachSides && nkgeo::d2::measureLeftOfLines(region, *reachSides) < noOverlap) {
+            return Area {};
+        }
+        return common(region, reach);
+    };
+    const Area flangeReach = reachOf(flange);
+    const Area zoneReach = reachOf(zone);
     const double xo = e > 0 ? x0 - L : x0 + L;
     const auto cut = [&](double yb) {
         return std::pair<Area, Area> { Area {}, common(flange, rectangle(xo, x0 + e, yb, y0)) };
