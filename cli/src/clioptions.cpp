@@ -148,7 +148,7 @@ QString applicationDescription()
         const char* key;
         const char* text;
     };
-    static constexpr std::array<SettingText, 14> programSettings { {
+    static constexpr std::array<SettingText, 15> programSettings { {
         { "script/server_time_limit_seconds", "Time limit of one server request's script run (default 300; 0: none)" },
         { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
         { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
@@ -176,6 +176,9 @@ QString applicationDescription()
         { "geometry/max_polygon_segments",
             "Most segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
             "100000)" },
+        { "nesting/max_sum_crossings",
+            "Most crossings of the convolution of two parts of a nesting (about 220 bytes each) before the nesting "
+            "is refused (default 4000000)" },
     } };
 
     struct CodeText {

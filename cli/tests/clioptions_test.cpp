@@ -7,6 +7,7 @@
 #include "servicemodules.h"
 #include "startupoptions.h"
 
+#include <kelo/base/cam/sumcrossinglimit.h>
 #include <kelo/scripting/documentlimits.h>
 #include <kelo/scripting/polygonsizelimit.h>
 #include <kelo/scripting/scriptvaluelimits.h>
@@ -123,17 +124,20 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tTimeout of io.net.http requests\n"
         "\tgeometry/max_polygon_segments\n"
         "\t\tMost segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
-        "100000)\n");
+        "100000)\n"
+        "\tnesting/max_sum_crossings\n"
+        "\t\tMost crossings of the convolution of two parts of a nesting (about 220 bytes each) before the nesting "
+        "is refused (default 4000000)\n");
 }
 
 TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
 {
     const QString text = applicationDescription();
-    for (const char* key :
-        { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey, allowedOriginsSettingKey,
-            serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey, kelo::backend::maxArrayElementsSettingKey,
-            kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPdfTableColumnsSettingKey,
-            kelo::backend::maxPdfCellCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey }) {
+    for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
+             allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
+             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPdfCharactersSettingKey,
+             kelo::backend::maxPdfTableColumnsSettingKey, kelo::backend::maxPdfCellCharactersSettingKey,
+             kelo::backend::maxPolygonSegmentsSettingKey, kelo::cam::maxSumCrossingsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }

@@ -3,14 +3,24 @@
 #include "layoutchecker.h"
 
 #include <kelo/base/cam/camexception.h>
+#include <kelo/base/cam/nest3/prismprenesting.h>
 #include <kelo/base/cam/sheetnesting.h>
+#include <kelo/base/cam/sumcrossinglimit.h>
 #include <nkgeo/d3/assembly.h>
 
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <nknest/nestexception.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -265,3 +275,96 @@ TEST(SheetNesting, ScriptNestingHoldsOnlyTheNesting)
 }
 
 } // namespace
+
+namespace {
+
+// A star of `points` corners alternating between the two radii.
+nkgeo::d2::Polygon star(int points, double tip, double core, double cx, double cy)
+{
+    std::vector<nkgeo::Point2d> p;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * (i + 0.25) / points;
+        const double r = i % 2 == 0 ? tip : core;
+        p.push_back({ cx + r * std::cos(a), cy + r * std::sin(a) });
+    }
+    nkgeo::d2::Path path;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        path.emplace_back(p[i], p[(i + 1) % p.size()]);
+    }
+    return nkgeo::d2::Polygon(path);
+}
+
+} // namespace
+
+// The crossing limit of the nesting's sums is a program setting: a small one
+// refuses spiky parts the default nests, by every road into the engine, and
+// the refusal names the setting.
+TEST(SheetNesting, TheSumCrossingLimitComesFromTheProgramSettings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    const auto programSettings = [] {
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+            QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    };
+    NestorInput input;
+    input.targetBoundary = rectangle(0, 0, 1000, 500);
+    input.parts.push_back({ { star(24, 100, 20, 0, 0), {} }, 1, 1, { 0 } });
+    input.parts.push_back({ { star(20, 90, 25, 0, 0), {} }, 1, 1, { 0 } });
+    const NestorConfig config { 0, 0 };
+    const std::vector<kelo::cam::nest3::PrismProfile> profiles { { star(24, 100, 20, 0, 0), 10., 1, 0. },
+        { star(20, 90, 25, 0, 0), 10., 1, 0. } };
+
+    struct Road {
+        const char* name;
+        std::function<std::size_t()> nest;
+    };
+    const Road roads[] = {
+        { "sheet step",
+            [&] {
+                const auto reply = kelo::cam::updateNestorInput(sheetStep(1.), { input, config });
+                return reply.workStep.twoDimRep ? reply.workStep.twoDimRep->nestingResult.nestings.size() : 0;
+            } },
+        { "script nesting",
+            [&] {
+                const auto rep = kelo::cam::nest2::nest(input, config);
+                return rep ? rep->nestingResult.nestings.size() : 0;
+            } },
+        { "prism profiles",
+            [&] {
+                return kelo::cam::nest3::nestProfiles({ 0, 0 }, { 1000, 500 }, profiles, 0., 0).size();
+            } },
+    };
+    struct Value {
+        QVariant stored;
+        bool refused;
+    };
+    const Value values[] = { { QVariant(), false }, { QVariant("3"), true }, { QVariant(3), true },
+        { QVariant("none"), false }, { QVariant(0), false }, { QVariant(-5), false } };
+    for (const Value& v : values) {
+        if (v.stored.isValid()) {
+            programSettings()->setValue(kelo::cam::maxSumCrossingsSettingKey, v.stored);
+        } else {
+            programSettings()->remove(kelo::cam::maxSumCrossingsSettingKey);
+        }
+        const std::string value = v.stored.toString().toStdString();
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + ", setting \"" + value + "\"");
+            if (!v.refused) {
+                EXPECT_GE(road.nest(), 1u);
+                continue;
+            }
+            try {
+                road.nest();
+                ADD_FAILURE() << "not refused";
+            } catch (const kelo::cam::Exception& e) {
+                EXPECT_NE(e.what().find("more than 3 times"), std::string::npos) << e.what();
+                EXPECT_NE(e.what().find(kelo::cam::maxSumCrossingsSettingKey), std::string::npos) << e.what();
+            } catch (const nknest::SumRefusedError& e) {
+                EXPECT_NE(e.what().find("more than 3 times"), std::string::npos) << e.what();
+            }
+        }
+    }
+    programSettings()->remove(kelo::cam::maxSumCrossingsSettingKey);
+}

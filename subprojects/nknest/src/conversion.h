@@ -7,6 +7,7 @@
 
 #include <nknest/records.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nkgeo::d2 {
@@ -18,9 +19,10 @@ namespace nknest::detail {
 nkgeo::d2::BoostPolygon<int> negated(const nkgeo::d2::BoostPolygon<int>& polygon);
 nkgeo::d2::IntRing boxRing(const nkgeo::d2::IntBox& box);
 // Translations of the moving polygon (given reflected, with its box) that put
-// it wholly inside the counter-clockwise ring.
+// it wholly inside the counter-clockwise ring. Its sums are refused beyond
+// `maxCrossings` (nkgeo::d2::SumTooLarge).
 nkgeo::d2::IntPolygonSet fitsInRing(const nkgeo::d2::IntRing& ring, const nkgeo::d2::BoostPolygon<int>& movingReflected,
-    const nkgeo::d2::IntBox& movingBox);
+    const nkgeo::d2::IntBox& movingBox, std::size_t maxCrossings);
 
 // Grid units per unit of length: the boundary's longer side spans the grid.
 double integerScale(const api::GlobalSettings& settings);

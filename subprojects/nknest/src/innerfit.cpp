@@ -14,7 +14,8 @@ namespace {
 // The regions of translations at which the outer ring lies inside the
 // boundary. The variant's holes cannot hold the boundary once its box fits
 // the boundary's, so only its outline counts.
-std::vector<nkgeo::d2::IntRing> regions(nkgeo::d2::IntRing boundary, const nkgeo::d2::IntRing& variantOuter)
+std::vector<nkgeo::d2::IntRing> regions(
+    nkgeo::d2::IntRing boundary, const nkgeo::d2::IntRing& variantOuter, std::size_t maxCrossings)
 {
     if (boundary.size() < 3 || variantOuter.size() < 3) {
         return {};
@@ -26,7 +27,7 @@ std::vector<nkgeo::d2::IntRing> regions(nkgeo::d2::IntRing boundary, const nkgeo
     moving.outer = variantOuter;
     nkgeo::d2::BoostPolygon<int> reflected = moving;
     nkgeo::d2::scale(reflected, -1.0);
-    const auto free = detail::fitsInRing(boundary, reflected, nkgeo::d2::boundingBox(variantOuter));
+    const auto free = detail::fitsInRing(boundary, reflected, nkgeo::d2::boundingBox(variantOuter), maxCrossings);
     std::vector<nkgeo::d2::IntRing> result;
     for (auto& piece : free.polygonsWithHoles()) {
         nkgeo::d2::IntRing ring = std::move(piece.outer);
@@ -41,20 +42,20 @@ std::vector<nkgeo::d2::IntRing> regions(nkgeo::d2::IntRing boundary, const nkgeo
 } // namespace
 
 std::vector<nkgeo::d2::IntRing> innerFitRegions(
-    const nkgeo::d2::IntRing& boundary, const nkgeo::d2::BoostPolygon<int>& variant)
+    const nkgeo::d2::IntRing& boundary, const nkgeo::d2::BoostPolygon<int>& variant, std::size_t maxCrossings)
 {
-    std::vector<nkgeo::d2::IntRing> result = regions(boundary, variant.outer);
+    std::vector<nkgeo::d2::IntRing> result = regions(boundary, variant.outer, maxCrossings);
     for (auto& ring : result) {
         ring = nkgeo::d2::removeCollinearPoints(ring);
     }
     return result;
 }
 
-std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(
-    const nkgeo::d2::RectilinearPolygon& boundary, const nkgeo::d2::RectilinearPolygonWithHoles& variant)
+std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(const nkgeo::d2::RectilinearPolygon& boundary,
+    const nkgeo::d2::RectilinearPolygonWithHoles& variant, std::size_t maxCrossings)
 {
-    const auto rings = regions(
-        nkgeo::d2::toIntRing(nkgeo::d2::toPoints(boundary)), nkgeo::d2::toIntRing(nkgeo::d2::toPoints(variant.outer)));
+    const auto rings = regions(nkgeo::d2::toIntRing(nkgeo::d2::toPoints(boundary)),
+        nkgeo::d2::toIntRing(nkgeo::d2::toPoints(variant.outer)), maxCrossings);
     std::vector<nkgeo::d2::RectilinearPolygon> result;
     result.reserve(rings.size());
     for (const auto& ring : rings) {

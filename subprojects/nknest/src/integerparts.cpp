@@ -31,7 +31,7 @@ struct Point {
 // Grows the outer ring by the square of half side d and shrinks every hole to
 // the points from which that square stays inside it: the sum of the polygon
 // with the square, holes included.
-BoostPolygon<int> offsetPolygon(const BoostPolygon<int>& shape, std::int32_t d)
+BoostPolygon<int> offsetPolygon(const BoostPolygon<int>& shape, std::int32_t d, std::size_t maxCrossings)
 {
     BoostPolygon<int> outer;
     outer.outer = shape.outer;
@@ -48,7 +48,7 @@ BoostPolygon<int> offsetPolygon(const BoostPolygon<int>& shape, std::int32_t d)
         if (nkgeo::d2::orientation(ccw) < 0) {
             std::reverse(ccw.begin(), ccw.end());
         }
-        for (const auto& piece : detail::fitsInRing(ccw, square, squareBox).polygonsWithHoles()) {
+        for (const auto& piece : detail::fitsInRing(ccw, square, squareBox, maxCrossings).polygonsWithHoles()) {
             IntRing ring = piece.outer;
             // Holes run clockwise, as the integer polygons give them.
             if (nkgeo::d2::orientation(ring) > 0) {
@@ -218,7 +218,7 @@ std::optional<BoostPolygon<int>> rotatedBoostPolygon(const nkgeo::d2::InnerOuter
         return std::nullopt;
     }
     if (d > 0) {
-        shape = offsetPolygon(shape, d);
+        shape = offsetPolygon(shape, d, settings.maxSumCrossings);
     }
     return shape;
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 #include <nknest/nest.h>
+#include <nknest/nestexception.h>
 #include <nknest/partcounter.h>
 #include <nknest/rotations.h>
 #include <nknest/strategy.h>
@@ -170,14 +171,19 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     if (parts.empty()) {
         return result;
     }
-    const nkgeo::Vector2d shift = boundaryShift(settings.targetBoundary);
-    if (shift[0] == 0.0 && shift[1] == 0.0) {
-        result.nestings = nestChecked(parts, settings, maxSheets);
-        return result;
+    try {
+        const nkgeo::Vector2d shift = boundaryShift(settings.targetBoundary);
+        if (shift[0] == 0.0 && shift[1] == 0.0) {
+            result.nestings = nestChecked(parts, settings, maxSheets);
+            return result;
+        }
+        api::GlobalSettings moved = settings;
+        moved.targetBoundary = nkgeo::d2::translate(shift, settings.targetBoundary);
+        result.nestings = movedBack(nestChecked(parts, moved, maxSheets), shift);
+    } catch (const nkgeo::d2::SumTooLarge& e) {
+        // The no-fit regions say which pair; every other sum of the parts lands here.
+        throw SumRefusedError("a Minkowski sum of the nesting parts is refused: " + e.what());
     }
-    api::GlobalSettings moved = settings;
-    moved.targetBoundary = nkgeo::d2::translate(shift, settings.targetBoundary);
-    result.nestings = movedBack(nestChecked(parts, moved, maxSheets), shift);
     return result;
 }
 

@@ -124,7 +124,7 @@ IntRing boxRing(const IntBox& b)
 // in the ring's box, less those at which it overlaps the part of that box
 // outside the ring.
 nkgeo::d2::IntPolygonSet fitsInRing(
-    const IntRing& ring, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
+    const IntRing& ring, const BoostPolygon<int>& movingReflected, const IntBox& movingBox, std::size_t maxCrossings)
 {
     nkgeo::d2::IntPolygonSet free;
     const IntBox hb = nkgeo::d2::boundingBox(ring);
@@ -140,7 +140,8 @@ nkgeo::d2::IntPolygonSet fitsInRing(
     outside.subtract(inside);
     nkgeo::d2::IntPolygonSet forbidden;
     for (const auto& pocket : outside.polygonsWithHoles()) {
-        forbidden.insert(nkgeo::d2::minkowskiSum(pocket, movingReflected));
+        forbidden.insert(
+            nkgeo::d2::minkowskiSum(pocket, movingReflected, nkgeo::d2::defaultMaxRingPoints, maxCrossings));
     }
     free.insert(boxRing(fit));
     free.subtract(forbidden);
@@ -158,13 +159,13 @@ IntRing counterClockwise(IntRing ring)
 }
 
 // Translations that put the moving polygon into one of the fixed polygon's holes.
-nkgeo::d2::IntPolygonSet fitIntoHoles(
-    const BoostPolygon<int>& fixed, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
+nkgeo::d2::IntPolygonSet fitIntoHoles(const BoostPolygon<int>& fixed, const BoostPolygon<int>& movingReflected,
+    const IntBox& movingBox, std::size_t maxCrossings)
 {
     nkgeo::d2::IntPolygonSet fits;
     for (const auto& hole : fixed.holes) {
         if (hole.size() >= 3) {
-            fits.unite(fitsInRing(counterClockwise(hole), movingReflected, movingBox));
+            fits.unite(fitsInRing(counterClockwise(hole), movingReflected, movingBox, maxCrossings));
         }
     }
     return fits;
@@ -172,7 +173,7 @@ nkgeo::d2::IntPolygonSet fitIntoHoles(
 
 // Grows the outer ring by the distance and shrinks every hole by it: a hole
 // keeps the points from which a square of that half side stays inside it.
-BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d)
+BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d, std::size_t maxCrossings)
 {
     BoostPolygon<int> outer;
     outer.outer = shape.outer;
@@ -187,7 +188,8 @@ BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d)
         if (hole.size() < 3) {
             continue;
         }
-        for (const auto& piece : fitsInRing(counterClockwise(hole), square, squareBox).polygonsWithHoles()) {
+        for (const auto& piece :
+            fitsInRing(counterClockwise(hole), square, squareBox, maxCrossings).polygonsWithHoles()) {
             IntRing ring = piece.outer;
             // Holes run clockwise, as the integer polygons give them.
             if (nkgeo::d2::orientation(ring) > 0) {
@@ -240,7 +242,7 @@ BoostPolygon<int> freshPolygon(
     }
     const std::int64_t growth = growthOf(settings, scale);
     if (growth > 0 && growth <= nkgeo::d2::nestingScaleRange) {
-        shape = grown(shape, growth);
+        shape = grown(shape, growth, settings.maxSumCrossings);
         if (shape.outer.size() < 3) {
             return {};
         }
@@ -433,8 +435,8 @@ struct VariantInnerFitResult {
 // The inner-fit regions of one variant, each reduced to a few corners on the
 // inside only, so that every translation left still keeps the variant in the
 // boundary. None when no region with area is left.
-std::optional<VariantInnerFitResult> innerFitOf(
-    const IntRing& boundary, const BoostPolygon<int>& shape, std::int32_t angleConcept, double scale)
+std::optional<VariantInnerFitResult> innerFitOf(const IntRing& boundary, const BoostPolygon<int>& shape,
+    std::int32_t angleConcept, double scale, std::size_t maxCrossings)
 {
     if (boundary.size() < 3) {
         return std::nullopt;
@@ -447,7 +449,7 @@ std::optional<VariantInnerFitResult> innerFitOf(
     }
     VariantInnerFitResult fit;
     nkgeo::d2::IntPolygonSet set;
-    for (const IntRing& region : presteps::innerFitRegions(boundary, shape)) {
+    for (const IntRing& region : presteps::innerFitRegions(boundary, shape, maxCrossings)) {
         IntRing ring;
         if (angleConcept == 0 && isAxisParallel(region)) {
             const nkgeo::d2::RectilinearPolygon stairs(region);
@@ -560,7 +562,8 @@ namespace {
 
 // The inner-fit and no-fit tables of the problem's fitting variants.
 void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
-    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads);
+    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads,
+    std::size_t maxCrossings);
 
 } // namespace
 
@@ -608,7 +611,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     auto innerFitJob = [&](const std::size_t& p) {
         std::vector<std::optional<VariantInnerFitResult>> fits;
         for (const auto& v : problem.parts[p].variants) {
-            fits.push_back(innerFitOf(problem.boundaryRing, v.shape, angleConcept, problem.scale));
+            fits.push_back(
+                innerFitOf(problem.boundaryRing, v.shape, angleConcept, problem.scale, settings.maxSumCrossings));
         }
         return fits;
     };
@@ -648,14 +652,14 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     // Every pair of rotations gets a no-fit region before the search starts:
     // the tables grow with the square of the rotations, as far as memory holds them.
     try {
-        addFitTables(problem, counts, flatFits, angleConcept, threads);
+        addFitTables(problem, counts, flatFits, angleConcept, threads, settings.maxSumCrossings);
     } catch (const std::bad_alloc&) {
         const std::uint64_t variantCount = std::accumulate(counts.begin(), counts.end(), std::uint64_t { 0 });
         throw NestingInputError("nesting parts have " + std::to_string(variantCount)
             + " fitting rotations together: the no-fit regions of their "
             + std::to_string(variantCount * (variantCount + 1) / 2) + " pairs do not fit in memory");
     } catch (const nkgeo::d2::SumTooLarge& e) {
-        throw NestingInputError("a no-fit region of two nesting parts is refused: " + e.what());
+        throw SumRefusedError("a no-fit region of two nesting parts is refused: " + e.what());
     }
     return problem;
 }
@@ -663,7 +667,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
 namespace {
 
 void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
-    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads)
+    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads, std::size_t maxCrossings)
 {
     std::vector<const Variant*> flat;
     for (const auto& pv : problem.parts) {
@@ -696,16 +700,17 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
     auto noFitJob = [&](const NfpConfig& job) -> NoFitInfo {
         const Variant& a = *flat[job.a];
         const Variant& b = *flat[job.b];
-        BoostPolygon<int> sum = nkgeo::d2::noFitPolygonWithHoles(a.shape, reflected[job.b]);
+        BoostPolygon<int> sum = nkgeo::d2::noFitPolygonWithHoles(
+            a.shape, reflected[job.b], nkgeo::d2::defaultMaxRingPoints, maxCrossings);
         if (a.shape.holes.empty() && b.shape.holes.empty()) {
             return NoFitInfo { conceptShape(sum, angleConcept, problem.scale) };
         }
         // One part inside a hole of the other does not overlap it.
         nkgeo::d2::IntPolygonSet region;
         region.insert(sum);
-        region.subtract(fitIntoHoles(a.shape, reflected[job.b], b.box));
+        region.subtract(fitIntoHoles(a.shape, reflected[job.b], b.box, maxCrossings));
         nkgeo::d2::IntPolygonSet reverse;
-        for (const auto& piece : fitIntoHoles(b.shape, reflected[job.a], a.box).polygonsWithHoles()) {
+        for (const auto& piece : fitIntoHoles(b.shape, reflected[job.a], a.box, maxCrossings).polygonsWithHoles()) {
             reverse.insert(negated(piece));
         }
         region.subtract(reverse);

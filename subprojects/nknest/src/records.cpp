@@ -8,6 +8,7 @@
 namespace nknest {
 
 NestingInputError::~NestingInputError() = default;
+SumRefusedError::~SumRefusedError() = default;
 
 api::GlobalSettings::GlobalSettings(nkgeo::d2::Polygon boundary)
     : targetBoundary(std::move(boundary))

@@ -10,6 +10,7 @@
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -621,4 +622,75 @@ TEST(Nest, PartsDrawnClockwiseAreNestedAndKeepTheDistance)
     const auto result = nknest::nest(parts, settings, 1);
     EXPECT_EQ(placedInstances(result), 6u);
     EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "");
+}
+
+namespace {
+
+// A star of `points` corners alternating between the two radii, counter-clockwise.
+std::vector<Point2d> star(int points, double tip, double core, Point2d centre)
+{
+    std::vector<Point2d> ring;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * pi * (i + 0.25) / points;
+        const double r = i % 2 == 0 ? tip : core;
+        ring.push_back({ centre[0] + r * std::cos(a), centre[1] + r * std::sin(a) });
+    }
+    return ring;
+}
+
+std::vector<Point2d> reversed(std::vector<Point2d> ring)
+{
+    std::reverse(ring.begin(), ring.end());
+    return ring;
+}
+
+} // namespace
+
+// Every sum the nesting makes (the no-fit regions of two parts, the places in a
+// hole or in the boundary, the growth by the distance) keeps to the settings'
+// crossing limit: under a small one the nesting is refused naming it, under the
+// default the same parts are nested.
+TEST(Nest, EverySumOfTheNestingKeepsToTheSettingsCrossingLimit)
+{
+    const std::vector<Point2d> square { { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 } };
+    const std::vector<Point2d> triangle { { 0, 0 }, { 20, 0 }, { 10, 15 } };
+    const std::vector<Point2d> frame { { 0, 0 }, { 400, 0 }, { 400, 400 }, { 0, 400 } };
+    const std::vector<Point2d> spikyHole = reversed(star(24, 190, 60, { 200, 200 }));
+    struct Case {
+        const char* name;
+        nkgeo::d2::Polygon boundary;
+        double distance;
+        std::vector<nknest::api::InputIop> parts;
+    };
+    const Case cases[] = {
+        { "two spiky parts", rectangle(0, 0, 1000, 1000), 0.0,
+            { part(star(24, 100, 20, { 0, 0 }), 1, 1, { 0 }), part(star(20, 90, 25, { 0, 0 }), 1, 1, { 0 }) } },
+        { "a part into a spiky hole", rectangle(0, 0, 1000, 1000), 0.0,
+            { part(frame, 1, 1, { 0 }, { spikyHole }), part(triangle, 1, 1, { 0 }) } },
+        { "a spiky boundary", polygonFromPoints(star(40, 500, 100, { 500, 500 }), 1.0), 0.0,
+            { part(triangle, 1, 1, { 0 }), part(square, 1, 1, { 0 }) } },
+        { "growth around a spiky hole", rectangle(0, 0, 1000, 1000), 20.0,
+            { part(frame, 2, 2, { 0 }, { spikyHole }) } },
+    };
+    for (const Case& c : cases) {
+        std::vector<nknest::api::InputIop> parts = c.parts;
+        numbered(parts);
+        auto settings = quickSettings(c.boundary);
+        settings.angleConcepts = { 1 };
+        settings.nestingDistance = c.distance;
+        settings.maxSumCrossings = 1;
+        try {
+            nknest::nest(parts, settings, -1);
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const nknest::SumRefusedError& e) {
+            EXPECT_NE(e.what().find("more than 1 times"), std::string::npos) << c.name << ": " << e.what();
+        }
+        settings.maxSumCrossings = nkgeo::d2::defaultMaxSumCrossings;
+        const auto result = nknest::nest(parts, settings, -1);
+        std::size_t wanted = 0;
+        for (const auto& p : parts) {
+            wanted += static_cast<std::size_t>(p.maxCount);
+        }
+        EXPECT_EQ(placedInstances(result), wanted) << c.name;
+    }
 }

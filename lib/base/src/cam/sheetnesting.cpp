@@ -1,5 +1,6 @@
 #include <kelo/base/cam/camexception.h>
 #include <kelo/base/cam/sheetnesting.h>
+#include <kelo/base/cam/sumcrossinglimit.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/segmentrounding.h>
@@ -177,6 +178,7 @@ nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const Nest
     settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min<std::int64_t>(config.timeout, maxTimeoutMs));
     settings.nestClusters = clusters;
     settings.requireAllPlaceable = true;
+    settings.maxSumCrossings = configuredMaxSumCrossings();
     return settings;
 }
 
@@ -206,6 +208,8 @@ NestingResult runNesting(const std::vector<nknest::api::InputIop>& parts, const 
 {
     try {
         return toNestingResult(nknest::nest(parts, settings, numRelevantNestings < 1 ? -1 : numRelevantNestings));
+    } catch (const nknest::SumRefusedError& e) {
+        throw Exception("Nesting input invalid: " + e.what() + " (program setting " + maxSumCrossingsSettingKey + ")");
     } catch (const nknest::NestingInputError& e) {
         throw Exception("Nesting input invalid: " + e.what());
     }

@@ -188,8 +188,10 @@ Vec at(const IntRing& r, std::size_t i)
 // every vertex of the other whose turn sweeps its direction, forwards for a
 // left turn and backwards for a right turn. Equal directions are decided as if
 // q's were turned a little counter-clockwise, so that the segments close up
-// into cycles however many edges are parallel.
-void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
+// into cycles however many edges are parallel. `reduced` keeps only the
+// segments at left turns: those at right turns have the sum on both sides, so
+// they never bound it, and no longer close up into cycles.
+void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out, bool reduced)
 {
     const std::size_t np = p.size(), nq = q.size();
     std::vector<Vec> pe(np), qe(nq);
@@ -206,7 +208,7 @@ void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
         const Vec& outDir = qe[j];
         const i128 c = cross(in, outDir);
         const bool left = c > 0 || (c == 0 && dot(in, outDir) < 0);
-        const bool right = c < 0;
+        const bool right = c < 0 && !reduced;
         if (!left && !right) {
             continue;
         }
@@ -226,7 +228,7 @@ void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
         const Vec& outDir = pe[i];
         const i128 c = cross(in, outDir);
         const bool left = c > 0 || (c == 0 && dot(in, outDir) < 0);
-        const bool right = c < 0;
+        const bool right = c < 0 && !reduced;
         if (!left && !right) {
             continue;
         }
@@ -477,6 +479,7 @@ struct Edge {
     std::uint32_t u;
     std::uint32_t v;
     std::int32_t flow; // segments from u to v less those from v to u
+    std::uint8_t runs; // 1: a segment runs from u to v, 2: one runs from v to u
     Vec direction; // from u to v
 };
 
@@ -496,6 +499,8 @@ struct Arrangement {
         return (h & 1) ? Vec { -d.x, -d.y } : d;
     }
     std::int32_t flow(std::uint32_t h) const { return (h & 1) ? -edges[h >> 1].flow : edges[h >> 1].flow; }
+    // A segment runs along h, so that the face on h's left lies on its left.
+    bool runsAlong(std::uint32_t h) const { return (edges[h >> 1].runs & ((h & 1) ? 2u : 1u)) != 0; }
     // The half-edge that leaves the target of h next clockwise from h's twin.
     std::uint32_t clockwiseFromTwin(std::uint32_t h, std::uint32_t step) const
     {
@@ -597,7 +602,7 @@ Arrangement arrange(const std::vector<Segment>& segments, std::size_t maxCrossin
         for (std::uint32_t i = start[s] + 1; i < start[s + 1]; ++i) {
             const std::uint32_t v = along[i];
             if (v != last) {
-                pieces.push_back({ last, v, forwards ? 1 : -1, up });
+                pieces.push_back({ last, v, forwards ? 1 : -1, std::uint8_t(forwards ? 1 : 2), up });
                 last = v;
             }
         }
@@ -625,6 +630,7 @@ Arrangement arrange(const std::vector<Segment>& segments, std::size_t maxCrossin
             for (auto it = b; it != e; ++it) {
                 if (it != b && g.edges.back().v == it->v) {
                     g.edges.back().flow += it->flow;
+                    g.edges.back().runs |= it->runs;
                 } else {
                     g.edges.push_back(*it);
                 }
@@ -729,6 +735,122 @@ void windings(const Arrangement& g, std::vector<std::uint32_t>& faceOf, std::vec
                 queue.push_back(other);
             }
         }
+    }
+}
+
+int signOf(i128 v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// The sign of dx * a - dy * b, exactly for any 128-bit a and b.
+int signOfCrossTerm(i128 dx, i128 a, i128 dy, i128 b)
+{
+    if (dx == 0) {
+        return -signOf(dy) * signOf(b);
+    }
+    if (dy == 0) {
+        return signOf(dx) * signOf(a);
+    }
+    // dx a - dy b = dx dy (a / dy - b / dx)
+    return signOf(dx) * signOf(dy) * compareFractions(dy < 0 ? -a : a, absOf(dy), dx < 0 ? -b : b, absOf(dx));
+}
+
+// The winding number of the segments around the point v + e w + e^2 (0, 1)
+// for every small enough e > 0: a point that leaves v into the direction w and
+// lies on no line through v but along w. `onSegment` when it lies on one of
+// the segments for all e, which only a vertical segment through v along a
+// vertical w can do.
+std::int64_t windingNear(const std::vector<Segment>& segments, const Point& v, const Vec& w, bool& onSegment)
+{
+    onSegment = false;
+    // p.y above the point: v.y compared first, then the moves.
+    const auto above = [&](std::int64_t y) {
+        const i128 c = i128 { y } * v.d - v.y;
+        return c != 0 ? c > 0 : w.y < 0;
+    };
+    std::int64_t winding = 0;
+    for (const Segment& s : segments) {
+        const bool a0 = above(s.from.y), a1 = above(s.to.y);
+        if (a0 == a1) {
+            continue;
+        }
+        const Vec d = minus(s.to, s.from);
+        int o = signOfCrossTerm(d.x, v.y - i128 { s.from.y } * v.d, d.y, v.x - i128 { s.from.x } * v.d);
+        if (o == 0) {
+            o = signOf(cross(d, w));
+        }
+        if (o == 0) {
+            o = (d.x > 0) - (d.x < 0);
+        }
+        if (o == 0) {
+            onSegment = true;
+            return 0;
+        }
+        if (!a0 && a1 && o > 0) {
+            ++winding;
+        } else if (a0 && !a1 && o < 0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
+// The faces of the arrangement of a reduced convolution, the face on the left
+// of every half-edge: 1 for a face of the sum, 0 for one outside it. Every
+// segment of a convolution lies in the sum and the sum's boundary runs along
+// the reduced segments, so each face lies wholly inside the sum or wholly
+// outside. A face on the left of a segment is inside; a face with segments
+// only on their right (an orientable loop) is a hole or the outside exactly
+// where the full convolution `full` winds around it zero times, counted just
+// inside its lowest-leftmost corner.
+void sumFaces(const Arrangement& g, const std::vector<Segment>& full, std::vector<std::uint32_t>& faceOf,
+    std::vector<std::int32_t>& label)
+{
+    const std::uint32_t nh = std::uint32_t(2 * g.edges.size());
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    faceOf.assign(nh, none);
+    label.clear();
+    for (std::uint32_t h = 0; h < nh; ++h) {
+        if (faceOf[h] != none) {
+            continue;
+        }
+        const std::uint32_t face = std::uint32_t(label.size());
+        bool inside = false;
+        // The half-edge leaving the face's lowest vertex (the vertices are numbered
+        // in position order) and the one before it.
+        std::uint32_t lowest = h, beforeLowest = h, previous = h;
+        std::uint32_t c = h;
+        do {
+            faceOf[c] = face;
+            inside = inside || g.runsAlong(c);
+            const std::uint32_t next = g.clockwiseFromTwin(c, 1);
+            if (next != h && g.origin(next) < g.origin(lowest)) {
+                lowest = next;
+                beforeLowest = c;
+            }
+            previous = c;
+            c = next;
+        } while (c != h);
+        if (lowest == h) {
+            beforeLowest = previous;
+        }
+        if (!inside) {
+            const Vec in = g.direction(beforeLowest), out = g.direction(lowest);
+            const i128 turn = cross(in, out);
+            // A direction into the face's corner at the vertex: between the two
+            // edges on the face's side.
+            Vec w { -out.y, out.x };
+            if (turn > 0) {
+                w = minus(out, in);
+            } else if (turn < 0) {
+                w = minus(in, out);
+            }
+            bool onSegment = false;
+            const std::int64_t winding = windingNear(full, g.vertices[g.origin(lowest)], w, onSegment);
+            inside = onSegment || winding > 0;
+        }
+        label.push_back(inside ? 1 : 0);
     }
 }
 
@@ -1169,18 +1291,24 @@ IntRing outsideWithin(const IntRing& ring, std::int64_t margin)
     return r;
 }
 
-// The region of positive winding of the segments, rounded to the grid so that
-// it holds every point of the exact region. The rounded rings are traced again
-// as long as they cross: their crossings are new corners off the grid. Each
-// pass only fills places narrower than a cell; a few suffice.
-std::vector<BoostPolygon<int>> roundedRegion(std::vector<Segment> segments, std::size_t maxCrossings)
+// The region of positive winding of the full convolution `full`, whose
+// reduced segments are `segments`, rounded to the grid so that it holds every
+// point of the exact region. The rounded rings are traced again as long as
+// they cross: their crossings are new corners off the grid. Each pass only
+// fills places narrower than a cell; a few suffice.
+std::vector<BoostPolygon<int>> roundedRegion(
+    std::vector<Segment> segments, const std::vector<Segment>& full, std::size_t maxCrossings)
 {
     constexpr int passes = 8;
     for (int pass = 0;; ++pass) {
         const Arrangement g = arrange(segments, maxCrossings);
         std::vector<std::uint32_t> faceOf;
         std::vector<std::int32_t> winding;
-        windings(g, faceOf, winding);
+        if (pass == 0) {
+            sumFaces(g, full, faceOf, winding);
+        } else {
+            windings(g, faceOf, winding);
+        }
         const std::vector<ExactRing> exact = boundaryRings(g, faceOf, winding);
         const bool onGrid = std::all_of(exact.begin(), exact.end(), [](const ExactRing& r) { return r.onGrid; });
         std::vector<IntRing> rings;
@@ -1238,27 +1366,54 @@ long double doubleAreaOf(const ExactRing& ring)
     return twice;
 }
 
-// The exact boundary rings of the positive-winding region of the segments.
-std::vector<ExactRing> exactRegion(const std::vector<Segment>& segments, std::size_t maxCrossings)
+bool turnsRight(const IntRing& r)
 {
-    if (segments.empty()) {
+    const std::size_t n = r.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (cross(minus(at(r, i), at(r, (i + n - 1) % n)), minus(at(r, (i + 1) % n), at(r, i))) < 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The full and the reduced convolution of the two rings; one and the same
+// where neither ring turns right.
+void convolutions(const IntRing& a, const IntRing& b, std::vector<Segment>& full, std::vector<Segment>& reduced)
+{
+    convolve(a, b, full, false);
+    if (turnsRight(a) || turnsRight(b)) {
+        convolve(a, b, reduced, true);
+    } else {
+        reduced = full;
+    }
+}
+
+// The exact boundary rings of the sum of the two counter-clockwise rings: the
+// region of positive winding of their convolution, found on the arrangement of
+// its reduced segments.
+std::vector<ExactRing> exactRegion(const IntRing& a, const IntRing& b, std::size_t maxCrossings)
+{
+    std::vector<Segment> full, reduced;
+    convolutions(a, b, full, reduced);
+    if (reduced.empty()) {
         return {};
     }
-    const Arrangement g = arrange(segments, maxCrossings);
+    const Arrangement g = arrange(reduced, maxCrossings);
     std::vector<std::uint32_t> faceOf;
-    std::vector<std::int32_t> winding;
-    windings(g, faceOf, winding);
-    return boundaryRings(g, faceOf, winding);
+    std::vector<std::int32_t> label;
+    sumFaces(g, full, faceOf, label);
+    return boundaryRings(g, faceOf, label);
 }
 
 std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b, std::size_t maxCrossings)
 {
-    std::vector<Segment> segments;
-    convolve(a, b, segments);
-    if (segments.empty()) {
+    std::vector<Segment> full, reduced;
+    convolutions(a, b, full, reduced);
+    if (reduced.empty()) {
         return {};
     }
-    return roundedRegion(std::move(segments), maxCrossings);
+    return roundedRegion(std::move(reduced), full, maxCrossings);
 }
 
 } // namespace
@@ -1315,13 +1470,8 @@ ExactMeasure exactMeasure(const IntRing& first, const IntRing& second, bool fitt
     if (!fitting && orientation(b) < 0) {
         std::reverse(b.begin(), b.end());
     }
-    std::vector<Segment> segments;
-    if (!fitting) {
-        convolve(a, b, segments);
-    } else {
-        convolve(a, outsideWithin(b, fittingMargin(a)), segments);
-    }
-    const std::vector<ExactRing> rings = exactRegion(segments, maxCrossings);
+    const std::vector<ExactRing> rings
+        = fitting ? exactRegion(a, outsideWithin(b, fittingMargin(a)), maxCrossings) : exactRegion(a, b, maxCrossings);
     // Without fitting: the region itself. With fitting: what the largest outer
     // ring encloses but the region leaves out.
     std::size_t largest = rings.size();

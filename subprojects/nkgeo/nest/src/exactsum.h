@@ -1,8 +1,10 @@
 #pragma once
 // The exact sum of two integer rings from the winding numbers of their
-// convolution cycle: the cycle is split at every crossing with exact rational
-// arithmetic, the faces of the arrangement get their winding numbers, and the
-// boundary between the chosen faces and the others is traced. Corners off the
+// convolution cycle: the segments of the cycle that can bound the sum (those at
+// the left turns of the rings, the reduced convolution) are split at every
+// crossing with exact rational arithmetic, each face of their arrangement is
+// found inside or outside the region the whole cycle winds around, and the
+// boundary between the faces inside and the others is traced. Corners off the
 // grid are rounded outwards, so that the rounded region holds every point of
 // the exact one, and the rounded rings are traced again where they cross.
 
@@ -18,7 +20,7 @@ namespace nkgeo::d2::exact {
 // exact sum. With `fitting`: the translations t for which t - a lies inside the
 // region of `b` (the sum of a and the outside of b has them as its holes),
 // rounded inwards: each lies in the exact region. Beyond `maxCrossings` crossings
-// of the convolution cycle it throws SumTooLarge. Outer rings
+// of the reduced convolution it throws SumTooLarge. Outer rings
 // counter-clockwise, holes clockwise, no ring visits a point twice; the largest
 // polygon first.
 std::vector<BoostPolygon<int>> ringSum(

@@ -535,3 +535,53 @@ TEST(MinkowskiSumOracle, EveryRingClassHoldsCgalsExactSum)
                   << " sums with holes, largest growth " << worstGrowth << " area units per unit of boundary\n";
     }
 }
+
+namespace {
+
+IntRing spikyStar(int points, double tip, double core, double phase)
+{
+    IntRing ring;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * (i + phase) / points;
+        const double r = i % 2 == 0 ? tip : core;
+        ring.push_back({ int(std::lround(r * std::cos(a))), int(std::lround(r * std::sin(a))) });
+    }
+    return ring;
+}
+
+} // namespace
+
+// Spiky stars are summed on the segments of their convolution that can bound
+// the sum: under crossing limits that their full convolution crosses several
+// times over, the sums are CGAL's exact sums (the same area before rounding,
+// no holes, every point of CGAL's sum held by ours).
+TEST(MinkowskiSumOracle, SpikyStarsAreSummedWithinAFractionOfTheirFullCrossings)
+{
+    struct Case {
+        int points;
+        std::size_t limit;
+    };
+    // The full convolutions cross more than 57,000 and 437,000 times.
+    const Case cases[] = { { 40, 20000 }, { 60, 100000 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points under " + std::to_string(c.limit) + " crossings");
+        const IntRing a = spikyStar(c.points, 11000, 900, 0.1);
+        const IntRing b = spikyStar(c.points, 10500, 700, 0.37);
+        std::vector<BoostPolygon<int>> ours;
+        ASSERT_NO_THROW(ours = minkowskiSum(a, b, defaultMaxRingPoints, c.limit));
+        ASSERT_EQ(ours.size(), 1u);
+        BoostPolygon<int> pa, pb;
+        pa.outer = a;
+        pb.outer = b;
+        const CPolygonWithHoles theirs = cgalSum(toCgal(pa), toCgal(pb));
+        const nkgeo::d2::exact::ExactMeasure exact = nkgeo::d2::exact::exactMeasure(a, b, false, c.limit);
+        const long double theirArea = CGAL::to_double(areaAndLength(theirs).first);
+        EXPECT_LE(std::abs(exact.area - theirArea), 1e-9 * theirArea)
+            << double(exact.area) << " against " << double(theirArea);
+        EXPECT_EQ(exact.outerRings, 1u);
+        EXPECT_EQ(exact.holes, theirs.number_of_holes());
+        std::vector<CPolygonWithHoles> rest;
+        CGAL::difference(theirs, toCgal(ours.front()), std::back_inserter(rest));
+        EXPECT_TRUE(rest.empty());
+    }
+}

@@ -4,16 +4,21 @@
 // region, each with an outer ring's orientation. Empty when it fits nowhere.
 
 #include <nkgeo/nest/inttypes.h>
+#include <nkgeo/nest/sumtoolarge.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace nknest::presteps {
 
-// Integer rings; the result has no repeated and no collinear points.
-std::vector<nkgeo::d2::IntRing> innerFitRegions(
-    const nkgeo::d2::IntRing& boundary, const nkgeo::d2::BoostPolygon<int>& variant);
+// Integer rings; the result has no repeated and no collinear points. A sum
+// whose convolution crosses itself more than `maxCrossings` times is refused
+// with nkgeo::d2::SumTooLarge.
+std::vector<nkgeo::d2::IntRing> innerFitRegions(const nkgeo::d2::IntRing& boundary,
+    const nkgeo::d2::BoostPolygon<int>& variant, std::size_t maxCrossings = nkgeo::d2::defaultMaxSumCrossings);
 // Staircases: boundary, variant and regions are rectilinear.
-std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(
-    const nkgeo::d2::RectilinearPolygon& boundary, const nkgeo::d2::RectilinearPolygonWithHoles& variant);
+std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(const nkgeo::d2::RectilinearPolygon& boundary,
+    const nkgeo::d2::RectilinearPolygonWithHoles& variant,
+    std::size_t maxCrossings = nkgeo::d2::defaultMaxSumCrossings);
 
 } // namespace nknest::presteps

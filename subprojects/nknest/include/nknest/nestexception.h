@@ -1,7 +1,8 @@
 #pragma once
 // Input that a nesting run refuses before it starts: a degenerate or
 // non-finite boundary, non-finite coordinates or angles, a negative time limit,
-// inconsistent counts.
+// inconsistent counts, parts whose Minkowski sums cross themselves beyond the
+// settings' maxSumCrossings.
 
 #include <nkcore/nkexception.h>
 
@@ -11,6 +12,13 @@ class NestingInputError : public NKexception {
 public:
     using NKexception::NKexception;
     ~NestingInputError() override;
+};
+
+// The refusal of a sum of the parts beyond the settings' maxSumCrossings.
+class SumRefusedError : public NestingInputError {
+public:
+    using NestingInputError::NestingInputError;
+    ~SumRefusedError() override;
 };
 
 } // namespace nknest

@@ -33,9 +33,11 @@
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/polygon.h>
+#include <nkgeo/nest/sumtoolarge.h>
 
 #include <cereal/cereal.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -112,6 +114,10 @@ struct GlobalSettings {
     // 0 uses one worker per core this process may run on.
     std::int32_t threadCount = 0;
     double polygonizationTolerance = 1.0;
+    // Every Minkowski sum of the nesting (no-fit and inner-fit regions, the
+    // growth by the distance) whose convolution crosses itself more often is
+    // refused, and the nesting with it (NestingInputError).
+    std::size_t maxSumCrossings = nkgeo::d2::defaultMaxSumCrossings;
 
     GlobalSettings() = default;
     // Sets boundaryArea from the polygon.

@@ -1,4 +1,5 @@
 #include <kelo/base/cam/nest3/prismprenesting.h>
+#include <kelo/base/cam/sumcrossinglimit.h>
 #include <nkgeo/box.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d3/assembly.h>
@@ -143,6 +144,7 @@ std::vector<ProfileNesting> nestProfiles(const nkgeo::Point2d& lower, const nkge
     setup.nestClusters = true;
     setup.requireAllPlaceable = false;
     setup.stopWhenComplete = true;
+    setup.maxSumCrossings = configuredMaxSumCrossings();
     std::vector<nknest::api::InputIop> prepared;
     prepared.reserve(profiles.size());
     for (std::size_t k = 0; k < profiles.size(); ++k) {
@@ -176,6 +178,9 @@ std::vector<PrismStack> preNestPrisms(
     std::optional<std::vector<ProfileNesting>> nestings;
     try {
         nestings = nestPrismProfiles(bin, profiles, timeLimitInMilliseconds);
+    } catch (const nknest::SumRefusedError& e) {
+        spdlog::warn("The prism profiles do not nest: {} (program setting {})", e.what(), maxSumCrossingsSettingKey);
+        return {};
     } catch (const nknest::NestingInputError& e) {
         // Without a 2D layout the prisms are packed one by one.
         spdlog::warn("The prism profiles do not nest: {}", e.what());

@@ -18,8 +18,9 @@ namespace nkgeo::d2 {
 // Rings above `maxPoints` points give no polygon. A clockwise `b` stands for the
 // outside of its ring: the result is then the translations t for which t - a
 // lies inside `b`'s ring (where a fits into a hole). Largest polygon first.
-// A convolution cycle that crosses itself more than `maxCrossings` times is
-// refused with SumTooLarge before its arrangement is built; so are the sums below.
+// A convolution whose segments that can bound the sum cross more than
+// `maxCrossings` times is refused with SumTooLarge before their arrangement is
+// built; so are the sums below.
 std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b,
     std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings);
 inline std::vector<BoostPolygon<int>> minkowskiSumOfRings(const IntRing& a, const IntRing& b,

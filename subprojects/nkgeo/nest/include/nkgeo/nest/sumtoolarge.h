@@ -1,9 +1,11 @@
 #pragma once
-// The refusal of a Minkowski sum whose convolution cycle crosses itself more
-// often than allowed: the exact arrangement of the cycle holds every crossing
-// (about 220 bytes each), and rings with many sharp pockets cross up to the
-// square of the cycle's length: two spiky rings of 200 points 47 million times.
-// The crossings are counted, up to the limit, before any is stored.
+// The refusal of a Minkowski sum whose convolution crosses itself more often
+// than allowed: the exact arrangement of the segments that can bound the sum
+// (those at the rings' left turns) holds every crossing (about 220 bytes each),
+// and rings with many sharp pockets cross up to the square of their count: two
+// spiky stars of 200 points between 4 and 17 million times, of 300 points
+// between 45 and 68 million. The crossings are counted, up to the limit, before
+// any is stored.
 
 #include <nkcore/nkexception.h>
 
