@@ -4,8 +4,14 @@ namespace nknest::detail {
 
 Deadline::Deadline(std::int64_t limitUs)
 {
-    if (limitUs > 0) {
-        m_end = Clock::now() + std::chrono::microseconds(limitUs);
+    if (limitUs <= 0) {
+        return;
+    }
+    const auto now = Clock::now();
+    // A limit beyond the clock's range is no limit; it would overflow the end.
+    const auto room = std::chrono::duration_cast<std::chrono::microseconds>(Clock::time_point::max() - now).count();
+    if (limitUs < room) {
+        m_end = now + std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(limitUs));
     }
 }
 
