@@ -5,6 +5,7 @@
 #include "layoutchecker.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <gtest/gtest.h>
 #include <nknest/nest.h>
@@ -21,7 +22,9 @@ TEST(Esicup, StripLayoutsOfEveryInstancePassTheChecker)
         settings.eliteCount = 1;
         settings.generationLimit = 1;
         settings.stagnationLimit = 0;
-        settings.timeLimit = 3000000;
+        // The limit bounds the whole call, tables included, which the
+        // sanitizer builds make several times slower.
+        settings.timeLimit = 3000000 * kelo::testing::timeFactor;
         settings.threadCount = 0;
         const auto result = nknest::nest(instance->parts, settings, 1);
         ASSERT_EQ(result.nestings.size(), 1u) << name;
