@@ -158,9 +158,10 @@ std::vector<api::Nesting> nestChecked(const std::vector<api::InputIop>& given, c
 
 api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSettings& settings, std::int32_t maxSheets)
 {
-    // The time limit counts from here: sorting, preparing the parts and their
-    // no-fit tables take from the same time as the searches.
-    const detail::Deadline deadline(settings.timeLimit);
+    // A limit on the whole call counts from here: sorting, preparing the parts
+    // and their no-fit tables take from the same time as the searches.
+    const detail::Deadline deadline
+        = settings.timeLimitBoundsCall ? detail::Deadline(settings.timeLimit) : detail::Deadline();
     // The result lists the parts in this order, and placements refer to it.
     std::vector<api::InputIop> parts = input;
     std::sort(parts.begin(), parts.end(), partOrder);

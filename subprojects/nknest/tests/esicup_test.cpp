@@ -5,7 +5,6 @@
 #include "layoutchecker.h"
 
 #include <kelo/testing/fixtures.h>
-#include <kelo/testing/timefactor.h>
 
 #include <gtest/gtest.h>
 #include <nknest/nest.h>
@@ -22,9 +21,7 @@ TEST(Esicup, StripLayoutsOfEveryInstancePassTheChecker)
         settings.eliteCount = 1;
         settings.generationLimit = 1;
         settings.stagnationLimit = 0;
-        // The limit bounds the whole call, tables included, which the
-        // sanitizer builds make several times slower.
-        settings.timeLimit = 3000000 * kelo::testing::timeFactor;
+        settings.timeLimit = 3000000;
         settings.threadCount = 0;
         const auto result = nknest::nest(instance->parts, settings, 1);
         ASSERT_EQ(result.nestings.size(), 1u) << name;

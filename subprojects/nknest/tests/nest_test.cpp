@@ -588,6 +588,28 @@ TEST(Nest, PartsNeededManyTimesGoAsPreNestedBlocks)
     }
 }
 
+TEST(Nest, ATimeLimitThatStrikesAtOnceStillGivesEverySheetALayout)
+{
+    // The work steps nest under a limit of a tenth of a second; a sheet whose
+    // first layout takes longer than the limit must still be nested, not left
+    // without any layout.
+    const std::vector<Point2d> plate { { 0, 0 }, { 200, 0 }, { 200, 100 }, { 0, 100 } };
+    const std::vector<Point2d> strip { { 0, 0 }, { 900, 0 }, { 900, 40 }, { 0, 40 } };
+    for (const unsigned threads : { 1u, 4u }) {
+        std::vector<nknest::api::InputIop> parts { part(plate, 150, 150, { 0, pi / 2 }), part(strip, 7, 7, { 0 }) };
+        numbered(parts);
+        auto settings = quickSettings(rectangle(0, 0, 3000, 1500));
+        settings.generationLimit = 0;
+        settings.timeLimit = 1;
+        settings.threadCount = static_cast<std::int32_t>(threads);
+        settings.nestingDistance = 5;
+        const auto result = nknest::nest(parts, settings, -1);
+        ASSERT_FALSE(result.nestings.empty()) << threads << " threads";
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << threads << " threads";
+        EXPECT_EQ(placedInstances(result), 157u) << threads << " threads";
+    }
+}
+
 // The nesting of `parts` as nest() reports it, from sheets whose placements
 // refer to the parts as given.
 nknest::api::Result asResult(const std::vector<nknest::api::InputIop>& parts,
@@ -604,10 +626,10 @@ nknest::api::Result asResult(const std::vector<nknest::api::InputIop>& parts,
 
 TEST(Nest, ATimeLimitThatStrikesOnceTheTablesAreMadeStillGivesEverySheetALayout)
 {
-    // The work steps nest under a limit of a tenth of a second; a sheet whose
-    // first layout takes longer than what is left of the limit once the
-    // no-fit tables are made must still be nested, not left without any
-    // layout, on either road and however many sheets follow.
+    // With the limit on the whole call, a sheet whose first layout takes
+    // longer than what is left of the limit once the no-fit tables are made
+    // must still be nested, not left without any layout, on either road and
+    // however many sheets follow.
     const std::vector<Point2d> plate { { 0, 0 }, { 200, 0 }, { 200, 100 }, { 0, 100 } };
     const std::vector<Point2d> strip { { 0, 0 }, { 900, 0 }, { 900, 40 }, { 0, 40 } };
     for (const bool clusters : { false, true }) {
@@ -636,8 +658,8 @@ TEST(Nest, ATimeLimitThatStrikesOnceTheTablesAreMadeStillGivesEverySheetALayout)
 
 TEST(Nest, ATimeLimitThatEndsBeforeTheNoFitTablesGivesNoLayout)
 {
-    // The limit bounds the whole call, the tables of every pair of rotations
-    // included: a call whose time ends before they are made finds no layout,
+    // A limit on the whole call bounds the tables of every pair of rotations
+    // too: a call whose time ends before they are made finds no layout,
     // as a limit too short for any layout does, and says why. The large case
     // makes its tables for minutes when they are not cut short.
     struct Case {
@@ -669,6 +691,7 @@ TEST(Nest, ATimeLimitThatEndsBeforeTheNoFitTablesGivesNoLayout)
                 auto settings = quickSettings(rectangle(0, 0, 3000, 1500));
                 settings.generationLimit = 0;
                 settings.timeLimit = c.limitUs;
+                settings.timeLimitBoundsCall = true;
                 settings.threadCount = static_cast<std::int32_t>(threads);
                 settings.nestClusters = clusters;
                 const kelo::testing::LogCapture log;

@@ -5,7 +5,6 @@
 #include "exactdistance.h"
 #include "layoutchecker.h"
 
-#include <kelo/testing/timefactor.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
@@ -201,9 +200,7 @@ TEST(Spacing, EsicupStripsKeepTheDistance)
         settings.eliteCount = 1;
         settings.generationLimit = 1;
         settings.stagnationLimit = 0;
-        // The limit bounds the whole call, tables included, which the
-        // sanitizer builds make several times slower.
-        settings.timeLimit = 3000000 * kelo::testing::timeFactor;
+        settings.timeLimit = 3000000;
         settings.threadCount = 0;
         const auto result = nknest::nest(instance->parts, settings, 1);
         ASSERT_EQ(result.nestings.size(), 1u) << name;
