@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,56 @@ TEST(SheetNesting, ScriptNestingHoldsOnlyTheNesting)
     EXPECT_TRUE(rep->innerOuterPolygons.empty());
     EXPECT_EQ(rep->transformation, nkgeo::CoordinateSystem2d {});
     EXPECT_EQ(rep->nestingResult.boundaries.size(), 1U);
+}
+
+TEST(SheetNesting, AScriptTimeoutBoundsTheWholeCallWhileTheWorkStepAlwaysGetsItsLayout)
+{
+    // Forty rotations of two parts make thousands of no-fit regions, far more
+    // than a millisecond's work. The script's timeout bounds the whole call,
+    // so a millisecond finds nothing and time enough finds the nesting; the
+    // sheet work step's limit is per search, and its sheets are always laid.
+    NestorInput input;
+    input.targetBoundary = rectangle(0, 0, 1000, 500);
+    input.nestingDistance = 5;
+    std::vector<double> turns;
+    for (int i = 0; i < 40; ++i) {
+        turns.push_back(9. * i);
+    }
+    input.parts.push_back({ { clockwiseL(), {} }, 3, 3, turns });
+    input.parts.push_back({ { rectangle(0, 0, 120, 35), {} }, 3, 3, turns });
+    struct Case {
+        const char* name;
+        bool workStep;
+        std::int32_t timeoutMs;
+        bool nested;
+    };
+    const Case cases[] = {
+        { "script, a millisecond", false, 1, false },
+        { "script, time enough", false, 600000, true },
+        { "work step, a millisecond", true, 1, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NestorConfig config { c.timeoutMs, 0 };
+        std::optional<kelo::cam::NestingResult> result;
+        if (c.workStep) {
+            const auto reply = kelo::cam::updateNestorInput(sheetStep(2.), { input, config });
+            EXPECT_EQ(reply.status, c.nested ? 1 : 0);
+            if (reply.workStep.twoDimRep) {
+                result = reply.workStep.twoDimRep->nestingResult;
+            }
+        } else if (auto rep = kelo::cam::nest2::nest(input, config)) {
+            result = rep->nestingResult;
+        }
+        ASSERT_EQ(result.has_value(), c.nested);
+        if (!result) {
+            continue;
+        }
+        const auto settings = kelo::cam::nestingSettings(input, config, c.workStep);
+        const auto parts = kelo::cam::prepareNestingParts(input, settings);
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, engineForm(*result), true).errors, "");
+        EXPECT_EQ(placements(*result), std::size_t { 6 });
+    }
 }
 
 } // namespace

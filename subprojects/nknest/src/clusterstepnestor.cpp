@@ -49,7 +49,8 @@ std::vector<api::InputIop>& preprocessedParts(std::vector<api::InputIop>& parts,
     return parts;
 }
 
-std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+std::vector<Cluster> makeClusters(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, const detail::Deadline& deadline)
 {
     const auto& box = settings.targetBoundary.boundingBox();
     const double w = (box.upper.x() - box.lower.x()) / 16.0;
@@ -67,7 +68,7 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
         }
         api::InputIop single = parts[i];
         single.minCount = static_cast<std::int32_t>(rest);
-        const auto sheets = detail::sequentialSheets({ single }, sub, 1, true);
+        const auto sheets = detail::sequentialSheets({ single }, sub, 1, deadline, true);
         if (sheets.empty()) {
             continue;
         }
@@ -89,9 +90,10 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
 }
 
 // One sheet of the reduced problem, laid as the sequential nesting lays its first.
-std::vector<api::Nesting> runSingleStep(const std::vector<api::InputIop>& reduced, const api::GlobalSettings& settings)
+std::vector<api::Nesting> runSingleStep(
+    const std::vector<api::InputIop>& reduced, const api::GlobalSettings& settings, const detail::Deadline& deadline)
 {
-    return detail::sequentialSheets(reduced, settings, 1);
+    return detail::sequentialSheets(reduced, settings, 1, deadline);
 }
 
 // The placements of a sheet of the reduced problem as placements of the real
@@ -120,7 +122,7 @@ api::Nesting expandPlacements(const std::vector<Cluster>& clusters,
 
 ClusterStepNestor::ClusterStepNestor(PreparedInput prepared)
     : input(std::move(prepared))
-    , clusters(makeClusters(preprocessedParts(input.parts, input.settings), input.settings))
+    , clusters(makeClusters(preprocessedParts(input.parts, input.settings), input.settings, input.deadline))
     , counter(std::make_shared<const Input>(Input { input.parts }))
 {
 }
@@ -192,7 +194,10 @@ std::int64_t ClusterStepNestor::step(std::int64_t sheetsLeft)
             partOf.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    const auto sheet = runSingleStep(reduced, settings);
+    // Once a sheet is laid, the later ones are not lost to the time limit:
+    // their tables are made whole and their searches keep the first layout.
+    const auto sheet
+        = runSingleStep(reduced, settings, nestings.empty() ? input.deadline : input.deadline.forSearchesOnly());
     if (sheet.empty()) {
         return 0;
     }
@@ -211,16 +216,17 @@ std::int64_t ClusterStepNestor::step(std::int64_t sheetsLeft)
 
 namespace nknest::detail {
 
-std::vector<api::Nesting> clusterSheets(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit)
+std::vector<api::Nesting> clusterSheets(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
+    std::int64_t sheetLimit, const Deadline& deadline)
 {
     // The steps solve reduced problems of their own: no pre-steps for the whole input.
     nesting::PreparedInput prepared;
     prepared.parts = parts;
     prepared.settings = settings;
+    prepared.deadline = deadline;
     nesting::ClusterStepNestor nestor(std::move(prepared));
     if (nestor.clusters.empty()) {
-        return sequentialSheets(parts, settings, sheetLimit);
+        return sequentialSheets(parts, settings, sheetLimit, deadline);
     }
     spdlog::debug("nesting: {} of {} parts pre-nested as blocks", nestor.clusters.size(), parts.size());
     stepUpTo(nestor, sheetLimit);

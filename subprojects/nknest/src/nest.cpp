@@ -1,5 +1,6 @@
 #include "circlenestor.h"
 #include "conversion.h"
+#include "deadline.h"
 #include "problem.h"
 #include "sheets.h"
 
@@ -100,8 +101,8 @@ std::vector<nkgeo::Vector2d> movedNearTheBoundary(
     return shifts;
 }
 
-std::vector<api::Nesting> nestOnGrid(
-    std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int32_t maxSheets)
+std::vector<api::Nesting> nestOnGrid(std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
+    std::int32_t maxSheets, const detail::Deadline& deadline)
 {
     const nkcore::LongWork work("Nesting", fmt::format("{} parts", parts.size()));
     const Strategy strategy = chooseStrategy(parts, settings);
@@ -130,17 +131,17 @@ std::vector<api::Nesting> nestOnGrid(
         return {};
     }
     const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
-    return settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit)
-                                 : detail::sequentialSheets(parts, settings, sheetLimit);
+    return settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit, deadline)
+                                 : detail::sequentialSheets(parts, settings, sheetLimit, deadline);
 }
 
 // The layouts of the sorted, checked parts on the settings' boundary.
-std::vector<api::Nesting> nestChecked(
-    const std::vector<api::InputIop>& given, const api::GlobalSettings& settings, std::int32_t maxSheets)
+std::vector<api::Nesting> nestChecked(const std::vector<api::InputIop>& given, const api::GlobalSettings& settings,
+    std::int32_t maxSheets, const detail::Deadline& deadline)
 {
     std::vector<api::InputIop> parts = given;
     const std::vector<nkgeo::Vector2d> shifts = movedNearTheBoundary(parts, settings);
-    std::vector<api::Nesting> nestings = nestOnGrid(parts, settings, maxSheets);
+    std::vector<api::Nesting> nestings = nestOnGrid(parts, settings, maxSheets, deadline);
     // Placements of the moved parts, taken back to the parts as given.
     for (auto& nesting : nestings) {
         for (auto& np : nesting.nestedParts) {
@@ -158,6 +159,10 @@ std::vector<api::Nesting> nestChecked(
 
 api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSettings& settings, std::int32_t maxSheets)
 {
+    // A limit on the whole call counts from here: sorting, preparing the parts
+    // and their no-fit tables take from the same time as the searches.
+    const detail::Deadline deadline
+        = settings.timeLimitBoundsCall ? detail::Deadline(settings.timeLimit) : detail::Deadline();
     // The result lists the parts in this order, and placements refer to it.
     std::vector<api::InputIop> parts = input;
     std::sort(parts.begin(), parts.end(), partOrder);
@@ -174,12 +179,12 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     try {
         const nkgeo::Vector2d shift = boundaryShift(settings.targetBoundary);
         if (shift[0] == 0.0 && shift[1] == 0.0) {
-            result.nestings = nestChecked(parts, settings, maxSheets);
+            result.nestings = nestChecked(parts, settings, maxSheets, deadline);
             return result;
         }
         api::GlobalSettings moved = settings;
         moved.targetBoundary = nkgeo::d2::translate(shift, settings.targetBoundary);
-        result.nestings = movedBack(nestChecked(parts, moved, maxSheets), shift);
+        result.nestings = movedBack(nestChecked(parts, moved, maxSheets, deadline), shift);
     } catch (const nkgeo::d2::SumTooLarge& e) {
         // The no-fit regions say which pair; every other sum of the parts lands here.
         throw SumRefusedError("a Minkowski sum of the nesting parts is refused: " + e.what());

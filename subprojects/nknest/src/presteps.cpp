@@ -16,8 +16,8 @@ const detail::Problem& PolygonInformationByConcept::of(nkgeo::d2::AngleConcept a
     return angleConcept == 0 ? rectilinear : arbitrary;
 }
 
-PolygonInformationByConcept polygonInformationDispatch(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads)
+PolygonInformationByConcept polygonInformationDispatch(const std::vector<api::InputIop>& parts,
+    const api::GlobalSettings& settings, unsigned threads, const detail::Deadline& deadline)
 {
     PolygonInformationByConcept result;
     for (const nkgeo::d2::AngleConcept angleConcept : settings.angleConcepts) {
@@ -25,7 +25,7 @@ PolygonInformationByConcept polygonInformationDispatch(
             continue;
         }
         (angleConcept == 0 ? result.rectilinear : result.arbitrary)
-            = detail::buildProblem(parts, settings, threads, angleConcept);
+            = detail::buildProblem(parts, settings, threads, angleConcept, deadline);
         result.angleConcepts.push_back(angleConcept);
     }
     return result;

@@ -21,9 +21,10 @@ struct PolygonInformationByConcept {
 };
 
 // Checks the input (NestingInputError) and builds the problem of every
-// concept 0 and 1 in the settings' list; other values are skipped.
-PolygonInformationByConcept polygonInformationDispatch(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads);
+// concept 0 and 1 in the settings' list; other values are skipped. Throws
+// TimeRanOut once `deadline` passes before the problems are complete.
+PolygonInformationByConcept polygonInformationDispatch(const std::vector<api::InputIop>& parts,
+    const api::GlobalSettings& settings, unsigned threads, const detail::Deadline& deadline = {});
 
 } // namespace nknest::presteps
 

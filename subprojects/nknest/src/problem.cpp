@@ -562,13 +562,13 @@ namespace {
 
 // The inner-fit and no-fit tables of the problem's fitting variants.
 void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
-    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads,
-    std::size_t maxCrossings);
+    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads, std::size_t maxCrossings,
+    const Deadline& deadline);
 
 } // namespace
 
 Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads,
-    std::int32_t angleConcept)
+    std::int32_t angleConcept, const Deadline& deadline)
 {
     checkInput(parts, settings);
     Problem problem;
@@ -597,6 +597,9 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     }
     problem.parts.reserve(parts.size());
     for (const auto& part : parts) {
+        if (deadline.stopsTables()) {
+            throw TimeRanOut();
+        }
         PartVariants pv;
         pv.area = part.iop.area();
         pv.variants = variantsOf(part, settings, problem.boundary, angleConcept);
@@ -608,8 +611,13 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     // Where each variant lies inside the boundary at all. A variant that fits
     // the boundary's box may still fit nowhere inside a boundary that is no
     // rectangle; such a variant is no rotation to search.
+    // Once the time has passed, the jobs left return nothing and the build
+    // ends below, so that no table made in part is ever searched.
     auto innerFitJob = [&](const std::size_t& p) {
         std::vector<std::optional<VariantInnerFitResult>> fits;
+        if (deadline.stopsTables()) {
+            return fits;
+        }
         for (const auto& v : problem.parts[p].variants) {
             fits.push_back(
                 innerFitOf(problem.boundaryRing, v.shape, angleConcept, problem.scale, settings.maxSumCrossings));
@@ -627,6 +635,9 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         for (const std::size_t p : partIndices) {
             innerFits.push_back(innerFitJob(p));
         }
+    }
+    if (deadline.stopsTables()) {
+        throw TimeRanOut();
     }
     std::vector<VariantInnerFitResult> flatFits;
     for (std::size_t p = 0; p < problem.parts.size(); ++p) {
@@ -652,7 +663,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     // Every pair of rotations gets a no-fit region before the search starts:
     // the tables grow with the square of the rotations, as far as memory holds them.
     try {
-        addFitTables(problem, counts, flatFits, angleConcept, threads, settings.maxSumCrossings);
+        addFitTables(problem, counts, flatFits, angleConcept, threads, settings.maxSumCrossings, deadline);
     } catch (const std::bad_alloc&) {
         const std::uint64_t variantCount = std::accumulate(counts.begin(), counts.end(), std::uint64_t { 0 });
         throw NestingInputError("nesting parts have " + std::to_string(variantCount)
@@ -667,7 +678,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
 namespace {
 
 void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
-    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads, std::size_t maxCrossings)
+    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads, std::size_t maxCrossings,
+    const Deadline& deadline)
 {
     std::vector<const Variant*> flat;
     for (const auto& pv : problem.parts) {
@@ -698,6 +710,9 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
         }
     }
     auto noFitJob = [&](const NfpConfig& job) -> NoFitInfo {
+        if (deadline.stopsTables()) {
+            return {};
+        }
         const Variant& a = *flat[job.a];
         const Variant& b = *flat[job.b];
         BoostPolygon<int> sum = nkgeo::d2::noFitPolygonWithHoles(
@@ -737,8 +752,14 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
         sums = pool.run(jobs);
     } else {
         for (const auto& job : jobs) {
+            if (deadline.stopsTables()) {
+                throw TimeRanOut();
+            }
             sums.push_back(noFitJob(job));
         }
+    }
+    if (deadline.stopsTables()) {
+        throw TimeRanOut();
     }
     // The jobs run in the table's pair order.
     std::move(sums.begin(), sums.end(), problem.noFitPolygons.entries.begin());

@@ -3,6 +3,8 @@
 // rotations as grown integer polygons, and the no-fit regions of every pair of
 // rotations, computed once before the search and only read by it.
 
+#include "deadline.h"
+
 #include <nkgeo/nest/inttypes.h>
 
 #include <nknest/records.h>
@@ -99,9 +101,10 @@ void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettin
 
 // Checks the input (throws NestingInputError) and builds the problem in the
 // coarse shapes of the angle concept (0 staircase, 1 arbitrary). The no-fit
-// regions run on `threads` pooled workers.
+// regions run on `threads` pooled workers. The fit tables stop being made
+// once `deadline` has passed, and the build then throws TimeRanOut.
 Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads,
-    std::int32_t angleConcept = 1);
+    std::int32_t angleConcept = 1, const Deadline& deadline = {});
 
 unsigned workerCount(std::int32_t threadCount);
 

@@ -3,6 +3,8 @@
 // layout repeated as long as its parts allow; the cluster form first
 // pre-nests blocks of copies of parts needed many times.
 
+#include "deadline.h"
+
 #include <nknest/records.h>
 
 #include <cstdint>
@@ -12,14 +14,15 @@ namespace nknest::detail {
 
 // Placements refer to `parts` as given. Parts that fit nowhere on the
 // boundary are logged, unless the boundary is only a probe (`probe`): that a
-// part does not fit a probe says nothing about the sheet.
+// part does not fit a probe says nothing about the sheet. Tables and searches
+// end with `deadline`: no layout when it passes before the tables are made.
 std::vector<api::Nesting> sequentialSheets(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
-    std::int64_t sheetLimit, bool probe = false);
+    std::int64_t sheetLimit, const Deadline& deadline = {}, bool probe = false);
 // The most copies of a part of `partArea` that fit on a sheet of `sheetArea`:
 // their material never overlaps. Without an area to go by, no bound.
 std::int32_t copiesThatFit(double sheetArea, double partArea);
-std::vector<api::Nesting> clusterSheets(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
+std::vector<api::Nesting> clusterSheets(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
+    std::int64_t sheetLimit, const Deadline& deadline = {});
 
 // Runs a nestor's steps (each makes a sheet or repeats one) until `sheetLimit`
 // sheets are made or a step makes none.

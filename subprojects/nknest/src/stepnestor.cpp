@@ -49,20 +49,25 @@ std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std:
     return repeatable;
 }
 
-PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+PreparedInput buildNestingProblem(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, const detail::Deadline& deadline)
 {
     detail::checkInput(parts, settings);
     PreparedInput input;
     input.parts = parts;
     input.settings = settings;
+    input.deadline = deadline;
     // Every concept's pre-steps then share one conversion per rotation.
     for (auto& part : input.parts) {
+        if (deadline.stopsTables()) {
+            throw detail::TimeRanOut();
+        }
         if (part.iop.area() > 0.0) {
             part.preprocessed = preprocessPart(part.iop, part.rotations, settings, part.preprocessed);
         }
     }
-    input.preStepResult
-        = presteps::polygonInformationDispatch(input.parts, settings, detail::workerCount(settings.threadCount));
+    input.preStepResult = presteps::polygonInformationDispatch(
+        input.parts, settings, detail::workerCount(settings.threadCount), deadline);
     return input;
 }
 
@@ -145,6 +150,14 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
 std::optional<api::Nesting> StepNestor::nestSheet(std::vector<std::pair<std::int32_t, std::int32_t>> demand)
 {
     const auto& settings = input.settings;
+    // Each sheet's search has what is left of the call's time. Once that has
+    // passed a sheet still gets the search's first layout, which is always
+    // placed to its end, and nothing more: the smallest limit, as 0 would
+    // mean none.
+    std::uint64_t timeLimitUs = static_cast<std::uint64_t>(settings.timeLimit);
+    if (input.deadline.limited()) {
+        timeLimitUs = std::max<std::uint64_t>(std::min(timeLimitUs, input.deadline.remainingUs()), 1);
+    }
     // The no-fit tables are lent to the nestor for the search, not copied,
     // and come back however the search ends.
     BoundaryNestor nestor(
@@ -158,8 +171,8 @@ std::optional<api::Nesting> StepNestor::nestSheet(std::vector<std::pair<std::int
     {
         const GiveBack giveBack { input.preStepResult, nestor.preStepResult };
         nestor.setPopulation(settings.populationSize, settings.eliteCount);
-        const ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
-            static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
+        const ga::Termination termination(
+            settings.generationLimit, settings.stagnationLimit, timeLimitUs, settings.stopWhenComplete);
         found = nestor.run(std::move(demand), termination);
     }
     if (!found) {
@@ -216,10 +229,21 @@ std::int32_t copiesThatFit(double sheetArea, double partArea)
     return copies >= most ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(copies);
 }
 
-std::vector<api::Nesting> sequentialSheets(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit, bool probe)
+std::vector<api::Nesting> sequentialSheets(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
+    std::int64_t sheetLimit, const Deadline& deadline, bool probe)
 {
-    nesting::StepNestor nestor(nesting::buildNestingProblem(parts, settings));
+    std::optional<nesting::PreparedInput> prepared;
+    try {
+        prepared = nesting::buildNestingProblem(parts, settings, deadline);
+    } catch (const TimeRanOut&) {
+        // A run whose time ends before its tables are complete found no layout.
+        if (!probe) {
+            spdlog::info("nesting: the time limit of {} us passed before the no-fit tables of {} parts were made",
+                settings.timeLimit, parts.size());
+        }
+        return {};
+    }
+    nesting::StepNestor nestor(std::move(*prepared));
     if (nestor.input.preStepResult.angleConcepts.empty()) {
         return {};
     }

@@ -3,6 +3,7 @@
 // the step state that fills one sheet after another, each new sheet by one
 // genetic search, the last one laid again while the parts' maxima allow.
 
+#include "deadline.h"
 #include "presteps.h"
 #include "search.h"
 
@@ -22,6 +23,8 @@ struct PreparedInput {
     api::GlobalSettings settings;
     PolygonInformation preStepResult;
     detail::Weights weights = detail::defaultWeights;
+    // The end of the whole call's time, shared by the tables and every search.
+    detail::Deadline deadline;
 };
 
 // How many more times a sheet holding `onSheet[p]` copies of each part can be
@@ -31,8 +34,9 @@ std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std:
     const std::vector<std::int64_t>& onSheet);
 
 // Computes the pre-steps of `parts` under `settings` (NestingInputError for
-// refused input).
-PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
+// refused input; TimeRanOut when `deadline` passes before they are done).
+PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
+    const detail::Deadline& deadline = {});
 
 class StepNestor;
 

@@ -1,4 +1,7 @@
+#include "deadline.h"
 #include "layoutchecker.h"
+#include "problem.h"
+#include "sheets.h"
 
 #include <kelo/testing/logcapture.h>
 #include <kelo/testing/sweep.h>
@@ -16,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -604,6 +608,129 @@ TEST(Nest, ATimeLimitThatStrikesAtOnceStillGivesEverySheetALayout)
         ASSERT_FALSE(result.nestings.empty()) << threads << " threads";
         EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << threads << " threads";
         EXPECT_EQ(placedInstances(result), 157u) << threads << " threads";
+    }
+}
+
+// The nesting of `parts` as nest() reports it, from sheets whose placements
+// refer to the parts as given.
+nknest::api::Result asResult(const std::vector<nknest::api::InputIop>& parts,
+    const nknest::api::GlobalSettings& settings, std::vector<nknest::api::Nesting> nestings)
+{
+    nknest::api::Result result;
+    for (const auto& p : parts) {
+        result.parts.parts.push_back({ p.iop, p.area, p.mass, p.inputIndex });
+    }
+    result.boundaries.boundaries.push_back({ settings.targetBoundary, settings.boundaryArea, settings.maxWeight });
+    result.nestings = std::move(nestings);
+    return result;
+}
+
+TEST(Nest, ATimeLimitThatStrikesOnceTheTablesAreMadeStillGivesEverySheetALayout)
+{
+    // With the limit on the whole call, a sheet whose first layout takes
+    // longer than what is left of the limit once the no-fit tables are made
+    // must still be nested, not left without any layout, on either road and
+    // however many sheets follow.
+    const std::vector<Point2d> plate { { 0, 0 }, { 200, 0 }, { 200, 100 }, { 0, 100 } };
+    const std::vector<Point2d> strip { { 0, 0 }, { 900, 0 }, { 900, 40 }, { 0, 40 } };
+    for (const bool clusters : { false, true }) {
+        for (const unsigned threads : { 1u, 4u }) {
+            SCOPED_TRACE(std::to_string(threads) + (clusters ? " threads, clusters" : " threads"));
+            std::vector<nknest::api::InputIop> parts { part(plate, 150, 150, { 0, pi / 2 }), part(strip, 7, 7, { 0 }) };
+            numbered(parts);
+            auto settings = quickSettings(rectangle(0, 0, 3000, 1500));
+            settings.generationLimit = 0;
+            settings.timeLimit = 1;
+            settings.threadCount = static_cast<std::int32_t>(threads);
+            settings.nestingDistance = 5;
+            settings.nestClusters = clusters;
+            // The call's time has ended before the first search starts.
+            const auto deadline = nknest::detail::Deadline(1).forSearchesOnly();
+            auto nestings = clusters ? nknest::detail::clusterSheets(parts, settings, 1000, deadline)
+                                     : nknest::detail::sequentialSheets(parts, settings, 1000, deadline);
+            ASSERT_TRUE(deadline.passed());
+            const auto result = asResult(parts, settings, std::move(nestings));
+            ASSERT_FALSE(result.nestings.empty());
+            EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "");
+            EXPECT_EQ(placedInstances(result), 157u);
+        }
+    }
+}
+
+TEST(Nest, ATimeLimitThatEndsBeforeTheNoFitTablesGivesNoLayout)
+{
+    // A limit on the whole call bounds the tables of every pair of rotations
+    // too: a call whose time ends before they are made finds no layout,
+    // as a limit too short for any layout does, and says why. The large case
+    // makes its tables for minutes when they are not cut short.
+    struct Case {
+        const char* name;
+        int bars;
+        std::int64_t limitUs;
+        kelo::testing::SweepCase sweep;
+    };
+    const std::vector<Case> cases {
+        { "30 bars, limit at once", 30, 1, kelo::testing::representative },
+        { "300 bars, limit during the tables", 300, 200000, kelo::testing::representative },
+    };
+    for (const auto& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.sweep)) {
+            continue;
+        }
+        for (const bool clusters : { false, true }) {
+            for (const unsigned threads : { 1u, 4u }) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads)
+                    + (clusters ? " threads, clusters" : " threads"));
+                std::vector<nknest::api::InputIop> parts;
+                for (int i = 0; i < c.bars; ++i) {
+                    const double w = 20 + 0.1 * i;
+                    const double h = 3 + 0.01 * i;
+                    parts.push_back(part({ { 0, 0 }, { w, 0 }, { w, h }, { 0.5 * w, 1.5 * h }, { 0, h } }, 2, 2,
+                        { 0, pi / 2, pi, 3 * pi / 2 }));
+                }
+                numbered(parts);
+                auto settings = quickSettings(rectangle(0, 0, 3000, 1500));
+                settings.generationLimit = 0;
+                settings.timeLimit = c.limitUs;
+                settings.timeLimitBoundsCall = true;
+                settings.threadCount = static_cast<std::int32_t>(threads);
+                settings.nestClusters = clusters;
+                const kelo::testing::LogCapture log;
+                const auto result = nknest::nest(parts, settings, -1);
+                EXPECT_TRUE(result.nestings.empty());
+                EXPECT_EQ(result.parts.parts.size(), parts.size());
+                bool cut = false;
+                for (const auto& message : log.messages(spdlog::level::info)) {
+                    cut = cut || message.find("passed before the no-fit tables") != std::string::npos;
+                }
+                EXPECT_TRUE(cut);
+            }
+        }
+    }
+}
+
+TEST(Nest, TablesStopWhenTheCallsTimeHasPassedOnEveryWorkerCount)
+{
+    // Serial and pooled table building alike give up once the time has
+    // passed, and make the whole tables when only the searches are bounded.
+    std::vector<nknest::api::InputIop> parts;
+    for (int i = 0; i < 25; ++i) {
+        const double w = 10 + i;
+        parts.push_back(part({ { 0, 0 }, { w, 0 }, { w, 4 }, { 0, 4 } }, 1, 1, { 0, pi / 2 }));
+    }
+    numbered(parts);
+    const nknest::detail::Deadline passed(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const unsigned threads : { 1u, 4u }) {
+        for (const std::int32_t angleConcept : { 0, 1 }) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, concept " + std::to_string(angleConcept));
+            const auto settings = quickSettings(rectangle(0, 0, 1000, 500));
+            EXPECT_THROW(nknest::detail::buildProblem(parts, settings, threads, angleConcept, passed),
+                nknest::detail::TimeRanOut);
+            const auto whole
+                = nknest::detail::buildProblem(parts, settings, threads, angleConcept, passed.forSearchesOnly());
+            EXPECT_EQ(whole.noFitPolygons.entries.size(), std::size_t { 50 * 51 / 2 });
+        }
     }
 }
 

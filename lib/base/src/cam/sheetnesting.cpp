@@ -291,7 +291,11 @@ namespace nest2 {
 
 std::optional<TwoDimRepresentation> nest(const NestorInput& input, const NestorConfig& config)
 {
-    const auto settings = nestingSettings(input, config, false);
+    auto settings = nestingSettings(input, config, false);
+    // The caller's timeout is the budget of the whole call, the making of the
+    // no-fit tables included: a timeout too short for them finds no layout.
+    // The sheet work step keeps a limit per search and always gets a layout.
+    settings.timeLimitBoundsCall = true;
     auto result = runNesting(prepareParts(input, settings), settings, config.numRelevantNestings);
     if (result.nestings.empty()) {
         return std::nullopt;

@@ -7,8 +7,12 @@
 //     settings.nestingDistance = 10;
 //     nknest::api::Result result = nknest::nest(parts, settings, -1);
 //
-// The time limit bounds each sheet's search separately, not the whole call; the
-// preparation of the parts and the no-fit regions comes on top of it.
+// The time limit bounds each sheet's search separately; the preparation of the
+// parts and the no-fit regions comes on top of it. With
+// `timeLimitBoundsCall` set it bounds the whole call: the preparation of the
+// parts, their no-fit regions and every sheet's search share it. A call whose
+// time ends before the no-fit regions are made then finds no layout; after
+// that, every sheet still gets at least its search's first layout.
 
 #include <nknest/records.h>
 

@@ -108,6 +108,13 @@ struct GlobalSettings {
     std::int32_t eliteCount = 10;
     // Microseconds per search; 0 turns the limit off, a negative value is refused.
     std::int64_t timeLimit = 10000000;
+    // The time limit bounds the whole call instead: the preparation of the
+    // parts and their no-fit tables count against it, a call whose time ends
+    // before the tables are made finds no layout, and each sheet's search has
+    // what is left (at least its first layout). For callers that give a time
+    // budget for the call; work steps that must always get a layout leave it
+    // off.
+    bool timeLimitBoundsCall = false;
     std::int32_t generationLimit = 50;
     std::int32_t stagnationLimit = 10;
     bool stopWhenComplete = false;

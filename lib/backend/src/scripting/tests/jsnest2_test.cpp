@@ -68,6 +68,23 @@ TEST(JsNest2, NothingThatFitsGivesAnUndefinedResult)
     EXPECT_EQ(result.returnValue.toString(), "undefined");
 }
 
+TEST(JsNest2, ATimeoutThatEndsBeforeTheNoFitTablesGivesAnUndefinedResult)
+{
+    // The timeout bounds the whole nesting: forty rotations of the square
+    // make 820 no-fit regions, which take far longer than a millisecond, and
+    // the call ends with the result of a timeout too short for any layout.
+    // The same parts with the time for their tables are nested.
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    const auto result = run(engine,
+        "var turns = []; for (var i = 0; i < 40; ++i) { turns.push(i * 9); }\n"
+        "var many = input(3, 2); many.parts[0].fixedRotations = turns;\n"
+        "var short = kelo.util.getFutureResult(n2.asyncNest(many, { timeout: 1, numRelevantNestings: 0 }));\n"
+        "var long = kelo.util.getFutureResult(n2.asyncNest(many, { timeout: 600000, numRelevantNestings: 0 }));\n"
+        "return String(short) + ' ' + n2.nesting(long, 0).length;");
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "undefined 3");
+}
+
 // The nesting methods of cam.util read the same nesting.
 TEST(JsNest2, CamUtilReadsTheNestingToo)
 {

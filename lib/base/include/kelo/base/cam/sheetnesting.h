@@ -47,7 +47,8 @@ inline std::vector<nknest::api::InputIop> prepareParts(
     return prepareNestingParts(input, settings);
 }
 
-// Empty when no nesting was found.
+// Empty when no nesting was found, also when the timeout, which bounds the
+// whole call, ends before the parts' no-fit tables are made.
 std::optional<TwoDimRepresentation> nest(const NestorInput& input, const NestorConfig& config);
 
 } // namespace nest2
