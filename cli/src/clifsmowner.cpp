@@ -91,8 +91,7 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
         m_multiThreaded, this, m_multiThreaded, profile, profileFunctions, m_applicationName, m_programVersion);
     m_lineHandler = new InputLineHandler(this);
     m_server = std::make_unique<ServerConnection>();
-    m_runTimer = new QTimer(this);
-    m_runTimer->setSingleShot(true);
+    m_runWatch = std::make_unique<RunWatch>(m_residentMemory, [this](const QString& reason) { interruptRun(reason); });
     m_ctrlC = new CtrlCWatch(this);
     m_trimTimer = new QTimer(this);
     m_trimTimer->setSingleShot(true);
@@ -104,8 +103,6 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
         ::malloc_trim(0);
         m_memoryAfterTrim = std::min(m_memoryAfterTrim, m_residentMemory.bytes());
     });
-    m_memoryWatch = new QTimer(this);
-    m_memoryWatch->setInterval(20);
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
     // The start actions already emit: every connection exists before.
     connectSignals();
@@ -194,44 +191,18 @@ void CliFsmOwner::connectSignals()
     connect(m_lineHandler, &InputLineHandler::inputLine, this, &CliFsmOwner::onInputLine);
     connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
     connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
-    connect(m_runTimer, &QTimer::timeout, this, [this] {
-        interruptRun(
-            QStringLiteral("Error: Interrupted: time limit of %1 s exceeded").arg(m_runTimer->interval() / 1000.0));
-    });
     connect(
         m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
-    connect(m_memoryWatch, &QTimer::timeout, this, [this] {
-        if (!m_runWatched) {
-            m_memoryWatch->stop();
-            return;
-        }
-        if (m_residentMemory.bytes() - m_memoryAtRunStart > m_memoryLimit) {
-            m_memoryWatch->stop();
-            interruptRun(QStringLiteral("RangeError: The run used more than %1 bytes of memory (program setting %2)")
-                             .arg(m_memoryLimit)
-                             .arg(QLatin1String(runMemorySettingKey)));
-        }
-    });
 }
 
 void CliFsmOwner::watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit)
 {
-    if (timeLimit) {
-        m_runTimer->start(static_cast<int>(std::min<std::int64_t>(timeLimit->count(), INT_MAX)));
-    }
-    m_memoryLimit = memoryLimit;
-    m_memoryAtRunStart = m_residentMemory.bytes();
-    m_runWatched = true;
-    // A server answers runs back to back: the watch is not set up anew for each.
-    if (!m_memoryWatch->isActive()) {
-        m_memoryWatch->start();
-    }
+    m_runWatch->watch(timeLimit, memoryLimit);
 }
 
 void CliFsmOwner::endRunWatch()
 {
-    m_runTimer->stop();
-    m_runWatched = false;
+    m_runWatch->end();
     m_ctrlC->disarm();
 }
 

@@ -10,6 +10,7 @@
 #include "processmemory.h"
 #include "returncode.h"
 #include "runtimelimits.h"
+#include "runwatch.h"
 
 #include <kelo/base/programversion.h>
 #include <kelo/scripting/scriptenginelocations.h>
@@ -159,15 +160,10 @@ private:
     // event queue.
     bool m_answeringResult = false;
     bool m_serverInputDue = false;
-    QTimer* m_runTimer = nullptr;
     CtrlCWatch* m_ctrlC = nullptr;
-    QTimer* m_memoryWatch = nullptr;
     ResidentMemory m_residentMemory;
-    // A watched run is under way: the memory watch ticks on from run to run
-    // and stops at the first tick that finds none.
-    bool m_runWatched = false;
-    std::int64_t m_memoryAtRunStart = 0;
-    std::int64_t m_memoryLimit = 0;
+    // The time and memory of the run under way; ends before the backend.
+    std::unique_ptr<RunWatch> m_runWatch;
     // Gives back what answered requests freed once the server has grown well
     // beyond its smallest size after a trim (at first, its size at the start).
     QTimer* m_trimTimer = nullptr;

@@ -537,6 +537,40 @@ TEST_F(KelocliHostileTest, ModuleRunsHaveATimeLimitWhenOneIsSet)
     EXPECT_NE(result.out.indexOf(R"("error":"Error: Interrupted: time limit of 1 s exceeded")"), -1);
 }
 
+// The watch of a run's time and memory does not wait for the main thread's
+// event loop, which a run holds in one-thread mode until it ends.
+TEST_F(KelocliHostileTest, ModuleRunsKeepTheirLimitsInEitherThreadMode)
+{
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/module_time_limit_seconds", timeLimitSeconds);
+    struct Case {
+        const char* mode;
+        const char* function;
+        std::string error;
+    };
+    const std::string memoryLimitError
+        = "RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)";
+    const Case cases[] = {
+        { "", "loop", timeLimitError() },
+        { "-y", "loop", timeLimitError() },
+        { "", "doubling", memoryLimitError },
+        { "-y", "doubling", memoryLimitError },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.function);
+        QStringList arguments { QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-m"), QStringLiteral("hostile.js"), QStringLiteral("--function"),
+            QString::fromLatin1(c.function) };
+        if (*c.mode != 0) {
+            arguments.prepend(QString::fromLatin1(c.mode));
+        }
+        const RunResult result = kelocli.run(arguments);
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_NE(result.out.indexOf(QString::fromStdString("\"error\":\"" + c.error + "\"")), -1)
+            << result.out.toStdString() << result.err.toStdString();
+    }
+}
+
 TEST_F(KelocliHostileTest, CtrlCInterruptsARunningShellLine)
 {
     auto shell = kelocli.start({ QStringLiteral("-c") });
