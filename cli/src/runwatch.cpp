@@ -88,11 +88,11 @@ void RunWatch::loop()
         if (reason.isEmpty()) {
             continue;
         }
-        // Once is enough: the engine ends the run at its next check.
+        // Once is enough: the engine ends the run at its next check. Called
+        // under the lock, so that once end() has returned no interruption
+        // meant for the run that ended can reach the next one.
         m_watched = false;
-        lock.unlock();
         m_interrupt(reason);
-        lock.lock();
     }
 }
 

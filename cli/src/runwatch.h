@@ -19,7 +19,8 @@ namespace kelo::cli {
 
 class RunWatch {
 public:
-    // Called on the watch's thread with the reason the run must end.
+    // Called on the watch's thread with the reason the run must end, while
+    // watch() and end() wait: it must not call them.
     using Interrupt = std::function<void(const QString& reason)>;
 
     RunWatch(const ResidentMemory& memory, Interrupt interrupt);
@@ -30,7 +31,8 @@ public:
     // Watches the run that starts now: it ends once it has run for the time
     // limit, or has grown by more than the memory limit since this call.
     void watch(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit);
-    // The run has ended: nothing more is watched until the next watch().
+    // The run has ended: nothing more is watched until the next watch(), and
+    // no interruption of the ended run comes after this returns.
     void end();
 
 private:
