@@ -2,6 +2,7 @@
 #include "search.h"
 
 #include <nkgeo/nest/intpolygonset.h>
+#include <nkgeo/nest/rectilinearregion.h>
 
 #include <algorithm>
 #include <memory>
@@ -87,10 +88,15 @@ struct GeneralForm {
         return problem.noFitOf(fixed, moving, reflected);
     }
     static bool empty(const BoostPolygon<int>& piece) { return piece.outer.empty(); }
+    static std::optional<IntPoint> corner(const Set& free, unsigned strategy)
+    {
+        return cornerOfSmallestPieces(free.polygonsWithHoles(), strategy);
+    }
 };
 
 struct StaircaseForm {
-    using Set = nkgeo::d2::RectilinearPolygonSet;
+    // Swept as slabs of intervals: no polygons are formed to find the corner.
+    using Set = nkgeo::d2::RectilinearRegion;
     using Piece = nkgeo::d2::RectilinearPolygonWithHoles;
     // Booleans without rounding: subtractions may be grouped.
     static constexpr bool exact = true;
@@ -104,6 +110,10 @@ struct StaircaseForm {
         return problem.rectilinearNoFitOf(fixed, moving, reflected);
     }
     static bool empty(const nkgeo::d2::RectilinearPolygonWithHoles& piece) { return piece.outer.coordinates.empty(); }
+    static std::optional<IntPoint> corner(Set& free, unsigned strategy)
+    {
+        return cornerOfSmallestPieces(free.pieces(), strategy);
+    }
 };
 
 // The free translations of one variant within one evaluation: its inner-fit
@@ -198,7 +208,7 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
         // Nothing taken away yet: the inner-fit regions' own corner.
         return problem.openCorners.entries[variant][strategy];
     }
-    return cornerOfSmallestPieces(cache.free.polygonsWithHoles(), strategy);
+    return Form::corner(cache.free, strategy);
 }
 
 // One free set per flat variant, made when the variant is first asked for

@@ -76,4 +76,27 @@ std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
     return corner(pieces, rule);
 }
 
+std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
+    const std::vector<nkgeo::d2::RectilinearRegion::Piece>& pieces, unsigned rule)
+{
+    if (rule > 1 || pieces.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+    for (const auto& piece : pieces) {
+        smallest = std::min(smallest, piece.area);
+    }
+    std::optional<nkgeo::d2::IntPoint> best;
+    for (const auto& piece : pieces) {
+        if (piece.area != smallest) {
+            continue;
+        }
+        const nkgeo::d2::IntPoint p = rule == 0 ? piece.leftmostLowest : piece.lowestLeftmost;
+        if (!best || (rule == 0 ? leftmostLowestLess(p, *best) : lowestLeftmostLess(p, *best))) {
+            best = p;
+        }
+    }
+    return best;
+}
+
 } // namespace nknest::detail

@@ -5,6 +5,7 @@
 // are the candidates of the corner rule.
 
 #include <nkgeo/nest/inttypes.h>
+#include <nkgeo/nest/rectilinearregion.h>
 
 #include <optional>
 #include <vector>
@@ -17,5 +18,8 @@ std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
     const std::vector<nkgeo::d2::BoostPolygon<int>>& pieces, unsigned rule);
 std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
     const std::vector<nkgeo::d2::RectilinearPolygonWithHoles>& pieces, unsigned rule);
+// The same rule on pieces that carry their area and both corners.
+std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
+    const std::vector<nkgeo::d2::RectilinearRegion::Piece>& pieces, unsigned rule);
 
 } // namespace nknest::detail

@@ -1,0 +1,87 @@
+#pragma once
+// An axis-parallel region on integer coordinates as vertical slabs, each a
+// sorted list of disjoint y intervals, in flat vectors that keep their storage
+// when the region is cleared or rebuilt: the region of rectilinear rings (the
+// points of positive winding, as RectilinearPolygonSet counts them), their
+// difference, and the connected pieces of the result, without allocating once
+// the buffers have grown. One region belongs to one thread at a time.
+
+#include <nkgeo/nest/inttypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace nkgeo::d2 {
+
+class RectilinearRegion {
+public:
+    // One connected piece: pieces that touch only at a corner are two, as
+    // RectilinearPolygonSet extracts them.
+    struct Piece {
+        std::int64_t area = 0;
+        // The lowest of the leftmost points, and the leftmost of the lowest.
+        IntPoint leftmostLowest;
+        IntPoint lowestLeftmost;
+    };
+
+    // Rings wait until the region is next read or used; a ring with fewer than
+    // four corners once repeated and collinear corners are dropped adds
+    // nothing, and a polygon whose outer ring is such a ring adds nothing at all.
+    void insert(const RectilinearPolygon& ring, bool isHole = false);
+    void insert(const RectilinearPolygonWithHoles& polygon);
+    // This region less the other.
+    void subtract(RectilinearRegion& other);
+    // Empty, keeping the storage.
+    void clear();
+
+    bool empty();
+    // Twice the area, as the area of the rings counts it.
+    std::int64_t area2();
+    // The connected pieces, in no particular order; valid until the region changes.
+    const std::vector<Piece>& pieces();
+    // The region as boxes, one per y interval of each slab, left to right.
+    std::vector<IntBox> boxes();
+
+private:
+    struct Edge {
+        std::int32_t x;
+        std::int32_t low;
+        std::int32_t high;
+        std::int32_t weight;
+    };
+    struct Interval {
+        std::int32_t low;
+        std::int32_t high;
+    };
+    struct Slabs {
+        // Slab i runs from xs[i] to xs[i + 1] and holds intervals
+        // [starts[i], starts[i + 1]); the last slab is empty and has no end.
+        std::vector<std::int32_t> xs;
+        std::vector<std::uint32_t> starts;
+        std::vector<Interval> intervals;
+        void clear();
+        // Closes the slab begun at x with the intervals added since the last
+        // one, or joins it to that one when both hold the same intervals.
+        void close(std::int32_t x, std::size_t begin);
+    };
+
+    void addRing(const RectilinearPolygon& ring, int sign);
+    // Folds the rings waiting into the slabs.
+    void settle();
+
+    Slabs slabs_;
+    // The rings' vertical edges waiting to be folded in.
+    std::vector<Edge> edges_;
+    // Working storage of the sweeps and of the pieces.
+    Slabs spare_;
+    Slabs added_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> cover_;
+    std::vector<IntPoint> corners_;
+    std::vector<std::uint32_t> parent_;
+    std::vector<std::uint32_t> pieceOf_;
+    std::vector<Piece> pieces_;
+    bool piecesValid_ = false;
+};
+
+} // namespace nkgeo::d2
