@@ -19,6 +19,16 @@ std::size_t cornersLeft(const RectilinearPolygon& ring, std::vector<IntPoint>& p
     if (c.size() < 4 || c.size() % 2 != 0) {
         return 0;
     }
+    // A corner is degenerate only next to an edge of no length: two
+    // coordinates two places apart that are equal.
+    const std::size_t n = c.size();
+    bool degenerate = false;
+    for (std::size_t i = 0; i < n && !degenerate; ++i) {
+        degenerate = c[i] == c[(i + 2) % n];
+    }
+    if (!degenerate) {
+        return n;
+    }
     points.clear();
     for (std::size_t i = 0; i < c.size(); ++i) {
         points.push_back(i % 2 == 0 ? IntPoint { c[i], c[i + 1] } : IntPoint { c[(i + 1) % c.size()], c[i] });
@@ -139,32 +149,40 @@ void RectilinearRegion::settle()
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.x < b.x; });
     Slabs& out = spare_;
     out.clear();
-    // The winding along the sweep line: at each y where it changes, by how much.
+    // The winding along the sweep line: each y where it changes, by how much,
+    // upward and without zero changes. At each x the changes of the edges
+    // there are merged in with one pass, which also gives the slab's intervals.
     cover_.clear();
-    const auto change = [&](std::int32_t y, std::int32_t delta) {
-        auto at = std::lower_bound(cover_.begin(), cover_.end(), y,
-            [](const std::pair<std::int32_t, std::int32_t>& e, std::int32_t v) { return e.first < v; });
-        if (at != cover_.end() && at->first == y) {
-            at->second += delta;
-        } else {
-            cover_.insert(at, { y, delta });
-        }
-    };
+    const auto byY = [](const Change& a, const Change& b) { return a.first < b.first; };
     for (std::size_t e = 0; e < edges_.size();) {
         const std::int32_t x = edges_[e].x;
+        changes_.clear();
         for (; e < edges_.size() && edges_[e].x == x; ++e) {
-            change(edges_[e].low, edges_[e].weight);
-            change(edges_[e].high, -edges_[e].weight);
+            changes_.push_back({ edges_[e].low, edges_[e].weight });
+            changes_.push_back({ edges_[e].high, -edges_[e].weight });
         }
-        // The intervals of positive winding, dropping the changes that cancelled.
+        std::sort(changes_.begin(), changes_.end(), byY);
         const std::size_t begin = out.intervals.size();
+        merged_.clear();
         std::int64_t winding = 0;
         std::int32_t low = 0;
-        std::size_t kept = 0;
-        for (const auto& [y, delta] : cover_) {
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < cover_.size() || j < changes_.size()) {
+            const std::int32_t y = j == changes_.size() || (i < cover_.size() && cover_[i].first <= changes_[j].first)
+                ? cover_[i].first
+                : changes_[j].first;
+            std::int32_t delta = 0;
+            for (; i < cover_.size() && cover_[i].first == y; ++i) {
+                delta += cover_[i].second;
+            }
+            for (; j < changes_.size() && changes_[j].first == y; ++j) {
+                delta += changes_[j].second;
+            }
             if (delta == 0) {
                 continue;
             }
+            merged_.push_back({ y, delta });
             const std::int64_t before = winding;
             winding += delta;
             if (before <= 0 && winding > 0) {
@@ -172,9 +190,8 @@ void RectilinearRegion::settle()
             } else if (before > 0 && winding <= 0) {
                 out.intervals.push_back({ low, y });
             }
-            cover_[kept++] = { y, delta };
         }
-        cover_.resize(kept);
+        std::swap(cover_, merged_);
         out.close(x, begin);
     }
     edges_.clear();

@@ -82,8 +82,7 @@ std::vector<PieceKey> piecesOf(RectilinearRegion& region)
 {
     std::vector<PieceKey> keys;
     for (const auto& p : region.pieces()) {
-        keys.emplace_back(
-            2 * p.area, p.leftmostLowest.x, p.leftmostLowest.y, p.lowestLeftmost.x, p.lowestLeftmost.y);
+        keys.emplace_back(2 * p.area, p.leftmostLowest.x, p.leftmostLowest.y, p.lowestLeftmost.x, p.lowestLeftmost.y);
     }
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -152,18 +151,14 @@ TEST(RectilinearRegion, HandCasesOfEveryKindAsBoost)
         { "touching at corners", { { box(0, 0, 1, 1), box(1, 1, 2, 2), box(2, 0, 3, 1) } }, {} },
         { "corners made by the difference", { { box(0, 0, 3, 3) } },
             { { box(0, 1, 1, 2), box(1, 2, 2, 3), box(2, 1, 3, 2), box(1, 0, 2, 1) } } },
-        { "hole", { {}, {}, { withHoles(box(0, 0, 5, 5), { clockwise(box(1, 1, 4, 4)) }) } },
-            { { box(2, 2, 3, 3) } } },
+        { "hole", { {}, {}, { withHoles(box(0, 0, 5, 5), { clockwise(box(1, 1, 4, 4)) }) } }, { { box(2, 2, 3, 3) } } },
         { "hole touching the outer ring at a corner", { { box(0, 0, 4, 4) } },
             { { box(0, 0, 1, 1), box(1, 1, 2, 2) } } },
-        { "holes touching each other at a corner", { { box(0, 0, 4, 4) } },
-            { { box(1, 1, 2, 2), box(2, 2, 3, 3) } } },
-        { "island in a hole", { { box(2, 2, 3, 3) }, {}, { withHoles(box(0, 0, 5, 5), { box(1, 1, 4, 4) }) } },
-            {} },
+        { "holes touching each other at a corner", { { box(0, 0, 4, 4) } }, { { box(1, 1, 2, 2), box(2, 2, 3, 3) } } },
+        { "island in a hole", { { box(2, 2, 3, 3) }, {}, { withHoles(box(0, 0, 5, 5), { box(1, 1, 4, 4) }) } }, {} },
         { "hole entered on its own", { { box(0, 0, 4, 4) }, { box(1, 1, 2, 2) } }, {} },
-        { "hole of a vanished outer ring", { { box(0, 0, 4, 4) }, {},
-                                               { withHoles(RectilinearPolygon({ 0, 0, 4, 0 }), { box(1, 1, 2, 2) }) } },
-            {} },
+        { "hole of a vanished outer ring",
+            { { box(0, 0, 4, 4) }, {}, { withHoles(RectilinearPolygon({ 0, 0, 4, 0 }), { box(1, 1, 2, 2) }) } }, {} },
         { "zero width", { { box(0, 0, 0, 5), box(0, 0, 4, 4), RectilinearPolygon({ 0, 0, 3, 0, 3, 2 }) } },
             { { box(1, 1, 1, 3), box(2, 0, 3, 0) } } },
         { "ring running back along itself", { { RectilinearPolygon({ 0, 0, 4, 4, 6, 4, 4, 6 }) } }, {} },

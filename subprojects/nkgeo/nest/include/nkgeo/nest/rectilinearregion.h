@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace nkgeo::d2 {
@@ -76,7 +77,10 @@ private:
     // Working storage of the sweeps and of the pieces.
     Slabs spare_;
     Slabs added_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> cover_;
+    using Change = std::pair<std::int32_t, std::int32_t>;
+    std::vector<Change> cover_;
+    std::vector<Change> merged_;
+    std::vector<Change> changes_;
     std::vector<IntPoint> corners_;
     std::vector<std::uint32_t> parent_;
     std::vector<std::uint32_t> pieceOf_;
