@@ -105,16 +105,22 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                 }
             }
             bestIndividual = population[top];
-            const std::vector<Individual> previous = population;
-            population = breeder.nextGeneration(population, *bestIndividual);
             const bool improved = !before || !before->fitness || before->fitness->value > bestIndividual->fitness->value
                 || !(before->genes == bestIndividual->genes);
+            // Breeding sorts the population: an improving one is kept as it
+            // was evaluated, and only then copied, since most generations
+            // improve nothing.
+            std::vector<Individual> previous;
             if (improved) {
-                holder = previous;
+                previous = population;
+            }
+            population = breeder.nextGeneration(population, *bestIndividual);
+            if (improved) {
+                holder = std::move(previous);
                 best = *bestIndividual->fitness;
                 // Kept for resuming later evaluations, within a memory bound
                 // that depends on the sizes alone, so results do not.
-                for (const auto& individual : previous) {
+                for (const auto& individual : holder) {
                     if (evaluatedItems + n > maxEvaluatedItems) {
                         break;
                     }

@@ -66,9 +66,11 @@ struct TimeLimit {
         const std::int64_t now
             = std::chrono::duration_cast<std::chrono::nanoseconds>(Termination::Clock::now().time_since_epoch())
                   .count();
-        std::int64_t first = 0;
-        // The first caller, whichever thread, starts the clock; the others see its reading.
-        if (start.compare_exchange_strong(first, now, std::memory_order_acq_rel)) {
+        // The first caller, whichever thread, starts the clock; the others see
+        // its reading, and read it without writing, so that threads testing
+        // the limit at every placement do not take the value from each other.
+        std::int64_t first = start.load(std::memory_order_acquire);
+        if (first == 0 && start.compare_exchange_strong(first, now, std::memory_order_acq_rel)) {
             first = now;
         }
         const std::uint64_t elapsedUs = static_cast<std::uint64_t>(std::max<std::int64_t>(now - first, 0)) / 1000;
