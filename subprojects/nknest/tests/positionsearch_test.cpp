@@ -1,3 +1,4 @@
+#include "esicup.h"
 #include "freecorner.h"
 #include "genetic.h"
 #include "layoutchecker.h"
@@ -142,6 +143,42 @@ TEST(PositionSearch, StaircaseSetsFindTheSamePositionsAsGeneralSets)
             for (std::size_t i = 0; i < a.sequence.size(); ++i) {
                 EXPECT_EQ(a.sequence[i].position, b.sequence[i].position) << round << " " << i;
             }
+        }
+    }
+}
+
+// The staircase regions on a whole strip instance, where the free
+// translations of a variant are narrowed by dozens of placed instances: the
+// positions of every placed instance are those the general sets find.
+TEST(PositionSearch, StaircaseRegionsPlaceAStripInstanceAsGeneralSets)
+{
+    auto instance = nknest::testing::loadEsicup("shirts");
+    if (!instance) {
+        GTEST_SKIP() << "fixture nesting/shirts.json not found";
+    }
+    const auto staircase = nknest::detail::buildProblem(instance->parts, instance->settings, 1, 0);
+    ASSERT_TRUE(staircase.staircases);
+    auto general = staircase;
+    general.staircases = false;
+    std::vector<std::uint32_t> instances;
+    for (std::size_t p = 0; p < instance->parts.size(); ++p) {
+        instances.insert(
+            instances.end(), static_cast<std::size_t>(instance->parts[p].maxCount), static_cast<std::uint32_t>(p));
+    }
+    nkalgorithm::Xoroshiro128Plus g;
+    for (int round = 0; round < 4; ++round) {
+        nknest::ga::Chromosome genes;
+        nkalgorithm::genetic::randomGenes(g, genes.order, instances.size());
+        nkalgorithm::genetic::randomGenes(g, genes.rotations, instances.size());
+        nkalgorithm::genetic::randomGenes(g, genes.strategies, instances.size());
+        const auto a = nknest::detail::evaluate(staircase, instances, genes, nullptr);
+        const auto b = nknest::detail::evaluate(general, instances, genes, nullptr);
+        EXPECT_GT(a.placedCount, instances.size() / 2);
+        EXPECT_EQ(a.placedCount, b.placedCount) << round;
+        EXPECT_EQ(a.value, b.value) << round;
+        ASSERT_EQ(a.sequence.size(), b.sequence.size());
+        for (std::size_t i = 0; i < a.sequence.size(); ++i) {
+            EXPECT_EQ(a.sequence[i].position, b.sequence[i].position) << round << " " << i;
         }
     }
 }
