@@ -75,6 +75,8 @@ void translateInto(nkgeo::d2::RectilinearPolygonWithHoles& out, const nkgeo::d2:
 // sets for problems made of staircases only.
 struct GeneralForm {
     using Set = nkgeo::d2::IntPolygonSet;
+    struct Workspace { };
+    static Set makeSet(Workspace&) { return {}; }
     using Piece = BoostPolygon<int>;
     // Booleans round where slanted edges cross: subtractions keep their order.
     static constexpr bool exact = false;
@@ -97,6 +99,9 @@ struct GeneralForm {
 struct StaircaseForm {
     // Swept as slabs of intervals: no polygons are formed to find the corner.
     using Set = nkgeo::d2::RectilinearRegion;
+    // The regions of one thread's variants share their working storage.
+    using Workspace = nkgeo::d2::RectilinearRegion::Workspace;
+    static Set makeSet(Workspace& workspace) { return Set(workspace); }
     using Piece = nkgeo::d2::RectilinearPolygonWithHoles;
     // Booleans without rounding: subtractions may be grouped.
     static constexpr bool exact = true;
@@ -128,6 +133,11 @@ struct StaircaseForm {
 // away all instances placed since in one subtraction. Either way an evaluation
 // resumed from a shared prefix gives the fresh result.
 template <class Form> struct FreeTranslations {
+    explicit FreeTranslations(typename Form::Workspace& workspace)
+        : free(Form::makeSet(workspace))
+    {
+    }
+
     typename Form::Set free;
     // Placed instances already taken away.
     std::size_t consumed = 0;
@@ -146,6 +156,11 @@ template <class Form> struct FreeTranslations {
 
 // What findPosition gathers one placed instance's no-fit regions in.
 template <class Form> struct NoFitScratch {
+    explicit NoFitScratch(typename Form::Workspace& workspace)
+        : forbidden(Form::makeSet(workspace))
+    {
+    }
+
     typename Form::Set forbidden;
     typename Form::Piece piece;
 };
@@ -234,7 +249,7 @@ public:
     {
         auto& slot = slots_[variant];
         if (!slot) {
-            slot = std::make_unique<FreeTranslations<Form>>();
+            slot = std::make_unique<FreeTranslations<Form>>(workspace_);
         }
         if (!slot->started) {
             touched_.push_back(variant);
@@ -243,9 +258,10 @@ public:
     }
 
 private:
+    typename Form::Workspace workspace_;
     std::vector<std::unique_ptr<FreeTranslations<Form>>> slots_;
     std::vector<std::size_t> touched_;
-    NoFitScratch<Form> noFit_;
+    NoFitScratch<Form> noFit_ { workspace_ };
 };
 
 // Instance i goes before instance j when its order key is smaller relative

@@ -82,6 +82,17 @@ void RectilinearRegion::Slabs::close(std::int32_t x, std::size_t begin)
     starts.push_back(static_cast<std::uint32_t>(begin));
 }
 
+RectilinearRegion::Workspace& RectilinearRegion::work()
+{
+    if (shared_ != nullptr) {
+        return *shared_;
+    }
+    if (!own_) {
+        own_ = std::make_unique<Workspace>();
+    }
+    return *own_;
+}
+
 void RectilinearRegion::addRing(const RectilinearPolygon& ring, int sign)
 {
     const auto& c = ring.coordinates;
@@ -112,7 +123,7 @@ void RectilinearRegion::addRing(const RectilinearPolygon& ring, int sign)
 
 void RectilinearRegion::insert(const RectilinearPolygon& ring, bool isHole)
 {
-    if (cornersLeft(ring, corners_) == 0) {
+    if (cornersLeft(ring, work().corners) == 0) {
         return;
     }
     piecesValid_ = false;
@@ -121,13 +132,13 @@ void RectilinearRegion::insert(const RectilinearPolygon& ring, bool isHole)
 
 void RectilinearRegion::insert(const RectilinearPolygonWithHoles& polygon)
 {
-    if (cornersLeft(polygon.outer, corners_) == 0) {
+    if (cornersLeft(polygon.outer, work().corners) == 0) {
         return;
     }
     piecesValid_ = false;
     addRing(polygon.outer, 1);
     for (const RectilinearPolygon& hole : polygon.holes) {
-        if (cornersLeft(hole, corners_) != 0) {
+        if (cornersLeft(hole, work().corners) != 0) {
             addRing(hole, -1);
         }
     }
@@ -147,42 +158,46 @@ void RectilinearRegion::settle()
         }
     }
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.x < b.x; });
-    Slabs& out = spare_;
+    Workspace& w = work();
+    Slabs& out = w.spare;
+    auto& cover = w.cover;
+    auto& changes = w.changes;
+    auto& merged = w.merged;
     out.clear();
     // The winding along the sweep line: each y where it changes, by how much,
     // upward and without zero changes. At each x the changes of the edges
     // there are merged in with one pass, which also gives the slab's intervals.
-    cover_.clear();
-    const auto byY = [](const Change& a, const Change& b) { return a.first < b.first; };
+    cover.clear();
+    const auto byY = [](const Workspace::Change& a, const Workspace::Change& b) { return a.first < b.first; };
     for (std::size_t e = 0; e < edges_.size();) {
         const std::int32_t x = edges_[e].x;
-        changes_.clear();
+        changes.clear();
         for (; e < edges_.size() && edges_[e].x == x; ++e) {
-            changes_.push_back({ edges_[e].low, edges_[e].weight });
-            changes_.push_back({ edges_[e].high, -edges_[e].weight });
+            changes.push_back({ edges_[e].low, edges_[e].weight });
+            changes.push_back({ edges_[e].high, -edges_[e].weight });
         }
-        std::sort(changes_.begin(), changes_.end(), byY);
+        std::sort(changes.begin(), changes.end(), byY);
         const std::size_t begin = out.intervals.size();
-        merged_.clear();
+        merged.clear();
         std::int64_t winding = 0;
         std::int32_t low = 0;
         std::size_t i = 0;
         std::size_t j = 0;
-        while (i < cover_.size() || j < changes_.size()) {
-            const std::int32_t y = j == changes_.size() || (i < cover_.size() && cover_[i].first <= changes_[j].first)
-                ? cover_[i].first
-                : changes_[j].first;
+        while (i < cover.size() || j < changes.size()) {
+            const std::int32_t y = j == changes.size() || (i < cover.size() && cover[i].first <= changes[j].first)
+                ? cover[i].first
+                : changes[j].first;
             std::int32_t delta = 0;
-            for (; i < cover_.size() && cover_[i].first == y; ++i) {
-                delta += cover_[i].second;
+            for (; i < cover.size() && cover[i].first == y; ++i) {
+                delta += cover[i].second;
             }
-            for (; j < changes_.size() && changes_[j].first == y; ++j) {
-                delta += changes_[j].second;
+            for (; j < changes.size() && changes[j].first == y; ++j) {
+                delta += changes[j].second;
             }
             if (delta == 0) {
                 continue;
             }
-            merged_.push_back({ y, delta });
+            merged.push_back({ y, delta });
             const std::int64_t before = winding;
             winding += delta;
             if (before <= 0 && winding > 0) {
@@ -191,7 +206,7 @@ void RectilinearRegion::settle()
                 out.intervals.push_back({ low, y });
             }
         }
-        std::swap(cover_, merged_);
+        std::swap(cover, merged);
         out.close(x, begin);
     }
     edges_.clear();
@@ -208,7 +223,7 @@ void RectilinearRegion::subtract(RectilinearRegion& other)
     piecesValid_ = false;
     const Slabs& a = slabs_;
     const Slabs& b = other.slabs_;
-    Slabs& out = spare_;
+    Slabs& out = work().spare;
     out.clear();
     const auto slabEnd = [](const Slabs& s, std::size_t i) {
         return i + 1 < s.starts.size() ? s.starts[i + 1] : static_cast<std::uint32_t>(s.intervals.size());
@@ -321,13 +336,16 @@ const std::vector<RectilinearRegion::Piece>& RectilinearRegion::pieces()
         return pieces_;
     }
     pieces_.clear();
+    Workspace& w = work();
+    auto& parent = w.parent;
+    auto& pieceOf = w.pieceOf;
     const std::size_t count = slabs_.intervals.size();
-    parent_.resize(count);
-    std::iota(parent_.begin(), parent_.end(), 0u);
+    parent.resize(count);
+    std::iota(parent.begin(), parent.end(), 0u);
     const auto find = [&](std::uint32_t v) {
-        while (parent_[v] != v) {
-            parent_[v] = parent_[parent_[v]];
-            v = parent_[v];
+        while (parent[v] != v) {
+            parent[v] = parent[parent[v]];
+            v = parent[v];
         }
         return v;
     };
@@ -345,7 +363,7 @@ const std::vector<RectilinearRegion::Piece>& RectilinearRegion::pieces()
                 const std::uint32_t ru = find(p);
                 const std::uint32_t rv = find(q);
                 if (ru != rv) {
-                    parent_[std::max(ru, rv)] = std::min(ru, rv);
+                    parent[std::max(ru, rv)] = std::min(ru, rv);
                 }
             }
             if (u.high <= v.high) {
@@ -358,18 +376,18 @@ const std::vector<RectilinearRegion::Piece>& RectilinearRegion::pieces()
     }
     // Slab by slab from the left and upward within a slab: the first interval
     // of a piece holds its leftmost lowest point.
-    pieceOf_.assign(count, static_cast<std::uint32_t>(-1));
+    pieceOf.assign(count, static_cast<std::uint32_t>(-1));
     for (std::size_t i = 0; i + 1 < slabs_.xs.size(); ++i) {
         const std::int64_t width = std::int64_t { slabs_.xs[i + 1] } - slabs_.xs[i];
         for (std::uint32_t k = slabs_.starts[i]; k < slabs_.starts[i + 1]; ++k) {
             const Interval& v = slabs_.intervals[k];
             const std::uint32_t root = find(k);
             const IntPoint corner { slabs_.xs[i], v.low };
-            if (pieceOf_[root] == static_cast<std::uint32_t>(-1)) {
-                pieceOf_[root] = static_cast<std::uint32_t>(pieces_.size());
+            if (pieceOf[root] == static_cast<std::uint32_t>(-1)) {
+                pieceOf[root] = static_cast<std::uint32_t>(pieces_.size());
                 pieces_.push_back({ 0, corner, corner });
             }
-            Piece& piece = pieces_[pieceOf_[root]];
+            Piece& piece = pieces_[pieceOf[root]];
             piece.area += width * (std::int64_t { v.high } - v.low);
             if (v.low < piece.lowestLeftmost.y) {
                 piece.lowestLeftmost = corner;

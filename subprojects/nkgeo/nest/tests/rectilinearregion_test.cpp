@@ -108,17 +108,16 @@ void expectSameRegion(RectilinearRegion& region, const RectilinearPolygonSet& ex
     EXPECT_EQ(piecesOf(region), piecesOf(expected)) << what;
 }
 
-void expectAsBoost(const Operand& a, const Operand& b, const std::string& what)
+void expectAsBoost(
+    const Operand& a, const Operand& b, const std::string& what, RectilinearRegion& regionA, RectilinearRegion& regionB)
 {
     RectilinearPolygonSet boostA;
     a.into(boostA);
-    RectilinearRegion regionA;
     a.into(regionA);
     // The operand alone, then less the other, then read again after its pieces were asked for.
     expectSameRegion(regionA, boostA, what + " (first operand)");
     RectilinearPolygonSet boostB;
     b.into(boostB);
-    RectilinearRegion regionB;
     b.into(regionB);
     boostA.subtract(boostB);
     regionA.subtract(regionB);
@@ -130,6 +129,20 @@ void expectAsBoost(const Operand& a, const Operand& b, const std::string& what)
     b.into(regionA);
     a.into(regionA);
     expectSameRegion(regionA, boostC, what + " (added after the difference)");
+}
+
+// Both regions with storage of their own, and both working in one workspace.
+void expectAsBoost(const Operand& a, const Operand& b, const std::string& what)
+{
+    {
+        RectilinearRegion regionA;
+        RectilinearRegion regionB;
+        expectAsBoost(a, b, what, regionA, regionB);
+    }
+    RectilinearRegion::Workspace workspace;
+    RectilinearRegion regionA(workspace);
+    RectilinearRegion regionB(workspace);
+    expectAsBoost(a, b, what + " in one workspace", regionA, regionB);
 }
 
 struct Case {

@@ -10,12 +10,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace nkgeo::d2 {
 
 class RectilinearRegion {
+private:
+    struct Interval {
+        std::int32_t low;
+        std::int32_t high;
+    };
+    struct Slabs {
+        // Slab i runs from xs[i] to xs[i + 1] and holds intervals
+        // [starts[i], starts[i + 1]); the last slab is empty and has no end.
+        std::vector<std::int32_t> xs;
+        std::vector<std::uint32_t> starts;
+        std::vector<Interval> intervals;
+        void clear();
+        // Closes the slab begun at x with the intervals added since the last
+        // one, or joins it to that one when both hold the same intervals.
+        void close(std::int32_t x, std::size_t begin);
+    };
+
 public:
     // One connected piece: pieces that touch only at a corner are two, as
     // RectilinearPolygonSet extracts them.
@@ -25,6 +43,29 @@ public:
         IntPoint leftmostLowest;
         IntPoint lowestLeftmost;
     };
+
+    // The working storage of the sweeps and of the pieces. Regions of one
+    // thread may share one, so that many regions keep only their own slabs;
+    // the slabs a sweep makes trade places with those it replaces.
+    class Workspace {
+        friend class RectilinearRegion;
+        using Change = std::pair<std::int32_t, std::int32_t>;
+        Slabs spare;
+        std::vector<Change> cover;
+        std::vector<Change> merged;
+        std::vector<Change> changes;
+        std::vector<IntPoint> corners;
+        std::vector<std::uint32_t> parent;
+        std::vector<std::uint32_t> pieceOf;
+    };
+
+    // A region with working storage of its own.
+    RectilinearRegion() = default;
+    // A region working in `shared`, which must outlive it and is used by one thread at a time.
+    explicit RectilinearRegion(Workspace& shared)
+        : shared_(&shared)
+    {
+    }
 
     // Rings wait until the region is next read or used; a ring with fewer than
     // four corners once repeated and collinear corners are dropped adds
@@ -51,22 +92,8 @@ private:
         std::int32_t high;
         std::int32_t weight;
     };
-    struct Interval {
-        std::int32_t low;
-        std::int32_t high;
-    };
-    struct Slabs {
-        // Slab i runs from xs[i] to xs[i + 1] and holds intervals
-        // [starts[i], starts[i + 1]); the last slab is empty and has no end.
-        std::vector<std::int32_t> xs;
-        std::vector<std::uint32_t> starts;
-        std::vector<Interval> intervals;
-        void clear();
-        // Closes the slab begun at x with the intervals added since the last
-        // one, or joins it to that one when both hold the same intervals.
-        void close(std::int32_t x, std::size_t begin);
-    };
 
+    Workspace& work();
     void addRing(const RectilinearPolygon& ring, int sign);
     // Folds the rings waiting into the slabs.
     void settle();
@@ -74,18 +101,10 @@ private:
     Slabs slabs_;
     // The rings' vertical edges waiting to be folded in.
     std::vector<Edge> edges_;
-    // Working storage of the sweeps and of the pieces.
-    Slabs spare_;
-    Slabs added_;
-    using Change = std::pair<std::int32_t, std::int32_t>;
-    std::vector<Change> cover_;
-    std::vector<Change> merged_;
-    std::vector<Change> changes_;
-    std::vector<IntPoint> corners_;
-    std::vector<std::uint32_t> parent_;
-    std::vector<std::uint32_t> pieceOf_;
     std::vector<Piece> pieces_;
     bool piecesValid_ = false;
+    Workspace* shared_ = nullptr;
+    std::unique_ptr<Workspace> own_;
 };
 
 } // namespace nkgeo::d2
