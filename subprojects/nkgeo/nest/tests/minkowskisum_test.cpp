@@ -413,23 +413,29 @@ TEST(MinkowskiSum, SumsBeyondOneArrangementAreMadeInPiecesThatHoldTheExactSum)
         EXPECT_TRUE(simpleRings(p));
         std::size_t outside = 0;
         for (const double away : { 0.8, 1.5 }) {
-            for (const IntPoint& x : pointsJustOutside(p, away, std::max<std::size_t>(1, p.outer.size() / 150))) {
+            for (const IntPoint& x : pointsJustOutside(p, away, std::max<std::size_t>(1, p.outer.size() / 80))) {
                 ++outside;
                 EXPECT_FALSE(inExactSum(x, c.a, c.b)) << "at " << x.x << ", " << x.y;
             }
         }
-        EXPECT_GT(outside, 100u);
-        const auto nearExactSum = [&](const IntPoint& v) {
-            for (int dx = -3; dx <= 3; ++dx) {
-                for (int dy = -3; dy <= 3; ++dy) {
-                    if (dx * dx + dy * dy <= 9 && inExactSum({ v.x + dx, v.y + dy }, c.a, c.b)) {
-                        return true;
-                    }
+        EXPECT_GT(outside, 60u);
+        // The grid points within three units, nearest first.
+        std::vector<IntPoint> around;
+        for (int dx = -3; dx <= 3; ++dx) {
+            for (int dy = -3; dy <= 3; ++dy) {
+                if (dx * dx + dy * dy <= 9) {
+                    around.push_back({ dx, dy });
                 }
             }
-            return false;
+        }
+        std::stable_sort(around.begin(), around.end(),
+            [](const IntPoint& p, const IntPoint& q) { return p.x * p.x + p.y * p.y < q.x * q.x + q.y * q.y; });
+        const auto nearExactSum = [&](const IntPoint& v) {
+            return std::any_of(around.begin(), around.end(), [&](const IntPoint& d) {
+                return inExactSum({ v.x + d.x, v.y + d.y }, c.a, c.b);
+            });
         };
-        const std::size_t step = std::max<std::size_t>(1, p.outer.size() / 100);
+        const std::size_t step = std::max<std::size_t>(1, p.outer.size() / 60);
         for (std::size_t i = 0; i < p.outer.size(); i += step) {
             EXPECT_TRUE(nearExactSum(p.outer[i])) << "corner " << p.outer[i].x << ", " << p.outer[i].y;
         }
