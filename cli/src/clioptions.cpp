@@ -177,8 +177,10 @@ QString applicationDescription()
             "Most segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
             "100000)" },
         { "nesting/max_sum_crossings",
-            "Most crossings of the convolution of two parts of a nesting (about 220 bytes each) before the nesting "
-            "is refused (default 4000000)" },
+            "Most crossings of the convolution of two parts of a nesting in one arrangement (about 220 bytes "
+            "each); a sum beyond it is made in pieces (cut in two at most 8 times deep, 16 times the limit in "
+            "crossings counted for all pieces together) and the nesting is refused where even that exceeds it "
+            "(default 4000000)" },
     } };
 
     struct CodeText {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 
 namespace nkgeo::d2::exact {
 
@@ -324,6 +325,19 @@ public:
         return std::size_t(axis(p.y, minY_) * columns_ + axis(p.x, minX_));
     }
 
+    // The segments that share a cell with `s`, a segment within the grid's box,
+    // some more than once, until `f` returns false.
+    template <class F> bool forEachNear(const Segment& s, F&& f) const
+    {
+        bool more = true;
+        cellsOf(s, [&](std::size_t c) {
+            for (std::uint32_t i = start_[c]; more && i < start_[c + 1]; ++i) {
+                more = f(entries_[i]);
+            }
+        });
+        return more;
+    }
+
 private:
     template <class F> void cellsOf(const Segment& s, F&& f) const
     {
@@ -457,22 +471,36 @@ template <class F> void forEachSplit(const std::vector<Segment>& segments, const
     });
 }
 
-// The split points of the segments, refused beyond `maxCrossings` before any is
-// stored: the arrangement's memory grows with them, up to the square of the
-// segments' count for rings with many sharp pockets.
-void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& splits, std::size_t maxCrossings)
+// What one sum may count: the crossings of every single arrangement (what
+// its memory grows with, up to the square of the segments' count for rings
+// with many sharp pockets) and of all the arrangements of the sum together,
+// the pieces', their unions' and the counts that found a piece too large.
+struct Budget {
+    std::size_t limit;
+    std::size_t left;
+};
+
+// The split points of the segments, counted before any is stored: false
+// beyond `budget.limit`, refused beyond what is left of the sum's budget.
+bool splitPoints(const std::vector<Segment>& segments, std::vector<Split>& splits, Budget& budget)
 {
     const Grid grid(segments);
+    const std::size_t cap = std::min(budget.limit, budget.left);
     std::size_t count = 0;
-    forEachSplit(segments, grid, [&](const Point&, std::uint32_t, std::uint32_t) { return ++count <= maxCrossings; });
-    if (count > maxCrossings) {
-        throw SumTooLarge(maxCrossings);
+    forEachSplit(segments, grid, [&](const Point&, std::uint32_t, std::uint32_t) { return ++count <= cap; });
+    if (count > budget.left) {
+        throw SumTooLarge(budget.limit);
+    }
+    budget.left -= count;
+    if (count > budget.limit) {
+        return false;
     }
     splits.reserve(splits.size() + count);
     forEachSplit(segments, grid, [&](const Point& p, std::uint32_t segment, std::uint32_t other) {
         splits.push_back(splitAt(p, segment, other));
         return true;
     });
+    return true;
 }
 
 struct Edge {
@@ -512,9 +540,12 @@ struct Arrangement {
     }
 };
 
-Arrangement arrange(const std::vector<Segment>& segments, std::size_t maxCrossings)
+// The arrangement of the segments, none when they cross more than the budget's
+// limit (counted before any crossing is stored).
+std::optional<Arrangement> arrangeWithin(const std::vector<Segment>& segments, Budget& budget)
 {
-    Arrangement g;
+    std::optional<Arrangement> result(std::in_place);
+    Arrangement& g = *result;
     // Vertices: segment ends and split points, each position once. Sorted by
     // position (x, then y), the points of one segment come in their order along it.
     using Record = Split;
@@ -524,7 +555,9 @@ Arrangement arrange(const std::vector<Segment>& segments, std::size_t maxCrossin
         records.push_back(splitAt(integerPoint(segments[s].from), s, noSegment));
         records.push_back(splitAt(integerPoint(segments[s].to), s, noSegment));
     }
-    splitPoints(segments, records, maxCrossings);
+    if (!splitPoints(segments, records, budget)) {
+        return std::nullopt;
+    }
     // Floating point decides where the values are clearly apart, exact arithmetic elsewhere.
     const auto compare = [](const Record& p, const Record& q) {
         const auto apart = [](double a, double b) { return std::abs(a - b) > 1e-9 * (std::abs(a) + std::abs(b) + 1); };
@@ -661,7 +694,16 @@ Arrangement arrange(const std::vector<Segment>& segments, std::size_t maxCrossin
             g.position[g.out[i]] = i;
         }
     }
-    return g;
+    return result;
+}
+
+Arrangement arrange(const std::vector<Segment>& segments, Budget& budget)
+{
+    std::optional<Arrangement> g = arrangeWithin(segments, budget);
+    if (!g) {
+        throw SumTooLarge(budget.limit);
+    }
+    return std::move(*g);
 }
 
 // Winding numbers of the faces; the face on the left of every half-edge.
@@ -1291,53 +1333,57 @@ IntRing outsideWithin(const IntRing& ring, std::int64_t margin)
     return r;
 }
 
-// The region of positive winding of the full convolution `full`, whose
-// reduced segments are `segments`, rounded to the grid so that it holds every
-// point of the exact region. The rounded rings are traced again as long as
-// they cross: their crossings are new corners off the grid. Each pass only
-// fills places narrower than a cell; a few suffice.
-std::vector<BoostPolygon<int>> roundedRegion(
-    std::vector<Segment> segments, const std::vector<Segment>& full, std::size_t maxCrossings)
+// The rounded rings as segments, joined by bridges of no winding (there and
+// back) so that their arrangement is connected.
+std::vector<Segment> segmentsOf(const std::vector<IntRing>& rings)
 {
-    constexpr int passes = 8;
-    for (int pass = 0;; ++pass) {
-        const Arrangement g = arrange(segments, maxCrossings);
-        std::vector<std::uint32_t> faceOf;
-        std::vector<std::int32_t> winding;
-        if (pass == 0) {
-            sumFaces(g, full, faceOf, winding);
-        } else {
-            windings(g, faceOf, winding);
+    std::vector<Segment> segments;
+    for (std::size_t k = 0; k < rings.size(); ++k) {
+        const IntRing& r = rings[k];
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            const IntPoint& p = r[i];
+            const IntPoint& q = r[(i + 1) % r.size()];
+            segments.push_back({ { p.x, p.y }, { q.x, q.y } });
         }
-        const std::vector<ExactRing> exact = boundaryRings(g, faceOf, winding);
+        if (k > 0 && !r.empty() && !rings[k - 1].empty()) {
+            const Vec from { rings[k - 1].front().x, rings[k - 1].front().y }, to { r.front().x, r.front().y };
+            segments.push_back({ from, to });
+            segments.push_back({ to, from });
+        }
+    }
+    return segments;
+}
+
+// Each pass of tracing the rounded rings again only fills places narrower than
+// a cell; a few suffice.
+constexpr int roundingPasses = 8;
+
+// The exact boundary rings rounded outwards, traced again as long as the
+// rounded rings cross (their crossings are new corners off the grid), at most
+// `passes` times: the region of positive winding of the rings, holding every
+// point of the exact rings' region.
+std::vector<BoostPolygon<int>> roundedAndTraced(std::vector<ExactRing> exact, Budget& budget, int passes)
+{
+    std::vector<IntRing> rings;
+    for (int pass = 0;; ++pass) {
         const bool onGrid = std::all_of(exact.begin(), exact.end(), [](const ExactRing& r) { return r.onGrid; });
-        std::vector<IntRing> rings;
+        rings.clear();
         rings.reserve(exact.size());
         for (const ExactRing& r : exact) {
             rings.push_back(r.onGrid ? cornersOf(r) : roundedOutwards(r));
         }
-        if (onGrid || pass + 1 == passes) {
+        if (onGrid || pass + 1 >= passes) {
             return polygonsOf(rings);
         }
-        // The rounded rings as segments, joined by bridges of no winding
-        // (there and back) so that their arrangement is connected.
-        segments.clear();
-        for (std::size_t k = 0; k < rings.size(); ++k) {
-            const IntRing& r = rings[k];
-            for (std::size_t i = 0; i < r.size(); ++i) {
-                const IntPoint& p = r[i];
-                const IntPoint& q = r[(i + 1) % r.size()];
-                segments.push_back({ { p.x, p.y }, { q.x, q.y } });
-            }
-            if (k > 0 && !r.empty() && !rings[k - 1].empty()) {
-                const Vec from { rings[k - 1].front().x, rings[k - 1].front().y }, to { r.front().x, r.front().y };
-                segments.push_back({ from, to });
-                segments.push_back({ to, from });
-            }
-        }
+        const std::vector<Segment> segments = segmentsOf(rings);
         if (segments.empty()) {
             return {};
         }
+        const Arrangement g = arrange(segments, budget);
+        std::vector<std::uint32_t> faceOf;
+        std::vector<std::int32_t> winding;
+        windings(g, faceOf, winding);
+        exact = boundaryRings(g, faceOf, winding);
     }
 }
 
@@ -1392,28 +1438,191 @@ void convolutions(const IntRing& a, const IntRing& b, std::vector<Segment>& full
 // The exact boundary rings of the sum of the two counter-clockwise rings: the
 // region of positive winding of their convolution, found on the arrangement of
 // its reduced segments.
-std::vector<ExactRing> exactRegion(const IntRing& a, const IntRing& b, std::size_t maxCrossings)
+std::vector<ExactRing> exactRegion(const IntRing& a, const IntRing& b, Budget& budget)
 {
     std::vector<Segment> full, reduced;
     convolutions(a, b, full, reduced);
     if (reduced.empty()) {
         return {};
     }
-    const Arrangement g = arrange(reduced, maxCrossings);
+    const Arrangement g = arrange(reduced, budget);
     std::vector<std::uint32_t> faceOf;
     std::vector<std::int32_t> label;
     sumFaces(g, full, faceOf, label);
     return boundaryRings(g, faceOf, label);
 }
 
-std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b, std::size_t maxCrossings)
+// The closed segments pq and rs share a point.
+bool segmentsMeet(const Vec& p, const Vec& q, const Vec& r, const Vec& s)
 {
-    std::vector<Segment> full, reduced;
-    convolutions(a, b, full, reduced);
-    if (reduced.empty()) {
-        return {};
+    const int d1 = signOf(cross(minus(q, p), minus(r, p))), d2 = signOf(cross(minus(q, p), minus(s, p)));
+    const int d3 = signOf(cross(minus(s, r), minus(p, r))), d4 = signOf(cross(minus(s, r), minus(q, r)));
+    if (d1 * d2 < 0 && d3 * d4 < 0) {
+        return true;
     }
-    return roundedRegion(std::move(reduced), full, maxCrossings);
+    const auto on = [](const Vec& a, const Vec& b, const Vec& c) {
+        return cross(minus(b, a), minus(c, a)) == 0 && std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x)
+            && std::min(a.y, b.y) <= c.y && c.y <= std::max(a.y, b.y);
+    };
+    return on(p, q, r) || on(p, q, s) || on(r, s, p) || on(r, s, q);
+}
+
+// A counter-clockwise ring cut in two along a diagonal between two of its
+// vertices: the diagonal leaves both ends into the ring's inside and meets no
+// edge but the four at its ends, and only there. Of such diagonals the one
+// nearest to halving the vertices; the two rings cover the ring's region and
+// share only the diagonal. Only a simple ring is cut (no point twice, no edges
+// that meet but neighbours at their common end): false for any other ring, a
+// triangle, or where no diagonal is found among the candidates tried.
+bool cutAlongDiagonal(const IntRing& ring, IntRing& first, IntRing& second)
+{
+    const std::size_t n = ring.size();
+    if (n < 4) {
+        return false;
+    }
+    std::vector<IntPoint> sorted(ring.begin(), ring.end());
+    std::sort(sorted.begin(), sorted.end(),
+        [](const IntPoint& p, const IntPoint& q) { return p.x != q.x ? p.x < q.x : p.y < q.y; });
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        return false;
+    }
+    std::vector<Segment> edges(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        edges[i] = { at(ring, i), at(ring, (i + 1) % n) };
+    }
+    const Grid grid(edges);
+    // Two edges that meet inside one of them: not simple (neighbours meet only at their ends).
+    bool simple = true;
+    forEachSplit(edges, grid, [&](const Point&, std::uint32_t, std::uint32_t) { return simple = false; });
+    if (!simple) {
+        return false;
+    }
+    const auto intoInside = [&](std::size_t i, const Vec& d) {
+        const Vec v = at(ring, i);
+        const Vec out = minus(at(ring, (i + 1) % n), v), back = minus(at(ring, (i + n - 1) % n), v);
+        return !sameDirection(d, out) && !sameDirection(out, back) && angleLess(out, d, back);
+    };
+    const auto valid = [&](std::size_t i, std::size_t j) {
+        const Vec p = at(ring, i), q = at(ring, j);
+        const Vec d = minus(q, p);
+        if (!intoInside(i, d) || !intoInside(j, Vec { -d.x, -d.y })) {
+            return false;
+        }
+        return grid.forEachNear({ p, q }, [&](std::uint32_t k) {
+            const bool atEnd = k == i || k == j || (k + 1) % n == i || (k + 1) % n == j;
+            return atEnd || !segmentsMeet(p, q, edges[k].from, edges[k].to);
+        });
+    };
+    const auto cut = [&](std::size_t i, std::size_t j) {
+        first.assign(ring.begin() + std::ptrdiff_t(i), ring.begin() + std::ptrdiff_t(j) + 1);
+        second.assign(ring.begin() + std::ptrdiff_t(j), ring.end());
+        second.insert(second.end(), ring.begin(), ring.begin() + std::ptrdiff_t(i) + 1);
+        return true;
+    };
+    // Diagonals k vertices apart, k from half the ring down; after a bounded
+    // number of tries only the ears (k = 2), of which a simple ring has two.
+    const std::size_t maxTries = std::max<std::size_t>(8 * n, 20000);
+    std::size_t tried = 0;
+    for (std::size_t k = n / 2; k >= 2; --k) {
+        if (k > 2 && tried >= maxTries) {
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i, ++tried) {
+            const std::size_t j = (i + k) % n;
+            if (valid(std::min(i, j), std::max(i, j))) {
+                return cut(std::min(i, j), std::max(i, j));
+            }
+        }
+    }
+    return false;
+}
+
+// The union of polygons, rounded outwards where their rings cross off the grid.
+std::vector<BoostPolygon<int>> unionOf(
+    std::vector<BoostPolygon<int>> first, std::vector<BoostPolygon<int>> second, Budget& budget)
+{
+    if (first.empty() || second.empty()) {
+        return first.empty() ? second : first;
+    }
+    std::vector<IntRing> rings;
+    for (std::vector<BoostPolygon<int>>* polygons : { &first, &second }) {
+        for (BoostPolygon<int>& p : *polygons) {
+            rings.push_back(std::move(p.outer));
+            for (IntRing& h : p.holes) {
+                rings.push_back(std::move(h));
+            }
+        }
+        polygons->clear();
+    }
+    std::vector<ExactRing> exact;
+    {
+        const std::vector<Segment> segments = segmentsOf(rings);
+        rings.clear();
+        const Arrangement g = arrange(segments, budget);
+        std::vector<std::uint32_t> faceOf;
+        std::vector<std::int32_t> winding;
+        windings(g, faceOf, winding);
+        exact = boundaryRings(g, faceOf, winding);
+    }
+    return roundedAndTraced(std::move(exact), budget, roundingPasses);
+}
+
+// The sum of the regions of the counter-clockwise ring a and the ring b (the
+// region of positive winding of their convolution), rounded outwards. Where the
+// reduced convolution crosses more often than one arrangement may hold, the sum
+// is the union of the sums of the two rings a (or, with `cutB`, the larger of
+// a and b) is cut into: Minkowski sums distribute over unions. Each piece's sum
+// holds its exact sum, so their union holds the whole; points outside the union
+// are outside every piece's exact sum, so outside the whole exact sum.
+std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b, bool cutB, Budget& budget, int cuts)
+{
+    {
+        std::vector<Segment> full, reduced;
+        convolutions(a, b, full, reduced);
+        if (reduced.empty()) {
+            return {};
+        }
+        std::optional<Arrangement> g = arrangeWithin(reduced, budget);
+        if (g) {
+            std::vector<ExactRing> exact;
+            {
+                std::vector<std::uint32_t> faceOf;
+                std::vector<std::int32_t> label;
+                sumFaces(*g, full, faceOf, label);
+                exact = boundaryRings(*g, faceOf, label);
+            }
+            g.reset();
+            return roundedAndTraced(std::move(exact), budget, roundingPasses);
+        }
+    }
+    IntRing first, second;
+    if (cuts > 0) {
+        const bool bFirst = cutB && b.size() > a.size();
+        for (const bool cutsB : { bFirst, !bFirst }) {
+            if (cutsB && !cutB) {
+                continue;
+            }
+            if (cutAlongDiagonal(cutsB ? b : a, first, second)) {
+                std::vector<BoostPolygon<int>> one = cutsB ? sumOfRegions(a, first, cutB, budget, cuts - 1)
+                                                           : sumOfRegions(first, b, cutB, budget, cuts - 1);
+                first.clear();
+                first.shrink_to_fit();
+                std::vector<BoostPolygon<int>> other = cutsB ? sumOfRegions(a, second, cutB, budget, cuts - 1)
+                                                             : sumOfRegions(second, b, cutB, budget, cuts - 1);
+                return unionOf(std::move(one), std::move(other), budget);
+            }
+        }
+    }
+    throw SumTooLarge(budget.limit);
+}
+
+// A sum's budget: every arrangement within the limit, all of them together within a share of it.
+Budget budgetOf(std::size_t maxCrossings)
+{
+    const std::size_t total = maxCrossings > std::numeric_limits<std::size_t>::max() / sumCrossingsPerLimit
+        ? std::numeric_limits<std::size_t>::max()
+        : maxCrossings * sumCrossingsPerLimit;
+    return { maxCrossings, total };
 }
 
 } // namespace
@@ -1434,14 +1643,18 @@ std::vector<BoostPolygon<int>> ringSum(
         if (orientation(b) < 0) {
             std::reverse(b.begin(), b.end());
         }
-        return sumOfRegions(a, b, maxCrossings);
+        Budget budget = budgetOf(maxCrossings);
+        return sumOfRegions(a, b, true, budget, maxSumCutDepth);
     }
     // The translations that keep a inside b are the holes of the sum of a and the
     // outside of b; a box around b larger than a keeps a from reaching around it.
     if (b.size() < 3 || orientation(b) == 0) {
         return {};
     }
-    std::vector<BoostPolygon<int>> sum = sumOfRegions(a, outsideWithin(b, fittingMargin(a)), maxCrossings);
+    // Only a is cut: the outside of b is no simple ring.
+    Budget budget = budgetOf(maxCrossings);
+    std::vector<BoostPolygon<int>> sum
+        = sumOfRegions(a, outsideWithin(b, fittingMargin(a)), false, budget, maxSumCutDepth);
     std::vector<BoostPolygon<int>> fits;
     for (BoostPolygon<int>& p : sum) {
         for (IntRing& h : p.holes) {
@@ -1470,8 +1683,10 @@ ExactMeasure exactMeasure(const IntRing& first, const IntRing& second, bool fitt
     if (!fitting && orientation(b) < 0) {
         std::reverse(b.begin(), b.end());
     }
+    // One arrangement, never cut: beyond the limit it is refused.
+    Budget budget { maxCrossings, maxCrossings };
     const std::vector<ExactRing> rings
-        = fitting ? exactRegion(a, outsideWithin(b, fittingMargin(a)), maxCrossings) : exactRegion(a, b, maxCrossings);
+        = fitting ? exactRegion(a, outsideWithin(b, fittingMargin(a)), budget) : exactRegion(a, b, budget);
     // Without fitting: the region itself. With fitting: what the largest outer
     // ring encloses but the region leaves out.
     std::size_t largest = rings.size();

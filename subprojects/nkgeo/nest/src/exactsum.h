@@ -19,10 +19,16 @@ namespace nkgeo::d2::exact {
 // orientation), holes included, rounded outwards: it holds every point of the
 // exact sum. With `fitting`: the translations t for which t - a lies inside the
 // region of `b` (the sum of a and the outside of b has them as its holes),
-// rounded inwards: each lies in the exact region. Beyond `maxCrossings` crossings
-// of the reduced convolution it throws SumTooLarge. Outer rings
-// counter-clockwise, holes clockwise, no ring visits a point twice; the largest
-// polygon first.
+// rounded inwards: each lies in the exact region. Where the reduced convolution
+// crosses more than `maxCrossings` times, the sum is the union of the sums of
+// pieces: a simple ring (for fitting only a, else the one with more points) cut
+// along a diagonal between two of its vertices, recursively, until every
+// arrangement is within `maxCrossings`; each piece's sum rounded outwards and
+// their union rounded outwards again where its rings cross off the grid, so
+// the union holds the exact sum and its holes lie in the exact fits. Beyond
+// maxSumCutDepth cuts or sumCrossingsPerLimit times `maxCrossings` in all it
+// throws SumTooLarge. Outer rings counter-clockwise, holes clockwise, no ring
+// visits a point twice; the largest polygon first.
 std::vector<BoostPolygon<int>> ringSum(
     const IntRing& a, const IntRing& b, bool fitting, std::size_t maxCrossings = defaultMaxSumCrossings);
 
@@ -30,6 +36,8 @@ std::vector<BoostPolygon<int>> ringSum(
 // (holes taken off) and how many outer rings and holes bound it. With `fitting`
 // the region is the translations that keep a inside b, and its rings are the
 // rings of those translations. For comparing the sum with an outside oracle.
+// One arrangement, never cut into pieces: beyond `maxCrossings` crossings it
+// throws SumTooLarge.
 struct ExactMeasure {
     long double area = 0;
     std::size_t outerRings = 0;

@@ -585,3 +585,178 @@ TEST(MinkowskiSumOracle, SpikyStarsAreSummedWithinAFractionOfTheirFullCrossings)
         EXPECT_TRUE(rest.empty());
     }
 }
+
+namespace {
+
+// CGAL's exact sum as the union of the sums of the first ring's convex pieces
+// with the second ring: CGAL's own decomposition, sums and join, for pairs whose
+// whole convolution is beyond its memory.
+CPolygonWithHoles cgalSumOfPieces(const IntRing& a, const IntRing& b)
+{
+    std::vector<CPolygon> pieces;
+    CGAL::Small_side_angle_bisector_decomposition_2<Kernel>()(toCgal(a), std::back_inserter(pieces));
+    const CPolygon other = toCgal(b);
+    std::vector<CPolygonWithHoles> sums;
+    for (const CPolygon& piece : pieces) {
+        sums.push_back(CGAL::minkowski_sum_2(piece, other));
+    }
+    std::vector<CPolygonWithHoles> joined;
+    CGAL::join(sums.begin(), sums.end(), std::back_inserter(joined));
+    EXPECT_EQ(joined.size(), 1u);
+    return joined.front();
+}
+
+double distanceToBoundary(const CPolygonWithHoles& p, double x, double y)
+{
+    const auto ring = [&](const CPolygon& r) {
+        IntRing points;
+        for (auto v = r.vertices_begin(); v != r.vertices_end(); ++v) {
+            points.push_back({ int(std::lround(CGAL::to_double(v->x()))), int(std::lround(CGAL::to_double(v->y()))) });
+        }
+        return points;
+    };
+    double d = distanceToRing(ring(p.outer_boundary()), x, y);
+    for (auto h = p.holes_begin(); h != p.holes_end(); ++h) {
+        d = std::min(d, distanceToRing(ring(*h), x, y));
+    }
+    return d;
+}
+
+} // namespace
+
+// Sums beyond one arrangement's crossing limit are made in pieces and are CGAL's
+// exact sums rounded outwards: two spiky stars of 300 points under the default
+// limit (CGAL joins the sums of one star's convex pieces with the other) and
+// 2-opt tours of 300 points under a small limit (CGAL's sum of the whole pair).
+// Nothing of CGAL's sum is left out, every corner of ours lies within three
+// units of it (the pieces' rounding and their union's), and the area grows by
+// less than that band along the boundary.
+TEST(MinkowskiSumOracle, SumsMadeInPiecesHoldCgalsExactSum)
+{
+    std::mt19937 random(8103);
+    struct Case {
+        const char* name;
+        IntRing a;
+        IntRing b;
+        std::size_t limit;
+        bool wholeInCgal;
+    };
+    const Case cases[] = {
+        { "spiky rings of 300 points", samples::randomRing(random, samples::RingClass::spiky, 300, 11000),
+            samples::randomRing(random, samples::RingClass::spiky, 300, 10000), defaultMaxSumCrossings, false },
+        { "2-opt rings of 300 points", samples::randomRing(random, samples::RingClass::twoOpt, 300, 11000),
+            samples::reflected(samples::randomRing(random, samples::RingClass::twoOpt, 300, 6000)), 30000, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BoostPolygon<int>> sum;
+        ASSERT_NO_THROW(sum = minkowskiSum(c.a, c.b, defaultMaxRingPoints, c.limit));
+        ASSERT_EQ(sum.size(), 1u);
+        const BoostPolygon<int>& ours = sum.front();
+        const CPolygonWithHoles theirs
+            = c.wholeInCgal ? CGAL::minkowski_sum_2(toCgal(c.a), toCgal(c.b)) : cgalSumOfPieces(c.a, c.b);
+        std::vector<CPolygonWithHoles> rest;
+        CGAL::difference(theirs, toCgal(ours), std::back_inserter(rest));
+        EXPECT_TRUE(rest.empty()) << "the exact sum is not held, e.g. at " << rest.front().outer_boundary().vertex(0);
+        const auto corners = [&](const IntRing& r) {
+            for (const IntPoint& p : r) {
+                const Kernel::Point_2 q(p.x, p.y);
+                bool in = theirs.outer_boundary().bounded_side(q) != CGAL::ON_UNBOUNDED_SIDE;
+                for (auto h = theirs.holes_begin(); h != theirs.holes_end(); ++h) {
+                    in = in && h->bounded_side(q) != CGAL::ON_BOUNDED_SIDE;
+                }
+                if (!in) {
+                    EXPECT_LE(distanceToBoundary(theirs, p.x, p.y), 3.0) << "corner " << p.x << ", " << p.y;
+                }
+            }
+        };
+        corners(ours.outer);
+        for (const IntRing& h : ours.holes) {
+            corners(h);
+        }
+        const auto [theirArea, length] = areaAndLength(theirs);
+        double ourArea = std::abs(double(area(ours.outer))) / 2;
+        for (const IntRing& h : ours.holes) {
+            ourArea -= std::abs(double(area(h))) / 2;
+        }
+        const double growth = (ourArea - CGAL::to_double(theirArea)) / length;
+        EXPECT_LE(growth, 3.0);
+        // Every hole of CGAL's sum wide enough to hold grid points away from its boundary holds one of ours.
+        for (auto h = theirs.holes_begin(); h != theirs.holes_end(); ++h) {
+            if (CGAL::to_double(CGAL::abs(h->area())) <= 6 * lengthOf(*h)) {
+                continue;
+            }
+            EXPECT_TRUE(std::any_of(ours.holes.begin(), ours.holes.end(),
+                [&](const IntRing& g) {
+                    return std::all_of(g.begin(), g.end(), [&](const IntPoint& p) {
+                        return h->bounded_side(Kernel::Point_2(p.x, p.y)) != CGAL::ON_UNBOUNDED_SIDE;
+                    });
+                }))
+                << "a hole of area " << CGAL::to_double(CGAL::abs(h->area())) << " is lost";
+        }
+        std::cout << c.name << ": " << ours.outer.size() << " corners, " << ours.holes.size() << " holes, growth "
+                  << growth << " area units per unit of boundary\n";
+    }
+}
+
+// Sums made in pieces hold CGAL's exact sum for every kind of ring: under
+// limits so small (2 to 16 crossings) that one arrangement of many non-convex
+// pairs is too large, the pairs of the thousand-pair comparison (holes, fits
+// into holes, straight corners, reflections) are cut into pieces, and the
+// united sums are simple rings that hold CGAL's exact sums and grow by less
+// than three grid units along the boundary. Each pair is summed under the
+// smallest of the limits that does not refuse it (a sum that cannot be brought
+// under so small a limit is refused, never wrong).
+TEST(MinkowskiSumOracle, EveryRingClassCutIntoPiecesHoldsCgalsExactSum)
+{
+    constexpr int pairs = 400;
+    for (const samples::RingClass kind : samples::allRingClasses) {
+        std::mt19937 random(9001 + int(kind));
+        int cut = 0;
+        for (int round = 0; round < pairs; ++round) {
+            const auto [a, b] = randomPair(random, kind);
+            for (const std::size_t limit : { 2, 4, 8, 16 }) {
+                try {
+                    nkgeo::d2::exact::exactMeasure(a.outer, b.outer, false, limit);
+                    break; // one arrangement holds the sum of the outer rings
+                } catch (const SumTooLarge&) {
+                }
+                BoostPolygon<int> ours;
+                try {
+                    ours = minkowskiSum(a, b, defaultMaxRingPoints, limit);
+                } catch (const SumTooLarge&) {
+                    continue;
+                }
+                ++cut;
+                std::ostringstream what;
+                what << samples::name(kind) << " round " << round << " under " << limit << "\n  a " << describe(a)
+                     << "\n  b " << describe(b) << "\n  sum " << describe(ours);
+                const CPolygonWithHoles theirs = cgalSum(toCgal(removeCollinearPoints(a)), toCgal(b));
+                const CPolygon ourOuter = toCgal(ours.outer);
+                bool valid = ourOuter.size() >= 3 && ourOuter.is_simple()
+                    && ourOuter.orientation() == CGAL::COUNTERCLOCKWISE && !visitsAPointTwice(ours.outer);
+                for (const IntRing& h : ours.holes) {
+                    const CPolygon hole = toCgal(h);
+                    valid = valid && hole.size() >= 3 && hole.is_simple() && hole.orientation() == CGAL::CLOCKWISE
+                        && !visitsAPointTwice(h);
+                }
+                ASSERT_TRUE(valid) << what.str();
+                std::vector<CPolygonWithHoles> rest;
+                CGAL::difference(theirs, toCgal(ours), std::back_inserter(rest));
+                EXPECT_TRUE(rest.empty()) << "not held: " << what.str();
+                const auto [theirArea, length] = areaAndLength(theirs);
+                double ourArea = std::abs(double(area(ours.outer))) / 2;
+                for (const IntRing& h : ours.holes) {
+                    ourArea -= std::abs(double(area(h))) / 2;
+                }
+                EXPECT_LE(ourArea - CGAL::to_double(theirArea), 3 * std::max(1.0, length)) << what.str();
+                break;
+            }
+        }
+        // Convex pairs never cross; every other kind is cut often.
+        if (kind != samples::RingClass::convex) {
+            EXPECT_GT(cut, pairs / 20) << samples::name(kind);
+        }
+        std::cout << samples::name(kind) << ": " << pairs << " pairs, " << cut << " summed in pieces\n";
+    }
+}

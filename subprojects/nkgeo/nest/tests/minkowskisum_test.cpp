@@ -1,4 +1,7 @@
 // Convolution, ring extraction and Minkowski sums of integer rings.
+#include "exactsum.h"
+#include "randomrings.h"
+
 #include <nkgeo/nest/convolution.h>
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/pointgraph.h>
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace nkgeo;
@@ -247,9 +251,11 @@ IntRing reversedRing(IntRing ring)
 
 } // namespace
 
-// A sum whose convolution crosses itself too often is refused, by every road to
-// the kernel, before its crossings are stored: two spiky stars of 300 points
-// would need tens of gigabytes. The refusal names the limit; a pair within it is summed.
+// A sum that cannot be brought under the crossing limit, not even in pieces,
+// is refused, by every road to the kernel, before its crossings are stored:
+// under a limit of one crossing no two spiky stars are summed, and under small
+// limits the budget of all the pieces together runs out. The refusal names the
+// limit; a pair within it is summed.
 TEST(MinkowskiSum, SumsCrossingTooOftenAreRefusedWithTheLimit)
 {
     const IntRing large = spikyStar(300, 11000, 900, 0.1);
@@ -264,13 +270,13 @@ TEST(MinkowskiSum, SumsCrossingTooOftenAreRefusedWithTheLimit)
         std::function<void(std::size_t)> sum;
     };
     const Case cases[] = {
-        { "rings of 300 points", defaultMaxSumCrossings,
+        { "rings of 300 points", 1,
             [&](std::size_t limit) { minkowskiSum(large, other, defaultMaxRingPoints, limit); } },
-        { "polygons of 300 points", defaultMaxSumCrossings,
+        { "polygons of 300 points", 1,
             [&](std::size_t limit) { noFitPolygonWithHoles(first, second, defaultMaxRingPoints, limit); } },
         { "fitting into a clockwise ring", 1000,
             [&](std::size_t limit) { minkowskiSum(small, reversedRing(large), defaultMaxRingPoints, limit); } },
-        { "rings of 40 points under a small limit", 1000,
+        { "rings of 40 points under a small limit", 100,
             [&](std::size_t limit) { minkowskiSum(small, small, defaultMaxRingPoints, limit); } },
     };
     for (const Case& c : cases) {
@@ -287,4 +293,226 @@ TEST(MinkowskiSum, SumsCrossingTooOftenAreRefusedWithTheLimit)
     const std::vector<BoostPolygon<int>> sum = minkowskiSum(small, small);
     ASSERT_EQ(sum.size(), 1u);
     EXPECT_GT(area(sum.front().outer), 0);
+}
+
+namespace {
+
+IntRing translatedBack(const IntPoint& x, const IntRing& ring)
+{
+    IntRing r;
+    r.reserve(ring.size());
+    for (const IntPoint& p : ring) {
+        r.push_back({ x.x - p.x, x.y - p.y });
+    }
+    return r;
+}
+
+// The closed regions of the two rings share a point.
+bool regionsMeet(const IntRing& a, const IntRing& b)
+{
+    return samples::ringsMeet(a, b) || samples::strictlyInside(a.front(), b) || samples::strictlyInside(b.front(), a);
+}
+
+// x lies in the exact sum of the regions of a and b: x - b meets a.
+bool inExactSum(const IntPoint& x, const IntRing& a, const IntRing& b)
+{
+    return regionsMeet(a, translatedBack(x, b));
+}
+
+bool onRing(const IntPoint& p, const IntRing& ring)
+{
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const IntPoint& q = ring[i];
+        const IntPoint& r = ring[(i + 1) % ring.size()];
+        if (cross(q, r, p) == 0 && std::min(q.x, r.x) <= p.x && p.x <= std::max(q.x, r.x) && std::min(q.y, r.y) <= p.y
+            && p.y <= std::max(q.y, r.y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool insideOrOn(const IntPoint& p, const BoostPolygon<int>& polygon)
+{
+    for (const IntRing& h : polygon.holes) {
+        if (samples::strictlyInside(p, h) && !onRing(p, h)) {
+            return false;
+        }
+    }
+    return onRing(p, polygon.outer) || samples::strictlyInside(p, polygon.outer);
+}
+
+bool simpleRings(const BoostPolygon<int>& p)
+{
+    bool simple = samples::isSimple(p.outer) && orientation(p.outer) > 0;
+    for (const IntRing& h : p.holes) {
+        simple = simple && samples::isSimple(h) && orientation(h) < 0;
+    }
+    return simple;
+}
+
+// Grid points just outside the polygon's rings, about `away` units from the
+// middle of every `step`-th edge on its outer side.
+std::vector<IntPoint> pointsJustOutside(const BoostPolygon<int>& p, double away, std::size_t step)
+{
+    std::vector<IntPoint> points;
+    const auto along = [&](const IntRing& r) {
+        for (std::size_t i = 0; i < r.size(); i += step) {
+            const IntPoint& q = r[i];
+            const IntPoint& s = r[(i + 1) % r.size()];
+            const double dx = double(s.x) - q.x, dy = double(s.y) - q.y, l = std::hypot(dx, dy);
+            // Outer rings counter-clockwise and holes clockwise: the outside is on the right.
+            const IntPoint c { int(std::lround((q.x + s.x) / 2.0 + away * dy / l)),
+                int(std::lround((q.y + s.y) / 2.0 - away * dx / l)) };
+            if (!insideOrOn(c, p)) {
+                points.push_back(c);
+            }
+        }
+    };
+    along(p.outer);
+    for (const IntRing& h : p.holes) {
+        along(h);
+    }
+    return points;
+}
+
+} // namespace
+
+// Sums whose convolution crosses itself more often than one arrangement may
+// hold are made in pieces, the larger ring cut along a diagonal until each
+// piece's sum is within the limit, and the pieces' sums united: two spiky stars
+// of 300 points under the default limit (their convolution crosses some 45
+// million times), 2-opt tours of 300 points and small stars under small
+// limits. The result is one polygon of simple rings that holds the exact sum:
+// grid points just outside it lie outside the exact sum (their translate of b
+// misses a), and its corners lie within two units of the exact sum.
+TEST(MinkowskiSum, SumsBeyondOneArrangementAreMadeInPiecesThatHoldTheExactSum)
+{
+    struct Case {
+        const char* name;
+        IntRing a;
+        IntRing b;
+        std::size_t limit;
+    };
+    std::mt19937 random(81);
+    const IntRing spikyA = samples::randomRing(random, samples::RingClass::spiky, 300, 11000);
+    const IntRing spikyB = samples::randomRing(random, samples::RingClass::spiky, 300, 10000);
+    const IntRing tourA = samples::randomRing(random, samples::RingClass::twoOpt, 300, 11000);
+    const IntRing tourB = samples::reflected(samples::randomRing(random, samples::RingClass::twoOpt, 300, 6000));
+    const Case cases[] = {
+        { "spiky rings of 300 points", spikyA, spikyB, defaultMaxSumCrossings },
+        { "2-opt rings of 300 points", tourA, tourB, 30000 },
+        { "spiky stars of 40 points", spikyStar(40, 3000, 300, 0.2), spikyStar(40, 3000, 300, 0.2), 1000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BoostPolygon<int>> sum;
+        ASSERT_NO_THROW(sum = minkowskiSum(c.a, c.b, defaultMaxRingPoints, c.limit));
+        ASSERT_EQ(sum.size(), 1u);
+        const BoostPolygon<int>& p = sum.front();
+        EXPECT_TRUE(simpleRings(p));
+        std::size_t outside = 0;
+        for (const double away : { 0.8, 1.5 }) {
+            for (const IntPoint& x : pointsJustOutside(p, away, std::max<std::size_t>(1, p.outer.size() / 80))) {
+                ++outside;
+                EXPECT_FALSE(inExactSum(x, c.a, c.b)) << "at " << x.x << ", " << x.y;
+            }
+        }
+        EXPECT_GT(outside, 60u);
+        // The grid points within three units, nearest first.
+        std::vector<IntPoint> around;
+        for (int dx = -3; dx <= 3; ++dx) {
+            for (int dy = -3; dy <= 3; ++dy) {
+                if (dx * dx + dy * dy <= 9) {
+                    around.push_back({ dx, dy });
+                }
+            }
+        }
+        std::stable_sort(around.begin(), around.end(),
+            [](const IntPoint& p, const IntPoint& q) { return p.x * p.x + p.y * p.y < q.x * q.x + q.y * q.y; });
+        const auto nearExactSum = [&](const IntPoint& v) {
+            return std::any_of(around.begin(), around.end(), [&](const IntPoint& d) {
+                return inExactSum({ v.x + d.x, v.y + d.y }, c.a, c.b);
+            });
+        };
+        const std::size_t step = std::max<std::size_t>(1, p.outer.size() / 60);
+        for (std::size_t i = 0; i < p.outer.size(); i += step) {
+            EXPECT_TRUE(nearExactSum(p.outer[i])) << "corner " << p.outer[i].x << ", " << p.outer[i].y;
+        }
+        for (const IntRing& h : p.holes) {
+            for (const IntPoint& v : h) {
+                EXPECT_TRUE(nearExactSum(v)) << "hole corner " << v.x << ", " << v.y;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The region of `inner` lies in the closed region of `outer`: its corners inside
+// or on `outer`, no edges crossing, no corner of `outer` strictly inside it.
+bool withinRegion(const IntRing& inner, const IntRing& outer)
+{
+    for (const IntPoint& p : inner) {
+        if (!onRing(p, outer) && !samples::strictlyInside(p, outer)) {
+            return false;
+        }
+    }
+    for (const IntPoint& p : outer) {
+        if (!onRing(p, inner) && samples::strictlyInside(p, inner)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const IntPoint &p = inner[i], &q = inner[(i + 1) % inner.size()];
+        for (std::size_t j = 0; j < outer.size(); ++j) {
+            const IntPoint &r = outer[j], &s = outer[(j + 1) % outer.size()];
+            if (samples::sign(cross(p, q, r)) * samples::sign(cross(p, q, s)) < 0
+                && samples::sign(cross(r, s, p)) * samples::sign(cross(r, s, q)) < 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double perimeterOf(const IntRing& r)
+{
+    double l = 0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        l += std::hypot(double(r[(i + 1) % r.size()].x) - r[i].x, double(r[(i + 1) % r.size()].y) - r[i].y);
+    }
+    return l;
+}
+
+} // namespace
+
+// Fitting into a hole is made in pieces too: a spiky star whose places in a
+// spiky hole cross more often than the limit is cut, and the places are those
+// of every piece at once (the holes of the union of the pieces' sums with the
+// outside). Every corner of every place puts the star inside the hole; the
+// places cover the exact ones (measured on one arrangement) but for a rounding
+// band along their boundary.
+TEST(MinkowskiSum, FitsIntoASpikyHoleAreMadeInPiecesWithinTheExactFits)
+{
+    const IntRing star = spikyStar(40, 2400, 300, 0.1);
+    const IntRing hole = reversedRing(spikyStar(150, 11000, 3000, 0.37));
+    constexpr std::size_t limit = 20000;
+    // In one arrangement the places cross more often than the limit.
+    EXPECT_THROW(exact::exactMeasure(star, hole, true, limit), SumTooLarge);
+    std::vector<BoostPolygon<int>> fits;
+    ASSERT_NO_THROW(fits = minkowskiSum(star, hole, defaultMaxRingPoints, limit));
+    EXPECT_GT(fits.size(), 50u);
+    double ours = 0, boundary = 0;
+    for (const BoostPolygon<int>& f : fits) {
+        EXPECT_TRUE(simpleRings(f));
+        ours += double(area(f.outer)) / 2;
+        boundary += perimeterOf(f.outer);
+        for (const IntPoint& t : f.outer) {
+            EXPECT_TRUE(withinRegion(translatedBack(t, star), hole)) << "at " << t.x << ", " << t.y;
+        }
+    }
+    const exact::ExactMeasure whole = exact::exactMeasure(star, hole, true);
+    EXPECT_LE(ours, double(whole.area));
+    EXPECT_GE(ours, double(whole.area) - 3 * boundary);
 }

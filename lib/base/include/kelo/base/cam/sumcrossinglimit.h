@@ -1,8 +1,11 @@
 #pragma once
-// How often the convolution of two nesting parts may cross itself before their
-// Minkowski sum, and the nesting with it, is refused: the sum's arrangement
-// holds every crossing (about 220 bytes each), and parts with many sharp
-// pockets cross up to the square of their points.
+// How often the convolution of two nesting parts may cross itself in one
+// arrangement of their Minkowski sum: the arrangement holds every crossing
+// (about 220 bytes each), and parts with many sharp pockets cross up to the
+// square of their points. A sum beyond it is made in pieces, a part cut in two
+// again and again, each piece's sum and their unions within the limit; where
+// that does not bring it under (nkgeo::d2::SumTooLarge) the sum, and the
+// nesting with it, is refused.
 
 #include <cstddef>
 

@@ -19,8 +19,9 @@ namespace nkgeo::d2 {
 // outside of its ring: the result is then the translations t for which t - a
 // lies inside `b`'s ring (where a fits into a hole). Largest polygon first.
 // A convolution whose segments that can bound the sum cross more than
-// `maxCrossings` times is refused with SumTooLarge before their arrangement is
-// built; so are the sums below.
+// `maxCrossings` times is summed in pieces (see SumTooLarge), and refused with
+// SumTooLarge where that does not bring every arrangement under the limit,
+// before their arrangement is built; so are the sums below.
 std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b,
     std::size_t maxPoints = defaultMaxRingPoints, std::size_t maxCrossings = defaultMaxSumCrossings);
 inline std::vector<BoostPolygon<int>> minkowskiSumOfRings(const IntRing& a, const IntRing& b,
