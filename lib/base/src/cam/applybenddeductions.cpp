@@ -5,6 +5,7 @@
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanecut.h>
 #include <nkgeo/d2/halfplanemeasure.h>
 
 #include <algorithm>
@@ -91,6 +92,23 @@ Area common(const Area& a, const Area& b)
     return nkgeo::d2::intersection(Area(a), Area(b));
 }
 
+// The part of the region inside the rectangle spanned by the two x and the two
+// y values: cut on the region's own loops, by the Booleans where they cannot.
+Area within(const Area& region, double x0, double x1, double y0, double y1)
+{
+    if (const auto sides = rectangleSides(x0, x1, y0, y1)) {
+        if (auto cut = nkgeo::d2::cutLeftOfLines(region, *sides)) {
+            return std::move(*cut);
+        }
+    }
+    return common(region, rectangle(x0, x1, y0, y1));
+}
+
+Area within(const Area& region, double x0, double x1, const std::optional<Range>& y)
+{
+    return y ? within(region, x0, x1, y->low, y->high) : common(region, Area {});
+}
+
 void unite(Area& target, Area other)
 {
     target.booleanOperation(std::move(other), 0, 1);
@@ -149,7 +167,7 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
     // The flange next to the strip's end: measured on the flange's loops
     // first, cut out only when its box is needed.
     std::optional<Area> probe;
-    const auto cutProbe = [&] { return common(flange, rectangle(x0, px, py0, py1)); };
+    const auto cutProbe = [&] { return within(flange, x0, px, py0, py1); };
     if (const auto sides = rectangleSides(x0, px, py0, py1)) {
         if (nkgeo::d2::measureLeftOfLines(flange, *sides) < smallArea) {
             return {};
@@ -179,28 +197,25 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
             limit = probeBox.upper[1];
         }
         if (limit) {
-            Area corner = common(flange, rectangle(x0, x0 + e, y0 - 0.1 * s, *limit));
+            Area corner = within(flange, x0, x0 + e, y0 - 0.1 * s, *limit);
             Area moved(corner);
             return { std::move(corner), std::move(moved) };
         }
     }
     const double xa = e + L <= 0 ? -e : 0.0;
     const double xb = e > 0 ? -e : 0.0;
-    const Area reach = rectangle(xa, xb, y0, y0 + D * s);
     // A region that does not reach into the rectangle is not cut for it.
     const auto reachSides = rectangleSides(xa, xb, y0, y0 + D * s);
     const auto reachOf = [&](const Area& region) {
         if (reachSides && nkgeo::d2::measureLeftOfLines(region, *reachSides) < noOverlap) {
             return Area {};
         }
-        return common(region, reach);
+        return within(region, xa, xb, y0, y0 + D * s);
     };
     const Area flangeReach = reachOf(flange);
     const Area zoneReach = reachOf(zone);
     const double xo = e > 0 ? x0 - L : x0 + L;
-    const auto cut = [&](double yb) {
-        return std::pair<Area, Area> { Area {}, common(flange, rectangle(xo, x0 + e, yb, y0)) };
-    };
+    const auto cut = [&](double yb) { return std::pair<Area, Area> { Area {}, within(flange, xo, x0 + e, yb, y0) }; };
     if (!isEmpty(flangeReach)) {
         const auto box = flangeReach.boundingBox();
         if (s < 0 && box.upper[1] < y0 - c) {
@@ -287,8 +302,8 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
         const Area rv = rectangle(std::abs(a) * newRho, std::abs(a) * newRho + ext, y);
         const Frame2d fu = movedAlongX(su, ext);
         const Frame2d fv = movedAlongX(sv, std::abs(a) * (oldRho - newRho) - ext);
-        unite(gv, placed(common(stretched, rv), fv));
-        unite(gu, placed(common(stretched, ru), fu));
+        unite(gv, placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv));
+        unite(gu, placed(within(stretched, -(ext + 0.1), 0.0, y), fu));
         Area strips(ru);
         unite(strips, Area(rv));
         subtract(stretched, std::move(strips));
@@ -310,22 +325,22 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
             }
             const Area meeting = nkgeo::d2::shiftedOverlap(fu, fv, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meeting)) {
-                unite(joined, common(fu, rectangle(-ext, 0.0, yRange(box))));
-                unite(joined, common(fv, rectangle(arc, arc + ext, yRange(box))));
+                unite(joined, within(fu, -ext, 0.0, yRange(box)));
+                unite(joined, within(fv, arc, arc + ext, yRange(box)));
             }
         } else {
             const Area meetingU = nkgeo::d2::shiftedOverlap(fu, zone, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingU)) {
-                unite(joined, common(fu, rectangle(-ext, 0.0, yRange(box))));
+                unite(joined, within(fu, -ext, 0.0, yRange(box)));
             }
             const Area meetingV = nkgeo::d2::shiftedOverlap(zone, fv, Point2d(arc, 0), Point2d(arc, 1), 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingV)) {
-                unite(joined, common(fv, rectangle(arc, arc + ext, yRange(box))));
+                unite(joined, within(fv, arc, arc + ext, yRange(box)));
             }
         }
         const auto y = yRange(joined.boundingBox());
-        const Area nu = common(joined, rectangle(-ext, 0.0, y));
-        const Area nv = common(joined, rectangle(arc, arc + ext, y));
+        const Area nu = within(joined, -ext, 0.0, y);
+        const Area nv = within(joined, arc, arc + ext, y);
         const bool flag = arc != 0.0 && std::abs(ext) / std::abs(arc) > 0.35;
         Area newZone(joined);
         Area cutU(nu);

@@ -1,5 +1,6 @@
 #include "impl.h"
 
+#include <nkgeo/d2/segment.h>
 #include <nkgeo/kit/indexedbody.h>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace nkgeo::kit {
 namespace {
@@ -561,6 +563,148 @@ bool isLinearEdge(const IndexedBody& body, std::uint32_t edge, double tol)
                 return false;
             }
         }
+        return true;
+    });
+}
+
+namespace {
+
+// The circle through three points of the plane; none when they are collinear.
+std::optional<std::pair<Point2d, double>> circleThrough(const Point2d& a, const Point2d& b, const Point2d& c)
+{
+    const double d = 2.0 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
+    if (!(std::abs(d) > 1e-12)) {
+        return std::nullopt;
+    }
+    const double a2 = a.x() * a.x() + a.y() * a.y(), b2 = b.x() * b.x() + b.y() * b.y(),
+                 c2 = c.x() * c.x() + c.y() * c.y();
+    const Point2d center((a2 * (b.y() - c.y()) + b2 * (c.y() - a.y()) + c2 * (a.y() - b.y())) / d,
+        (a2 * (c.x() - b.x()) + b2 * (a.x() - c.x()) + c2 * (b.x() - a.x())) / d);
+    return std::pair { center, distance(center, a) };
+}
+
+Point2d planePoint(const gp_Pnt& p)
+{
+    return Point2d(p.X(), p.Y());
+}
+
+} // namespace
+
+bool exactPlanarSegments(
+    const IndexedBody& body, std::uint32_t edge, bool forward, double tol, std::vector<d2::Segment>& segments)
+{
+    return detail::guarded("edge as plane segments", false, [&] {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return false;
+        }
+        const BRepAdaptor_Curve c(e);
+        const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+        if (!std::isfinite(t0) || !std::isfinite(t1) || !(t1 > t0)) {
+            return false;
+        }
+        const gp_Pnt a = c.Value(forward ? t0 : t1);
+        const gp_Pnt b = c.Value(forward ? t1 : t0);
+        if (std::abs(a.Z()) > tol || std::abs(b.Z()) > tol) {
+            return false;
+        }
+        const Point2d from = planePoint(a);
+        const Point2d to = planePoint(b);
+        const auto type = c.GetType();
+        if (type == GeomAbs_Line) {
+            segments.emplace_back(from, to);
+            return true;
+        }
+        if (type == GeomAbs_Circle) {
+            const gp_Circ circle = c.Circle();
+            const gp_Dir axis = circle.Axis().Direction();
+            if (std::abs(std::abs(axis.Z()) - 1.0) > 1e-12 || std::abs(circle.Location().Z()) > tol) {
+                return false;
+            }
+            // The curve's parameter turns counter-clockwise about its axis.
+            const bool ccw = (axis.Z() > 0.0) == forward;
+            const Point2d center(circle.Location().X(), circle.Location().Y());
+            const bool full = std::abs(t1 - t0 - 2.0 * std::numbers::pi) < 1e-9;
+            if (!full && squaredDistance(from, to) < coincidenceSquaredDistance) {
+                // An open arc whose ends a segment would take for one point.
+                return false;
+            }
+            segments.emplace_back(
+                from, full ? from : to, center, ccw ? d2::Segment::Type::arcCcw : d2::Segment::Type::arcCw);
+            return true;
+        }
+        if (type != GeomAbs_BSplineCurve) {
+            return false;
+        }
+        const Handle(Geom_BSplineCurve) spline = c.BSpline();
+        if (spline.IsNull()) {
+            return false;
+        }
+        // Samples of the curve: their z, and their distance from the line or
+        // circle the curve is taken for, stay within a small part of the tolerance.
+        const double exact = 1e-3 * tol;
+        const auto flat = [&](double t) {
+            const gp_Pnt p = c.Value(t);
+            return std::abs(p.Z()) <= tol ? std::optional<Point2d>(planePoint(p)) : std::nullopt;
+        };
+        if (spline->Degree() == 1) {
+            // A polyline: straight between its knots.
+            std::vector<double> at { t0 };
+            for (int i = spline->FirstUKnotIndex(); i <= spline->LastUKnotIndex(); ++i) {
+                const double k = spline->Knot(i);
+                if (k > t0 + 1e-12 && k < t1 - 1e-12) {
+                    at.push_back(k);
+                }
+            }
+            at.push_back(t1);
+            if (!forward) {
+                std::reverse(at.begin(), at.end());
+            }
+            std::vector<d2::Segment> lines;
+            for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+                const auto p = flat(at[i]);
+                const auto q = flat(at[i + 1]);
+                const auto m = flat(0.5 * (at[i] + at[i + 1]));
+                if (!p || !q || !m || squaredDistance(*p, *q) < 1e-24) {
+                    return false;
+                }
+                const d2::Segment line(*p, *q);
+                const Vector2d d = *q - *p;
+                if (std::abs(cross(d, *m - *p)) / norm(d) > exact) {
+                    return false;
+                }
+                lines.push_back(line);
+            }
+            segments.insert(segments.end(), lines.begin(), lines.end());
+            return true;
+        }
+        // A curve that runs on one circle is that circle's arc.
+        const auto m = flat(0.5 * (t0 + t1));
+        if (!m || squaredDistance(from, to) < coincidenceSquaredDistance) {
+            return false;
+        }
+        const auto circle = circleThrough(from, *m, to);
+        if (!circle) {
+            return false;
+        }
+        const auto& [center, radius] = *circle;
+        constexpr int samples = 32;
+        double turned = 0.0;
+        Point2d last = from;
+        for (int i = 1; i <= samples; ++i) {
+            const double f = static_cast<double>(i) / samples;
+            const auto p = flat(forward ? t0 + f * (t1 - t0) : t1 - f * (t1 - t0));
+            if (!p || std::abs(distance(*p, center) - radius) > exact) {
+                return false;
+            }
+            const double step = cross(last - center, *p - center);
+            if (i > 1 && (step > 0.0) != (turned > 0.0)) {
+                return false;
+            }
+            turned = step > 0.0 ? 1.0 : -1.0;
+            last = *p;
+        }
+        segments.emplace_back(from, to, center, turned > 0.0 ? d2::Segment::Type::arcCcw : d2::Segment::Type::arcCw);
         return true;
     });
 }

@@ -97,7 +97,7 @@ double splitMeasure(const Area& area, const std::vector<DirectedLine>& lines)
 {
     Area part(area);
     for (const auto& line : lines) {
-        part = splitAtLine(part, line.from, line.to).first;
+        part = splitAtLineByBooleans(part, line.from, line.to).first;
     }
     return measureLeftOfLines(part, {});
 }

@@ -1,8 +1,10 @@
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanecut.h>
 
 #include <cmath>
+#include <optional>
 
 namespace nkgeo::d2 {
 namespace {
@@ -50,22 +52,48 @@ Area moved(const Area& area, const CoordinateSystem2d& cs)
     return copy;
 }
 
+// Nothing for a region too small to split, the region whole where it lies on
+// one side of the line, none where the line runs through it.
+std::optional<std::pair<Area, Area>> oneSided(const Area& area, const Point2d& p0, const Point2d& p1)
+{
+    if (area.area() < 1e-4) {
+        return std::pair<Area, Area> {};
+    }
+    const Line l = lineOf(p0, p1);
+    const Box2d b = moved(area, intoLineFrame(l, p0)).tightBoundingBox();
+    if (b.upper.y() < 0.0) {
+        return std::pair<Area, Area> { Area(), Area(area) };
+    }
+    if (b.lower.y() > 0.0) {
+        return std::pair<Area, Area> { Area(area), Area() };
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::pair<Area, Area> splitAtLine(const Area& area, const Point2d& p0, const Point2d& p1)
 {
-    if (area.area() < 1e-4) {
-        return {};
+    if (auto whole = oneSided(area, p0, p1)) {
+        return std::move(*whole);
+    }
+    // Cut on the region's own loops where they allow it, else by the Booleans.
+    auto left = cutLeftOfLines(area, { DirectedLine { p0, p1 } });
+    auto right = left ? cutLeftOfLines(area, { DirectedLine { p1, p0 } }) : std::nullopt;
+    if (!left || !right) {
+        return splitAtLineByBooleans(area, p0, p1);
+    }
+    return { std::move(*left), std::move(*right) };
+}
+
+std::pair<Area, Area> splitAtLineByBooleans(const Area& area, const Point2d& p0, const Point2d& p1)
+{
+    if (auto whole = oneSided(area, p0, p1)) {
+        return std::move(*whole);
     }
     const Line l = lineOf(p0, p1);
     Area local = moved(area, intoLineFrame(l, p0));
     const Box2d b = local.tightBoundingBox();
-    if (b.upper.y() < 0.0) {
-        return { Area(), Area(area) };
-    }
-    if (b.lower.y() > 0.0) {
-        return { Area(area), Area() };
-    }
     const Area k = createArea(Box2d { Point2d(b.lower.x() - 1.0, 0.0), Point2d(b.upper.x() + 1.0, b.upper.y() + 1.0) });
     Area left(k);
     left.booleanOperation(Area(local), 1, 1);

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace nkgeo::d2 {
+class Segment;
+}
+
 namespace nkgeo::kit {
 
 inline constexpr std::uint32_t noIndex = 0xFFFFFFFF;
@@ -108,6 +112,15 @@ double edgeLength(const IndexedBody& body, std::uint32_t edge);
 // Whether the edge's curve is a circle or circular arc, and its centre and radius.
 EdgeCircle classifyEdgeCurve(const IndexedBody& body, std::uint32_t edge);
 bool isLinearEdge(const IndexedBody& body, std::uint32_t edge, double tol);
+// The edge, run the way of its use (along its curve when `forward`), as the
+// lines and circular arcs of the plane z = 0 it is made of, appended to
+// `segments`: a line, a circle about the z axis (a closed one from its start
+// point), a spline of degree 1 (a line between each two knots), or a spline
+// that runs on one circle without turning back. False, with `segments`
+// unchanged, for any other curve or where it leaves z = 0 by more than `tol`;
+// a spline must keep to its line or circle within a thousandth of `tol`.
+bool exactPlanarSegments(
+    const IndexedBody& body, std::uint32_t edge, bool forward, double tol, std::vector<d2::Segment>& segments);
 // Points of the edge between the fractions f0 and f1 of its range within the
 // chord tolerance, from the f0 end to the f1 end; segments not longer than
 // maxLength when that is finite.

@@ -10,7 +10,11 @@
 namespace nkgeo::d2 {
 
 // (the part on the left of the line, the part on the right).
+// Cut on the area's own loops where they are lines and circular arcs, by the
+// kit's Booleans otherwise.
 std::pair<Area, Area> splitAtLine(const Area& area, const Point2d& p0, const Point2d& p1);
+// The same split made by the kit's Booleans whatever the edges.
+std::pair<Area, Area> splitAtLineByBooleans(const Area& area, const Point2d& p0, const Point2d& p1);
 // The intersection of a moved by -s n and b moved by +s n, s = (d1 + d2) / 2.
 Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
 

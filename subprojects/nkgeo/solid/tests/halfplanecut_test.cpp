@@ -1,0 +1,249 @@
+#include "samearea.h"
+
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/d2/areasplit.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanecut.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/indexedbody.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace nkgeo;
+using namespace nkgeo::d2;
+
+namespace {
+
+Polygon loop(const std::vector<Point2d>& corners)
+{
+    Path path;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        path.push_back(Segment(corners[i], corners[(i + 1) % corners.size()]));
+    }
+    return Polygon(path);
+}
+
+Polygon circle(const Point2d& c, double r, bool clockwise)
+{
+    const Point2d a(c.x() + r, c.y()), b(c.x() - r, c.y());
+    const auto type = clockwise ? Segment::Type::arcCw : Segment::Type::arcCcw;
+    return Polygon(Path { Segment(a, b, c, type), Segment(b, a, c, type) });
+}
+
+Area region(Polygon outer, std::vector<Polygon> holes = {})
+{
+    InnerOuterPolygon r;
+    r.outerPolygon = std::move(outer);
+    r.innerPolygons = std::move(holes);
+    return createArea(r);
+}
+
+Area squareWithRoundHole()
+{
+    return region(loop({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }), { circle(Point2d(5, 5), 2, true) });
+}
+
+// A square with a square hole whose lower side runs along y = 4.
+Area squareWithSquareHole()
+{
+    return region(loop({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }), { loop({ { 3, 4 }, { 3, 7 }, { 7, 7 }, { 7, 4 } }) });
+}
+
+// A slot along x from (0, 0) to (6, 0) of half width 1: two lines and two half circles.
+Area slot()
+{
+    return region(Polygon(Path { Segment(Point2d(0, -1), Point2d(6, -1)),
+        Segment(Point2d(6, -1), Point2d(6, 1), Point2d(6, 0), Segment::Type::arcCcw), Segment(Point2d(6, 1), Point2d(0, 1)),
+        Segment(Point2d(0, 1), Point2d(0, -1), Point2d(0, 0), Segment::Type::arcCcw) }));
+}
+
+Area disc()
+{
+    return region(circle(Point2d(0, 0), 3, false));
+}
+
+// An L: the line x = 1 crosses its outline twice below y = 1 and again above.
+Area ell()
+{
+    return region(loop({ { 0, 0 }, { 4, 0 }, { 4, 1 }, { 1, 1 }, { 1, 4 }, { 0, 4 } }));
+}
+
+// A U open to +y with a hole in each arm; a round one in the right arm.
+Area yoke()
+{
+    return region(loop({ { 0, 0 }, { 6, 0 }, { 6, 4 }, { 4, 4 }, { 4, 1 }, { 2, 1 }, { 2, 4 }, { 0, 4 } }),
+        { loop({ { 0.5, 2 }, { 0.5, 3 }, { 1.5, 3 }, { 1.5, 2 } }), circle(Point2d(5, 2.5), 0.5, true) });
+}
+
+Area twoPieces()
+{
+    InnerOuterPolygon a;
+    a.outerPolygon = loop({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } });
+    InnerOuterPolygon b;
+    b.outerPolygon = circle(Point2d(6, 1), 1, false);
+    return createArea(std::vector<InnerOuterPolygon> { a, b });
+}
+
+// The square with the round hole mirrored in x = 0: its face now looks down.
+Area mirrored()
+{
+    Area area = squareWithRoundHole();
+    CoordinateSystem2d cs;
+    cs.rotationMatrix.entries = { -1.0, 0.0, 0.0, 1.0 };
+    area.transform(cs);
+    return area;
+}
+
+DirectedLine ln(double x0, double y0, double x1, double y1)
+{
+    return { Point2d(x0, y0), Point2d(x1, y1) };
+}
+
+struct Case {
+    std::string name;
+    std::function<Area()> area;
+    DirectedLine line;
+    // The cut leaves regions that meet in a point on the line: the Booleans make it.
+    bool meets = false;
+};
+
+} // namespace
+
+// Both sides of the split cut on the loops are the regions the Booleans cut:
+// holes crossed, beside the line on either side and opened by it, arcs
+// tangent to the line and crossed twice, edges along the line either way,
+// lines through corners, regions on one side and lines that miss them.
+TEST(HalfPlaneCut, SplitMatchesTheBooleans)
+{
+    const std::vector<Case> cases {
+        { "hole crossed", squareWithRoundHole, ln(5, 0, 5, 1) },
+        { "hole crossed, other way", squareWithRoundHole, ln(5, 1, 5, 0) },
+        { "hole crossed off its centre", squareWithRoundHole, ln(0, 3.5, 1, 3.5) },
+        { "hole wholly on the right", squareWithRoundHole, ln(8, 0, 8, 1) },
+        { "hole wholly on the left", squareWithRoundHole, ln(2, 0, 2, 1) },
+        { "hole tangent to the line at a corner", squareWithRoundHole, ln(3, 1, 3, 0), true },
+        { "hole tangent to the line, other way", squareWithRoundHole, ln(3, 0, 3, 1) },
+        { "hole's side along the line", squareWithSquareHole, ln(0, 4, 1, 4) },
+        { "hole's side along the line, other way", squareWithSquareHole, ln(1, 4, 0, 4) },
+        { "hole's corners on a slanted line", squareWithSquareHole, ln(3, 4, 7, 7) },
+        { "disc tangent, outside", disc, ln(-1, 3, 1, 3) },
+        { "disc tangent, inside", disc, ln(1, 3, -1, 3) },
+        { "disc cut off its centre", disc, ln(1.2, -1, 1.2, 1) },
+        { "disc cut through its centre", disc, ln(0, -1, 0, 1) },
+        { "disc through its arcs' joints", disc, ln(-4, 0, 4, 0) },
+        { "slot's arc crossed twice", slot, ln(6.5, 1, 6.5, -1) },
+        { "slot at the arc's joints", slot, ln(6, -1, 6, 1) },
+        { "slot along its side", slot, ln(0, 1, 6, 1) },
+        { "slot slanted", slot, ln(0, -1.5, 6, 1.5) },
+        { "edge along the line, outside", ell, ln(0, 1, 0, 0) },
+        { "edge along the line, inside", ell, ln(0, 0, 0, 1) },
+        { "inner edge along the line", ell, ln(1, 0, 1, 1) },
+        { "inner edge along the line, other way", ell, ln(1, 1, 1, 0) },
+        { "line through a corner", ell, ln(0, 0, 4, 4) },
+        { "line through two corners", ell, ln(4, 1, 1, 4) },
+        { "line through a reflex corner", ell, ln(0, 2, 1, 1), true },
+        { "arms cut apart, holes kept in each", yoke, ln(0, 1.5, 1, 1.5) },
+        { "arms cut apart, other way", yoke, ln(1, 1.5, 0, 1.5) },
+        { "arms and holes crossed", yoke, ln(0, 2.5, 1, 2.5) },
+        { "arms crossed slanted", yoke, ln(0, 3.2, 6, 1.4) },
+        { "two pieces, one cut", twoPieces, ln(6, -1, 6, 3) },
+        { "two pieces, between them", twoPieces, ln(3, 1, 3, 0) },
+        { "two pieces, the disc tangent", twoPieces, ln(0, 2, 1, 2) },
+        { "region wholly left", squareWithRoundHole, ln(20, 0, 20, 1) },
+        { "region wholly right", squareWithRoundHole, ln(-1, 0, -1, 1) },
+        { "line along the region's side", squareWithRoundHole, ln(0, 0, 1, 0) },
+        { "line along the region's side, other way", squareWithRoundHole, ln(1, 0, 0, 0) },
+        { "mirrored face", mirrored, ln(-5, 0, -5, 1) },
+        { "mirrored face, hole wholly on one side", mirrored, ln(0, 8, 1, 8) },
+    };
+    for (const auto& c : cases) {
+        const Area area = c.area();
+        // Only where pieces would meet in a point are the Booleans asked.
+        EXPECT_EQ(cutLeftOfLines(area, { c.line }).has_value(), !c.meets) << c.name;
+        const auto [left, right] = splitAtLine(area, c.line.from, c.line.to);
+        const auto [boolLeft, boolRight] = splitAtLineByBooleans(area, c.line.from, c.line.to);
+        EXPECT_EQ(nkgeo::testing::areaDifference(left, boolLeft, 1e-6), "") << c.name << ", left";
+        EXPECT_EQ(nkgeo::testing::areaDifference(right, boolRight, 1e-6), "") << c.name << ", right";
+        EXPECT_EQ(left.hasRegion(), boolLeft.hasRegion()) << c.name;
+        EXPECT_EQ(right.hasRegion(), boolRight.hasRegion()) << c.name;
+    }
+}
+
+// Several lines in turn cut a region as the splits at each line in turn do.
+TEST(HalfPlaneCut, LinesInTurnMatchTheSplitsInTurn)
+{
+    const std::vector<std::pair<std::function<Area()>, std::vector<DirectedLine>>> cases {
+        { squareWithRoundHole, { ln(3.5, 0, 6.5, 0), ln(6.5, 0, 6.5, 10), ln(6.5, 10, 3.5, 10), ln(3.5, 10, 3.5, 0) } },
+        { yoke, { ln(0, 1.5, 1, 1.5), ln(5, 0, 5, 1) } },
+        { slot, { ln(6.5, 1, 6.5, -1), ln(0, 0.5, 1, 0.5) } },
+        { twoPieces, { ln(1, -1, 1, 3), ln(0, 1, 10, 1) } },
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Area area = cases[i].first();
+        Area expected(area);
+        for (const auto& line : cases[i].second) {
+            expected = splitAtLineByBooleans(expected, line.from, line.to).first;
+        }
+        const auto cut = cutLeftOfLines(area, cases[i].second);
+        ASSERT_TRUE(cut.has_value()) << "case " << i;
+        EXPECT_EQ(nkgeo::testing::areaDifference(*cut, expected, 1e-6), "") << "case " << i;
+    }
+}
+
+// A wavy top edge through (0, 0) and (10, 0) over a rectangle down to y = -5.
+Area wavy()
+{
+    std::vector<Point3d> points;
+    for (int i = 0; i <= 20; ++i) {
+        points.emplace_back(0.5 * i, std::sin(0.5 * i), 0.0);
+    }
+    std::reverse(points.begin(), points.end());
+    const kit::Curve top = kit::interpolatedCurve(points, {}, 1e-6);
+    return createAreaFromCurves({ kit::lineCurve(Point3d(0, 0, 0), Point3d(0, -5, 0)),
+                                    kit::lineCurve(Point3d(0, -5, 0), Point3d(10, -5, 0)),
+                                    kit::lineCurve(Point3d(10, -5, 0), Point3d(10, std::sin(10.0), 0)), top },
+        1e-4);
+}
+
+// Edges held as splines that are lines and arcs are cut on the loops; other
+// curves are left to the Booleans, which the split still gives.
+TEST(HalfPlaneCut, SplinesOfLinesAndArcsAreCutOtherCurvesGoToTheBooleans)
+{
+    const Area splines = rebuildFromEdgeCurves(squareWithRoundHole());
+    const Area free = wavy();
+    ASSERT_FALSE(free.isEmptyOperand());
+    for (const auto& [name, area, native] :
+        { std::tuple { "splines", &splines, true }, std::tuple { "free curve", &free, false } }) {
+        for (const auto& line : { ln(5, 0, 5, 1), ln(0, -1, 1, -1), ln(3, 0, 7, 1) }) {
+            EXPECT_EQ(cutLeftOfLines(*area, { line }).has_value(), native) << name;
+            const auto [left, right] = splitAtLine(*area, line.from, line.to);
+            const auto [boolLeft, boolRight] = splitAtLineByBooleans(*area, line.from, line.to);
+            EXPECT_EQ(nkgeo::testing::areaDifference(left, boolLeft, 1e-6), "") << name;
+            EXPECT_EQ(nkgeo::testing::areaDifference(right, boolRight, 1e-6), "") << name;
+        }
+    }
+}
+
+TEST(HalfPlaneCut, NoLineNoRegionAndAPoint)
+{
+    const Area area = squareWithRoundHole();
+    const auto whole = cutLeftOfLines(area, {});
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(nkgeo::testing::areaDifference(*whole, area, 1e-9), "");
+    const auto none = cutLeftOfLines(Area(), { ln(0, 0, 0, 1) });
+    ASSERT_TRUE(none.has_value());
+    EXPECT_FALSE(none->hasRegion());
+    const auto outside = cutLeftOfLines(area, { ln(-1, 0, -1, 1) });
+    ASSERT_TRUE(outside.has_value());
+    EXPECT_TRUE(outside->isEmptyOperand());
+    EXPECT_THROW(cutLeftOfLines(area, { ln(1, 1, 1, 1) }), NKexception);
+}
