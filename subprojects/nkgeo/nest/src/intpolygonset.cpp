@@ -22,21 +22,7 @@ std::vector<std::int32_t> withoutDegenerateCorners(const RectilinearPolygon& pol
         return {};
     }
     std::vector<IntPoint> points = toPoints(polygon);
-    bool changed = true;
-    while (changed && points.size() >= 4) {
-        changed = false;
-        for (std::size_t i = 0; i < points.size() && points.size() >= 4; ++i) {
-            const std::size_t n = points.size();
-            const IntPoint& prev = points[(i + n - 1) % n];
-            const IntPoint& cur = points[i];
-            const IntPoint& next = points[(i + 1) % n];
-            if ((prev.x == cur.x && cur.x == next.x) || (prev.y == cur.y && cur.y == next.y)) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                changed = true;
-                break;
-            }
-        }
-    }
+    dropDegenerateCorners(points);
     if (points.size() < 4) {
         return {};
     }

@@ -155,6 +155,27 @@ std::vector<IntPoint> toPoints(const RectilinearPolygon& polygon)
     return points;
 }
 
+void dropDegenerateCorners(std::vector<IntPoint>& points)
+{
+    // Each pass ends at the first corner dropped and starts again from the
+    // front; a ring without degenerate corners takes one pass.
+    bool changed = true;
+    while (changed && points.size() >= 4) {
+        changed = false;
+        for (std::size_t i = 0; i < points.size() && points.size() >= 4; ++i) {
+            const std::size_t n = points.size();
+            const IntPoint& prev = points[(i + n - 1) % n];
+            const IntPoint& cur = points[i];
+            const IntPoint& next = points[(i + 1) % n];
+            if ((prev.x == cur.x && cur.x == next.x) || (prev.y == cur.y && cur.y == next.y)) {
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+                break;
+            }
+        }
+    }
+}
+
 bool isOnLineOrEnd(const IntPoint& p1, std::int32_t x, std::int32_t y, const IntPoint& p2)
 {
     if ((x == p1.x && y == p1.y) || (x == p2.x && y == p2.y)) {

@@ -33,23 +33,7 @@ std::size_t cornersLeft(const RectilinearPolygon& ring, std::vector<IntPoint>& p
     for (std::size_t i = 0; i < c.size(); ++i) {
         points.push_back(i % 2 == 0 ? IntPoint { c[i], c[i + 1] } : IntPoint { c[(i + 1) % c.size()], c[i] });
     }
-    // Each pass ends at the first corner dropped and starts again from the
-    // front; a ring without degenerate corners takes one pass.
-    bool changed = true;
-    while (changed && points.size() >= 4) {
-        changed = false;
-        for (std::size_t i = 0; i < points.size() && points.size() >= 4; ++i) {
-            const std::size_t n = points.size();
-            const IntPoint& prev = points[(i + n - 1) % n];
-            const IntPoint& cur = points[i];
-            const IntPoint& next = points[(i + 1) % n];
-            if ((prev.x == cur.x && cur.x == next.x) || (prev.y == cur.y && cur.y == next.y)) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                changed = true;
-                break;
-            }
-        }
-    }
+    dropDegenerateCorners(points);
     return points.size() < 4 ? 0 : points.size();
 }
 

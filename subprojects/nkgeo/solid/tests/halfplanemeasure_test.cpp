@@ -1,3 +1,5 @@
+#include "drawnregions.h"
+
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
@@ -13,82 +15,15 @@
 
 using namespace nkgeo;
 using namespace nkgeo::d2;
+using namespace nkgeo::testing;
 
 namespace {
-
-Polygon loop(const std::vector<Point2d>& corners)
-{
-    Path path;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        path.push_back(Segment(corners[i], corners[(i + 1) % corners.size()]));
-    }
-    return Polygon(path);
-}
-
-Polygon circle(const Point2d& c, double r, bool clockwise)
-{
-    const Point2d a(c.x() + r, c.y()), b(c.x() - r, c.y());
-    const auto type = clockwise ? Segment::Type::arcCw : Segment::Type::arcCcw;
-    return Polygon(Path { Segment(a, b, c, type), Segment(b, a, c, type) });
-}
-
-// A slot along x from (0, 0) to (6, 0) of half width 1: two lines and two half circles.
-Polygon slotLoop()
-{
-    return Polygon(Path { Segment(Point2d(0, -1), Point2d(6, -1)),
-        Segment(Point2d(6, -1), Point2d(6, 1), Point2d(6, 0), Segment::Type::arcCcw),
-        Segment(Point2d(6, 1), Point2d(0, 1)),
-        Segment(Point2d(0, 1), Point2d(0, -1), Point2d(0, 0), Segment::Type::arcCcw) });
-}
-
-Area region(Polygon outer, std::vector<Polygon> holes = {})
-{
-    InnerOuterPolygon r;
-    r.outerPolygon = std::move(outer);
-    r.innerPolygons = std::move(holes);
-    return createArea(r);
-}
-
-Area slot()
-{
-    return region(slotLoop());
-}
-
-Area squareWithRoundHole()
-{
-    return region(loop({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }), { circle(Point2d(5, 5), 2, true) });
-}
-
-// An L: the line x = 1 crosses its outline twice below y = 1 and again above.
-Area ell()
-{
-    return region(loop({ { 0, 0 }, { 4, 0 }, { 4, 1 }, { 1, 1 }, { 1, 4 }, { 0, 4 } }));
-}
 
 // A U open to +y: a line y = 2 leaves through one arm and comes back through the other.
 Area yoke()
 {
     return region(loop({ { 0, 0 }, { 6, 0 }, { 6, 4 }, { 4, 4 }, { 4, 1 }, { 2, 1 }, { 2, 4 }, { 0, 4 } }),
         { loop({ { 0.5, 2 }, { 0.5, 3 }, { 1.5, 3 }, { 1.5, 2 } }) });
-}
-
-Area twoPieces()
-{
-    InnerOuterPolygon a;
-    a.outerPolygon = loop({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } });
-    InnerOuterPolygon b;
-    b.outerPolygon = circle(Point2d(6, 1), 1, false);
-    return createArea(std::vector<InnerOuterPolygon> { a, b });
-}
-
-// The square with the round hole mirrored in x = 0: its face now looks down.
-Area mirrored()
-{
-    Area area = squareWithRoundHole();
-    CoordinateSystem2d cs;
-    cs.rotationMatrix.entries = { -1.0, 0.0, 0.0, 1.0 };
-    area.transform(cs);
-    return area;
 }
 
 // The Boolean road: the part left of every line cut off by splitting at each
@@ -100,11 +35,6 @@ double splitMeasure(const Area& area, const std::vector<DirectedLine>& lines)
         part = splitAtLineByBooleans(part, line.from, line.to).first;
     }
     return measureLeftOfLines(part, {});
-}
-
-DirectedLine ln(double x0, double y0, double x1, double y1)
-{
-    return { Point2d(x0, y0), Point2d(x1, y1) };
 }
 
 struct Case {

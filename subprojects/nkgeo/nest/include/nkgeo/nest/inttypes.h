@@ -181,6 +181,10 @@ void reverse(RectilinearPolygon& polygon);
 IntPoint vertexAt(const RectilinearPolygon& polygon, std::size_t i);
 std::int32_t vertexYAt(const RectilinearPolygon& polygon, std::size_t i);
 std::vector<IntPoint> toPoints(const RectilinearPolygon& polygon);
+// Drops repeated and collinear corners of an axis-parallel ring one at a time,
+// as the polygon sets clean their rings; a ring left with fewer than four
+// corners encloses nothing.
+void dropDegenerateCorners(std::vector<IntPoint>& points);
 // (x, y) is p1 or p2, or lies on the line through them (no range test); the
 // cross products wrap in 32 bits, as the collinearity tests of the compact
 // rings expect.
