@@ -120,8 +120,7 @@ std::optional<std::vector<Piece>> pieces(const Loop& loop, const Cut& cut, doubl
             parts.push_back(s);
         } else if (isFullCircle(s)) {
             for (std::size_t k = 0; k < fractions.size(); ++k) {
-                parts.push_back(
-                    piece(s, pointAt(s, fractions[k]), pointAt(s, fractions[(k + 1) % fractions.size()])));
+                parts.push_back(piece(s, pointAt(s, fractions[k]), pointAt(s, fractions[(k + 1) % fractions.size()])));
             }
         } else {
             Point2d start = s.from;
@@ -195,8 +194,7 @@ bool inside(const Point2d& q, const Loop& loop)
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Point2d& a = polygon[i];
         const Point2d& b = polygon[j];
-        if ((a.y() > q.y()) != (b.y() > q.y())
-            && q.x() < (b.x() - a.x()) * (q.y() - a.y()) / (b.y() - a.y()) + a.x()) {
+        if ((a.y() > q.y()) != (b.y() > q.y()) && q.x() < (b.x() - a.x()) * (q.y() - a.y()) / (b.y() - a.y()) + a.x()) {
             in = !in;
         }
     }
@@ -250,9 +248,8 @@ std::optional<FaceCut> cutFace(const Face& face, const Cut& cut, double tol)
             return std::nullopt;
         }
         const auto& ps = *split;
-        const auto kept = static_cast<std::size_t>(std::count_if(ps.begin(), ps.end(), [](const Piece& p) {
-            return p.kept;
-        }));
+        const auto kept
+            = static_cast<std::size_t>(std::count_if(ps.begin(), ps.end(), [](const Piece& p) { return p.kept; }));
         if (kept == ps.size()) {
             Loop loop;
             for (const auto& p : ps) {
