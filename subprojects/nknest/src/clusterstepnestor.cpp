@@ -3,6 +3,7 @@
 #include "problem.h"
 #include "sheets.h"
 
+#include <nkcore/nkstd/pooled/pool.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/enclosingshapes.h>
 #include <nkgeo/nest/polygonfrompoints.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -49,6 +51,42 @@ std::vector<api::InputIop>& preprocessedParts(std::vector<api::InputIop>& parts,
     return parts;
 }
 
+// The block of copies of part `i` that one sheet of `sub` holds, if the part
+// is needed often enough for blocks of it to pay.
+std::optional<Cluster> probeCluster(const std::vector<api::InputIop>& parts, std::size_t i,
+    const api::GlobalSettings& sub, const detail::Deadline& deadline)
+{
+    const std::int64_t rest = parts[i].minCount;
+    if (rest <= 0) {
+        return std::nullopt;
+    }
+    api::InputIop single = parts[i];
+    single.minCount = static_cast<std::int32_t>(rest);
+    const auto sheets = detail::sequentialSheets({ single }, sub, 1, deadline, true);
+    if (sheets.empty()) {
+        return std::nullopt;
+    }
+    const auto n = static_cast<std::int64_t>(sheets.back().nestedParts.size());
+    if (n <= 1 || rest <= n || static_cast<std::int64_t>(static_cast<double>(rest / n) * 0.9375) < 1) {
+        return std::nullopt;
+    }
+    Cluster cluster;
+    cluster.inputIndex = static_cast<std::uint32_t>(i);
+    cluster.placements = sheets.back().nestedParts;
+    for (auto& m : cluster.placements) {
+        m.partIndex = cluster.inputIndex;
+    }
+    cluster.outline = clusterOutline(parts[i], cluster.placements);
+    cluster.preprocessed.iop = cluster.outline;
+    return cluster;
+}
+
+// What the probe of one part gave, or what it threw.
+struct Probe {
+    std::optional<Cluster> cluster;
+    std::exception_ptr failure;
+};
+
 std::vector<Cluster> makeClusters(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, const detail::Deadline& deadline)
 {
@@ -60,31 +98,49 @@ std::vector<Cluster> makeClusters(
     sub.boundaryArea = w * h;
     sub.maxWeight = settings.maxWeight * 0.00390625;
     sub.requireAllPlaceable = true;
-    std::vector<Cluster> clusters;
+    std::vector<std::size_t> probed;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::int64_t rest = parts[i].minCount;
-        if (rest <= 0) {
-            continue;
+        if (parts[i].minCount > 0) {
+            probed.push_back(i);
         }
-        api::InputIop single = parts[i];
-        single.minCount = static_cast<std::int32_t>(rest);
-        const auto sheets = detail::sequentialSheets({ single }, sub, 1, deadline, true);
-        if (sheets.empty()) {
-            continue;
+    }
+    std::vector<Cluster> clusters;
+    const unsigned workers = detail::workerCount(settings.threadCount);
+    if (workers <= 1 || probed.size() <= 1) {
+        for (const std::size_t i : probed) {
+            if (auto cluster = probeCluster(parts, i, sub, deadline)) {
+                clusters.push_back(std::move(*cluster));
+            }
         }
-        const auto n = static_cast<std::int64_t>(sheets.back().nestedParts.size());
-        if (n <= 1 || rest <= n || static_cast<std::int64_t>(static_cast<double>(rest / n) * 0.9375) < 1) {
-            continue;
+        return clusters;
+    }
+    // The probes are small searches that do not depend on each other, too
+    // small for their evaluations to be shared out: they run side by side,
+    // each on one thread (a layout does not depend on the count of threads).
+    // The first part whose probe throws throws, as if they ran in order.
+    sub.threadCount = 1;
+    const auto probe = [&parts, &sub, &deadline](std::size_t i) {
+        Probe result;
+        try {
+            result.cluster = probeCluster(parts, i, sub, deadline);
+        } catch (...) {
+            result.failure = std::current_exception();
         }
-        Cluster cluster;
-        cluster.inputIndex = static_cast<std::uint32_t>(i);
-        cluster.placements = sheets.back().nestedParts;
-        for (auto& m : cluster.placements) {
-            m.partIndex = cluster.inputIndex;
+        return result;
+    };
+    std::vector<Probe> probes;
+    {
+        nkstd::pooled::Pool<std::size_t, Probe, decltype(probe)> pool(
+            std::min<std::size_t>(workers, probed.size()), probe);
+        probes = pool.run(probed);
+    }
+    for (auto& result : probes) {
+        if (result.failure) {
+            std::rethrow_exception(result.failure);
         }
-        cluster.outline = clusterOutline(parts[i], cluster.placements);
-        cluster.preprocessed.iop = cluster.outline;
-        clusters.push_back(std::move(cluster));
+        if (result.cluster) {
+            clusters.push_back(std::move(*result.cluster));
+        }
     }
     return clusters;
 }

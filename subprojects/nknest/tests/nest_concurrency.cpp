@@ -67,3 +67,29 @@ TEST(NestConcurrency, PooledSearchesInParallelCalls)
         EXPECT_LE(n, 12u);
     }
 }
+
+TEST(NestConcurrency, BlocksArePreNestedSideBySide)
+{
+    spdlog::default_logger_raw();
+    // A sixteenth of the sheet holds several copies of each part: every part
+    // is pre-nested as a block, each by a small search of its own.
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 400, 0 }, { 400, 200 }, { 0, 200 } }, 1.0));
+    settings.populationSize = 8;
+    settings.eliteCount = 2;
+    settings.generationLimit = 2;
+    settings.stagnationLimit = 0;
+    settings.timeLimit = 0;
+    settings.threadCount = 4;
+    std::vector<nknest::api::InputIop> parts {
+        part({ { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } }, 25, { 0 }),
+        part({ { 0, 0 }, { 6, 0 }, { 6, 2 }, { 0, 2 } }, 50, { 0 }),
+        part({ { 0, 0 }, { 8, 0 }, { 8, 3 }, { 3, 3 }, { 3, 6 }, { 0, 6 } }, 20, { 0 }),
+    };
+    const auto result = nknest::nest(parts, settings, 1);
+    std::size_t placed = 0;
+    for (const auto& n : result.nestings) {
+        placed += n.nestedParts.size();
+    }
+    EXPECT_EQ(placed, 95u);
+}

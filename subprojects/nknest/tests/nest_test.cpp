@@ -494,38 +494,72 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
 {
     const std::vector<Point2d> lShape { { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } };
     const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
-    std::vector<nknest::api::InputIop> parts { part(lShape, 5, 5, { 0, pi / 2, pi, 3 * pi / 2 }),
-        part(triangle, 7, 7, { 0, pi }) };
-    numbered(parts);
-    auto settings = quickSettings(rectangle(0, 0, 150, 80));
-    settings.populationSize = 12;
-    settings.eliteCount = 3;
-    settings.generationLimit = 6;
-    settings.stagnationLimit = 4;
-    for (const auto& concepts : std::vector<std::vector<std::int32_t>> { { 0 }, { 1, 0 } }) {
-        settings.angleConcepts = concepts;
-        std::vector<nknest::api::Result> results;
-        // A time limit that does not strike is a hard stop only: it changes nothing.
-        for (const std::int64_t limit :
-            { std::int64_t { 0 }, std::int64_t { kelo::testing::scaledSeconds(600) } * 1000000 }) {
-            settings.timeLimit = limit;
-            for (int threads : { 1, 0, 8 }) {
-                settings.threadCount = threads;
-                results.push_back(nknest::nest(parts, settings, -1));
+    const std::vector<Point2d> square { { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } };
+    const std::vector<Point2d> step { { 0, 0 }, { 8, 0 }, { 8, 3 }, { 3, 3 }, { 3, 6 }, { 0, 6 } };
+    const std::vector<Point2d> bar { { 0, 0 }, { 6, 0 }, { 6, 2 }, { 0, 2 } };
+    struct Case {
+        const char* name;
+        nkgeo::d2::Polygon boundary;
+        std::vector<nknest::api::InputIop> parts;
+        // What the pre-nesting of blocks says it made.
+        const char* blocks;
+    };
+    std::vector<Case> cases {
+        { "no blocks", rectangle(0, 0, 150, 80),
+            { part(lShape, 5, 5, { 0, pi / 2, pi, 3 * pi / 2 }), part(triangle, 7, 7, { 0, pi }) }, nullptr },
+        // Three parts needed often enough to go in blocks, each block
+        // pre-nested by a search of its own; the triangle does not fit the
+        // piece of the sheet a block is made on.
+        { "blocks of three parts", rectangle(0, 0, 400, 200),
+            { part(square, 25, 25, { 0, pi / 2 }), part(step, 20, 20, { 0, pi }), part(bar, 50, 50, { 0 }),
+                part(triangle, 3, 3, { 0, pi }) },
+            "nesting: 3 of 4 parts pre-nested as blocks" },
+    };
+    for (auto& c : cases) {
+        numbered(c.parts);
+    }
+    for (const auto& [name, boundary, parts, blocks] : cases) {
+        SCOPED_TRACE(name);
+        auto settings = quickSettings(boundary);
+        settings.populationSize = 12;
+        settings.eliteCount = 3;
+        settings.generationLimit = 6;
+        settings.stagnationLimit = 4;
+        for (const auto& concepts : std::vector<std::vector<std::int32_t>> { { 0 }, { 1, 0 } }) {
+            settings.angleConcepts = concepts;
+            std::vector<nknest::api::Result> results;
+            // A time limit that does not strike is a hard stop only: it changes nothing.
+            for (const std::int64_t limit :
+                { std::int64_t { 0 }, std::int64_t { kelo::testing::scaledSeconds(600) } * 1000000 }) {
+                settings.timeLimit = limit;
+                for (int threads : { 1, 0, 8 }) {
+                    settings.threadCount = threads;
+                    const kelo::testing::LogCapture log;
+                    results.push_back(nknest::nest(parts, settings, -1));
+                    const auto said = log.messages(spdlog::level::debug);
+                    const bool made = std::find_if(said.begin(), said.end(), [](const std::string& m) {
+                        return m.find("pre-nested as blocks") != std::string::npos;
+                    }) != said.end();
+                    if (blocks != nullptr) {
+                        EXPECT_NE(std::find(said.begin(), said.end(), blocks), said.end()) << threads;
+                    } else {
+                        EXPECT_FALSE(made) << threads;
+                    }
+                }
             }
-        }
-        ASSERT_FALSE(results[0].nestings.empty());
-        for (std::size_t r = 1; r < results.size(); ++r) {
-            ASSERT_EQ(results[r].nestings.size(), results[0].nestings.size());
-            for (std::size_t n = 0; n < results[0].nestings.size(); ++n) {
-                const auto& a = results[0].nestings[n];
-                const auto& b = results[r].nestings[n];
-                EXPECT_EQ(a.multiplicity, b.multiplicity);
-                ASSERT_EQ(a.nestedParts.size(), b.nestedParts.size());
-                for (std::size_t k = 0; k < a.nestedParts.size(); ++k) {
-                    EXPECT_EQ(a.nestedParts[k].partIndex, b.nestedParts[k].partIndex);
-                    // Bit for bit, not within a tolerance.
-                    EXPECT_EQ(a.nestedParts[k].placement, b.nestedParts[k].placement);
+            ASSERT_FALSE(results[0].nestings.empty());
+            for (std::size_t r = 1; r < results.size(); ++r) {
+                ASSERT_EQ(results[r].nestings.size(), results[0].nestings.size());
+                for (std::size_t n = 0; n < results[0].nestings.size(); ++n) {
+                    const auto& a = results[0].nestings[n];
+                    const auto& b = results[r].nestings[n];
+                    EXPECT_EQ(a.multiplicity, b.multiplicity);
+                    ASSERT_EQ(a.nestedParts.size(), b.nestedParts.size());
+                    for (std::size_t k = 0; k < a.nestedParts.size(); ++k) {
+                        EXPECT_EQ(a.nestedParts[k].partIndex, b.nestedParts[k].partIndex);
+                        // Bit for bit, not within a tolerance.
+                        EXPECT_EQ(a.nestedParts[k].placement, b.nestedParts[k].placement);
+                    }
                 }
             }
         }
