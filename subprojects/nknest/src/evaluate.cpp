@@ -8,6 +8,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace nknest::detail {
 
@@ -308,9 +309,51 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
     return evaluate(problem, instances, genes, termination, evaluated, weights, scratch);
 }
 
+namespace {
+
+bool itemLess(const PlacementRecord& a, const PlacementRecord& b)
+{
+    return std::tie(a.part, a.variant, a.strategy) < std::tie(b.part, b.variant, b.strategy);
+}
+
+bool itemsLess(const std::vector<PlacementRecord>& a, const std::vector<PlacementRecord>& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), itemLess);
+}
+
+// The count of leading items that `a` and `b` share.
+std::size_t sharedItems(const std::vector<PlacementRecord>& a, const std::vector<PlacementRecord>& b)
+{
+    std::size_t common = 0;
+    while (common < a.size() && common < b.size() && a[common].sameItem(b[common])) {
+        ++common;
+    }
+    return common;
+}
+
+} // namespace
+
+void addToEvaluatedOrder(const std::vector<SearchResult>& evaluated, std::size_t first, EvaluatedOrder& order)
+{
+    const auto less = [&evaluated](std::uint32_t i, std::uint32_t j) {
+        const auto& a = evaluated[i].sequence;
+        const auto& b = evaluated[j].sequence;
+        if (itemsLess(a, b)) {
+            return true;
+        }
+        return !itemsLess(b, a) && i < j;
+    };
+    const auto middle = static_cast<std::ptrdiff_t>(order.size());
+    for (std::size_t i = first; i < evaluated.size(); ++i) {
+        order.push_back(static_cast<std::uint32_t>(i));
+    }
+    std::sort(order.begin() + middle, order.end(), less);
+    std::inplace_merge(order.begin(), order.begin() + middle, order.end(), less);
+}
+
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
     const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights,
-    EvaluationScratch& scratch)
+    EvaluationScratch& scratch, const EvaluatedOrder* evaluatedOrder)
 {
     EvaluationScratch::Buffers& buffers = scratch.buffers();
     const std::size_t n = instances.size();
@@ -344,7 +387,34 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
 
     const SearchResult* resumed = nullptr;
     std::size_t prefix = 0;
-    if (evaluated) {
+    if (evaluated && evaluatedOrder && evaluatedOrder->size() == evaluated->size()) {
+        // The longest shared prefix is that of a neighbour of the place the
+        // sequence would take in the order; the first of equal sequences
+        // comes first there.
+        const auto at = std::lower_bound(evaluatedOrder->begin(), evaluatedOrder->end(), result.sequence,
+            [evaluated](std::uint32_t i, const std::vector<PlacementRecord>& s) {
+                return itemsLess((*evaluated)[i].sequence, s);
+            });
+        if (at != evaluatedOrder->end()) {
+            const SearchResult& e = (*evaluated)[*at];
+            const std::size_t common = sharedItems(result.sequence, e.sequence);
+            if (common == n && n > 0) {
+                return e;
+            }
+            if (common > prefix) {
+                prefix = common;
+                resumed = &e;
+            }
+        }
+        if (at != evaluatedOrder->begin()) {
+            const SearchResult& e = (*evaluated)[*(at - 1)];
+            const std::size_t common = sharedItems(result.sequence, e.sequence);
+            if (common > prefix) {
+                prefix = common;
+                resumed = &e;
+            }
+        }
+    } else if (evaluated) {
         for (const auto& e : *evaluated) {
             std::size_t common = 0;
             while (common < n && common < e.sequence.size() && result.sequence[common].sameItem(e.sequence[common])) {

@@ -61,14 +61,17 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
         const ga::Termination* shared = &rule;
         // Written between generations only, while no worker evaluates.
         evaluated.clear();
+        EvaluatedOrder evaluatedOrder;
         std::size_t evaluatedItems = 0;
         const std::vector<SearchResult>* known = &evaluated;
+        const EvaluatedOrder* knownOrder = &evaluatedOrder;
         const Weights& weights = settings.weights;
         // Each thread evaluates into its own result; the population is only
         // written at the indices the thread took.
         SearchWorkers workers(settings.threads,
-            [&problem, &instances, shared, known, &weights](const Chromosome& genes, EvaluationScratch& scratch) {
-                return evaluate(problem, instances, genes, shared, known, weights, scratch);
+            [&problem, &instances, shared, known, knownOrder, &weights](
+                const Chromosome& genes, EvaluationScratch& scratch) {
+                return evaluate(problem, instances, genes, shared, known, weights, scratch, knownOrder);
             });
         std::optional<Individual> bestIndividual;
         // A limit that strikes before any layout is complete would leave the
@@ -120,6 +123,7 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                 best = *bestIndividual->fitness;
                 // Kept for resuming later evaluations, within a memory bound
                 // that depends on the sizes alone, so results do not.
+                const std::size_t first = evaluated.size();
                 for (const auto& individual : holder) {
                     if (evaluatedItems + n > maxEvaluatedItems) {
                         break;
@@ -127,6 +131,7 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
                     evaluated.push_back(*individual.fitness);
                     evaluatedItems += n;
                 }
+                addToEvaluatedOrder(evaluated, first, evaluatedOrder);
             }
         }
     }

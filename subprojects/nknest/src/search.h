@@ -64,11 +64,21 @@ inline constexpr Weights defaultWeights { 65.0, 17.0, 1.0, 15.0 };
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
     const ga::Termination* termination, const std::vector<SearchResult>* evaluated = nullptr,
     const Weights& weights = defaultWeights);
+// The indices of an `evaluated` list in the order of their sequences' items
+// (part, variant, corner rule), item by item, a sequence before those it
+// begins; equal sequences by index.
+using EvaluatedOrder = std::vector<std::uint32_t>;
+// Adds the indices of `evaluated` from `first` on to `order`, which holds
+// those before `first`.
+void addToEvaluatedOrder(const std::vector<SearchResult>& evaluated, std::size_t first, EvaluatedOrder& order);
+
 // The same, in the buffers of `scratch`: the result does not depend on what
-// the scratch held before.
+// the scratch held before. With the order of every index of `evaluated`,
+// the sequence to resume from is found by a binary search instead of a pass
+// over all of them, with the same result.
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
     const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights,
-    EvaluationScratch& scratch);
+    EvaluationScratch& scratch, const EvaluatedOrder* evaluatedOrder = nullptr);
 
 struct SearchSettings {
     std::int32_t populationSize = 150;

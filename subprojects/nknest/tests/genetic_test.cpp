@@ -126,6 +126,74 @@ TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
     }
 }
 
+TEST(Evaluation, ResumingThroughTheOrderOfEvaluatedSequencesGivesTheFreshResult)
+{
+    auto part = [](std::vector<nkgeo::Point2d> outer, int count) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
+        return nknest::preparePart(iop, count, count, { 0, M_PI / 2, M_PI }, 0);
+    };
+    std::vector<nknest::api::InputIop> parts {
+        part({ { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } }, 4),
+        part({ { 0, 0 }, { 30, 0 }, { 0, 20 } }, 5)
+    };
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 120, 0 }, { 120, 70 }, { 0, 70 } }, 1.0));
+    settings.nestingDistance = 1;
+    const auto problem = nknest::detail::buildProblem(parts, settings, 1);
+    const std::vector<std::uint32_t> instances { 0, 0, 0, 0, 1, 1, 1, 1, 1 };
+    // Genes from few values, so that many sequences share leading items.
+    nkalgorithm::Xoroshiro128Plus g;
+    auto draw = [&g, &instances] {
+        nknest::ga::Chromosome c;
+        for (auto* genes : { &c.order, &c.rotations, &c.strategies }) {
+            for (std::size_t i = 0; i < instances.size(); ++i) {
+                genes->push_back(static_cast<std::uint16_t>(g.next() % 3));
+            }
+        }
+        return c;
+    };
+    std::vector<nknest::ga::Chromosome> chromosomes;
+    for (int i = 0; i < 60; ++i) {
+        chromosomes.push_back(draw());
+    }
+    // Kept in batches, as the search keeps the populations that improved,
+    // some sequences more than once, and one evaluation cut short.
+    std::vector<nknest::detail::SearchResult> known;
+    nknest::detail::EvaluatedOrder order;
+    for (std::size_t batch = 0; batch < 3; ++batch) {
+        const std::size_t first = known.size();
+        for (std::size_t i = batch * 10; i < batch * 10 + 15; ++i) {
+            known.push_back(nknest::detail::evaluate(problem, instances, chromosomes[i], nullptr));
+        }
+        known.push_back({});
+        nknest::detail::addToEvaluatedOrder(known, first, order);
+    }
+    ASSERT_EQ(order.size(), known.size());
+    nknest::detail::EvaluationScratch scratch;
+    std::size_t copies = 0;
+    for (const auto& c : chromosomes) {
+        const auto fresh = nknest::detail::evaluate(problem, instances, c, nullptr);
+        const auto resumed = nknest::detail::evaluate(
+            problem, instances, c, nullptr, &known, nknest::detail::defaultWeights, scratch, &order);
+        EXPECT_EQ(fresh.value, resumed.value);
+        EXPECT_EQ(fresh.placedCount, resumed.placedCount);
+        ASSERT_EQ(fresh.sequence.size(), resumed.sequence.size());
+        for (std::size_t i = 0; i < fresh.sequence.size(); ++i) {
+            EXPECT_TRUE(fresh.sequence[i].sameItem(resumed.sequence[i]));
+            EXPECT_EQ(fresh.sequence[i].position, resumed.sequence[i].position) << i;
+        }
+        copies += std::count_if(known.begin(), known.end(), [&](const auto& k) {
+            return !k.sequence.empty()
+                && std::equal(k.sequence.begin(), k.sequence.end(), fresh.sequence.begin(), fresh.sequence.end(),
+                    [](const auto& a, const auto& b) { return a.sameItem(b); });
+        }) > 0;
+    }
+    // Both kinds were drawn: sequences kept whole and sequences only begun.
+    EXPECT_GT(copies, 0u);
+    EXPECT_LT(copies, chromosomes.size());
+}
+
 TEST(Evaluation, NothingPlacedIsWorstAndRatiosStartAtTheBoundaryCorner)
 {
     auto part = [](std::vector<nkgeo::Point2d> outer) {
