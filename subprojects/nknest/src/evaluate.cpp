@@ -284,7 +284,9 @@ struct FitnessComponents {
 
 } // namespace
 
-struct EvaluationScratch::Buffers {
+// On cache lines of its own: the ends of these vectors change at every
+// placement, and the buffers of the threads are made one after another.
+struct alignas(64) EvaluationScratch::Buffers {
     std::vector<std::int64_t> keyArea;
     std::vector<std::uint32_t> order;
     std::vector<PlacementRecord> placed;
