@@ -183,3 +183,51 @@ TEST(HalfPlaneCut, NoLineNoRegionAndAPoint)
     EXPECT_TRUE(outside->isEmptyOperand());
     EXPECT_THROW(cutLeftOfLines(area, { ln(1, 1, 1, 1) }), NKexception);
 }
+
+// Two regions brought together across a line overlap where the Booleans on
+// the whole regions say, when each is first cut to where the other can
+// reach: holes crossing the overlap, arcs tangent to its ends, edges along
+// the line, pieces on one side only, a slanted line and regions that only touch.
+TEST(HalfPlaneCut, OverlapAcrossALineIsTheOneOfTheWholeRegions)
+{
+    const auto shifted = [](Area area, double dx, double dy) {
+        CoordinateSystem2d cs;
+        cs.origin = Vector2d { dx, dy };
+        area.transform(cs);
+        return area;
+    };
+    // Left of x = 0, a round hole near the line; right of it, a square one.
+    const auto left = [&] {
+        return region(loop({ { -10, 0 }, { 0, 0 }, { 0, 10 }, { -10, 10 } }), { circle(Point2d(-1.5, 5), 1, true) });
+    };
+    const auto right = [&] { return shifted(squareWithSquareHole(), 0, -2); };
+    struct Overlap {
+        std::string name;
+        std::function<Area()> a;
+        std::function<Area()> b;
+        Point2d p0;
+        Point2d p1;
+        double d1;
+        double d2;
+    };
+    const std::vector<Overlap> cases {
+        { "holes crossing", left, right, Point2d(0, 0), Point2d(0, 1), 4.0, 2.5 },
+        { "holes crossing, other way", right, left, Point2d(0, 1), Point2d(0, 0), 4.0, 2.5 },
+        { "narrow strip beside the holes", left, right, Point2d(0, 0), Point2d(0, 1), 0.2, 0.1 },
+        { "arc tangent to the strip's end", [&] { return shifted(slot(), -7, 3); }, right, Point2d(0, 0), Point2d(0, 1),
+            1.0, 1.0 },
+        { "disc across the line", disc, [&] { return shifted(disc(), 5, 0); }, Point2d(2.5, 0), Point2d(2.5, 1), 2.0,
+            1.0 },
+        { "edges on the line", left, right, Point2d(0, 0), Point2d(0, 1), 0.0, 0.0 },
+        { "one side only", left, [&] { return shifted(squareWithSquareHole(), 30, 0); }, Point2d(0, 0), Point2d(0, 1),
+            0.2, 0.1 },
+        { "two pieces", [&] { return shifted(twoPieces(), -8, 0); }, right, Point2d(0, 0), Point2d(0, 1), 2.0, 2.0 },
+        { "slanted line", yoke, [&] { return shifted(yoke(), 3, 3); }, Point2d(0, 6), Point2d(6, 0), 1.0, 0.5 },
+    };
+    for (const auto& c : cases) {
+        const Area native = overlapAcrossLine(c.a(), c.b(), c.p0, c.p1, c.d1, c.d2);
+        const Area whole = overlapAcrossLineByBooleans(c.a(), c.b(), c.p0, c.p1, c.d1, c.d2);
+        EXPECT_EQ(native.isEmptyOperand(), whole.isEmptyOperand()) << c.name;
+        EXPECT_EQ(nkgeo::testing::areaDifference(native, whole, 1e-6), "") << c.name;
+    }
+}

@@ -1,12 +1,16 @@
 #include "drawnregions.h"
 
 #include <nkcore/nkexception.h>
+#include <nkgeo/d2/areafromcurves.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/halfplanemeasure.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -104,4 +108,62 @@ TEST(HalfPlaneMeasure, NoLineIsTheWholeAreaAndAPointIsNoLine)
     EXPECT_NEAR(measureLeftOfLines(twoPieces(), {}), 4.0 + std::numbers::pi, 1e-3);
     EXPECT_EQ(measureLeftOfLines(Area(), { ln(0, 0, 0, 1) }), 0.0);
     EXPECT_THROW(measureLeftOfLines(area, { ln(1, 1, 1, 1) }), NKexception);
+}
+
+// Lines and arcs are measured exactly, not as chords: the measure is the
+// closed form of the part, where chords would miss by their sagittas.
+TEST(HalfPlaneMeasure, LinesAndArcsAreMeasuredExactly)
+{
+    constexpr double pi = std::numbers::pi;
+    // The part of a disc of radius r beyond a line at distance d from its centre.
+    const auto segment = [](double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); };
+    const auto disc = [] { return region(circle(Point2d(0, 0), 3, false)); };
+    const auto clockwiseDisc = [] { return region(circle(Point2d(0, 0), 3, true)); };
+    struct Exact {
+        Case cut;
+        double measure;
+    };
+    const std::vector<Exact> cases {
+        { cut("disc, no line", disc, {}), 9.0 * pi },
+        { cut("disc drawn clockwise", clockwiseDisc, {}), 9.0 * pi },
+        { cut("disc cut off centre", disc, { ln(1.2, -1, 1.2, 1) }), 9.0 * pi - segment(3, 1.2) },
+        { cut("disc's cap", disc, { ln(1.2, 1, 1.2, -1) }), segment(3, 1.2) },
+        { cut("disc between two lines", disc, { ln(1.2, 1, 1.2, -1), ln(2, -1, 2, 1) }),
+            segment(3, 1.2) - segment(3, 2) },
+        { cut("disc tangent, inside", disc, { ln(1, 3, -1, 3) }), 9.0 * pi },
+        { cut("disc quadrant", disc, { ln(0, 0, 0, -1), ln(0, 0, 1, 0) }), 9.0 * pi / 4.0 },
+        { cut("hole halved", squareWithRoundHole, { ln(5, 0, 5, 1) }), 50.0 - 2.0 * pi },
+        { cut("hole quartered", squareWithRoundHole, { ln(5, 1, 5, 0), ln(0, 5, 1, 5) }), 25.0 - pi },
+        { cut("hole's side cut", squareWithRoundHole, { ln(3.5, 1, 3.5, 0) }), 65.0 - (4.0 * pi - segment(2, 1.5)) },
+        { cut("mirrored hole halved", mirrored, { ln(-5, 0, -5, 1) }), 50.0 - 2.0 * pi },
+        { cut("slot's arc cut", slot, { ln(6.5, 1, 6.5, -1) }), segment(1, 0.5) },
+        { cut("slot's half", slot, { ln(0, 0, 1, 0) }), 6.0 + pi / 2.0 },
+        { cut("slot on the arc's joint", slot, { ln(6, -1, 6, 1) }), 12.0 + pi / 2.0 },
+        { cut("disc of two pieces cut", twoPieces, { ln(6, -1, 6, 3) }), 4.0 + pi / 2.0 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(measureLeftOfLines(c.cut.area(), c.cut.lines), c.measure, 1e-9) << c.cut.name;
+    }
+}
+
+// An edge that is neither line nor arc is followed by its points beside the
+// exact lines of the same loop.
+TEST(HalfPlaneMeasure, OtherCurvesAreFollowedBesideExactLines)
+{
+    std::vector<Point3d> points;
+    for (int i = 0; i <= 20; ++i) {
+        points.emplace_back(0.5 * i, std::sin(0.5 * i), 0.0);
+    }
+    std::reverse(points.begin(), points.end());
+    const Area wavy = createAreaFromCurves(
+        { kit::lineCurve(Point3d(0, 0, 0), Point3d(0, -5, 0)), kit::lineCurve(Point3d(0, -5, 0), Point3d(10, -5, 0)),
+            kit::lineCurve(Point3d(10, -5, 0), Point3d(10, std::sin(10.0), 0)),
+            kit::interpolatedCurve(points, {}, 1e-6) },
+        1e-4);
+    ASSERT_FALSE(wavy.isEmptyOperand());
+    for (const auto& lines : std::vector<std::vector<DirectedLine>> {
+             {}, { ln(5, 0, 5, 1) }, { ln(1, 0.5, 0, 0.5) }, { ln(3, 0, 7, 1), ln(8, 1, 8, 0) } }) {
+        EXPECT_NEAR(measureLeftOfLines(wavy, lines), splitMeasure(wavy, lines), 1e-4) << lines.size();
+    }
+    EXPECT_NEAR(measureLeftOfLines(wavy, { ln(1, -1, 0, -1) }), 40.0, 1e-9);
 }

@@ -3,6 +3,7 @@
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/halfplanecut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -105,16 +106,66 @@ std::pair<Area, Area> splitAtLineByBooleans(const Area& area, const Point2d& p0,
     return { std::move(left), std::move(right) };
 }
 
-Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+namespace {
+
+// The two regions brought together across the line, in the line frame.
+std::pair<Area, Area> broughtTogether(
+    const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
 {
     const Line l = lineOf(p0, p1);
     const double s = (d1 + d2) / 2.0;
-    const Point2d qa = p0 + l.n * s;
-    const Point2d qb = p0 + l.n * (-s);
-    Area result = moved(a, intoLineFrame(l, qa));
-    result.booleanOperation(moved(b, intoLineFrame(l, qb)), 1, 1);
-    result.transform(lineFrame(l, p0));
-    return result;
+    return { moved(a, intoLineFrame(l, p0 + l.n * s)), moved(b, intoLineFrame(l, p0 + l.n * (-s))) };
+}
+
+Area intersected(Area a, Area b, const Point2d& p0, const Point2d& p1)
+{
+    a.booleanOperation(std::move(b), 1, 1);
+    a.transform(lineFrame(lineOf(p0, p1), p0));
+    return a;
+}
+
+// The part of the region in the box: cut on its loops, the region whole
+// where they cannot be cut.
+Area boxed(Area region, const Box2d& box)
+{
+    const double xl = box.lower.x(), yl = box.lower.y(), xh = box.upper.x(), yh = box.upper.y();
+    auto cut = cutLeftOfLines(region,
+        { { Point2d(xl, yl), Point2d(xh, yl) }, { Point2d(xh, yl), Point2d(xh, yh) },
+            { Point2d(xh, yh), Point2d(xl, yh) }, { Point2d(xl, yh), Point2d(xl, yl) } });
+    return cut ? std::move(*cut) : std::move(region);
+}
+
+} // namespace
+
+Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+{
+    auto [ma, mb] = broughtTogether(a, b, p0, p1, d1, d2);
+    if (ma.isEmptyOperand() || mb.isEmptyOperand()) {
+        return intersected(std::move(ma), std::move(mb), p0, p1);
+    }
+    // The overlap lies in both regions' boxes: each region is first cut to
+    // their common box (grown, so that no cut runs along an edge), which
+    // leaves the Booleans the few edges near the overlap.
+    constexpr double margin = 0.5;
+    const Box2d ba = ma.boundingBox();
+    const Box2d bb = mb.boundingBox();
+    const Box2d common { Point2d(std::max(ba.lower.x(), bb.lower.x()) - margin,
+                             std::max(ba.lower.y(), bb.lower.y()) - margin),
+        Point2d(std::min(ba.upper.x(), bb.upper.x()) + margin, std::min(ba.upper.y(), bb.upper.y()) + margin) };
+    const bool finite = std::isfinite(common.lower.x()) && std::isfinite(common.lower.y())
+        && std::isfinite(common.upper.x()) && std::isfinite(common.upper.y());
+    if (finite && common.upper.x() > common.lower.x() && common.upper.y() > common.lower.y()) {
+        ma = boxed(std::move(ma), common);
+        mb = boxed(std::move(mb), common);
+    }
+    return intersected(std::move(ma), std::move(mb), p0, p1);
+}
+
+Area overlapAcrossLineByBooleans(
+    const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+{
+    auto [ma, mb] = broughtTogether(a, b, p0, p1, d1, d2);
+    return intersected(std::move(ma), std::move(mb), p0, p1);
 }
 
 } // namespace nkgeo::d2

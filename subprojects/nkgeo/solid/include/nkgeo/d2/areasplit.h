@@ -15,8 +15,12 @@ namespace nkgeo::d2 {
 std::pair<Area, Area> splitAtLine(const Area& area, const Point2d& p0, const Point2d& p1);
 // The same split made by the kit's Booleans whatever the edges.
 std::pair<Area, Area> splitAtLineByBooleans(const Area& area, const Point2d& p0, const Point2d& p1);
-// The intersection of a moved by -s n and b moved by +s n, s = (d1 + d2) / 2.
+// The intersection of a moved by -s n and b moved by +s n, s = (d1 + d2) / 2:
+// each cut on its loops to where the other can reach, then by the kit's Booleans.
 Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
+// The same intersection by the kit's Booleans on the whole regions.
+Area overlapAcrossLineByBooleans(
+    const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
 
 // The names the sheet-metal code uses for the two.
 inline std::pair<Area, Area> splitByLine(const Area& area, const Point2d& p0, const Point2d& p1)

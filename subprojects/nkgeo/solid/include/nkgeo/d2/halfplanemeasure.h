@@ -19,8 +19,9 @@ struct DirectedLine {
 
 // The measure of the part of the area on the left of every line (of the whole
 // area for no line), as `Area::area` counts it: outer loops positive, holes
-// negative; edges are followed within 1e-5 of their curves. Throws NKexception
-// for a line whose points coincide.
+// negative. Lines and circular arcs of z = 0 are measured exactly (the chords'
+// shoelace plus each arc's circular segment), other edges followed within 1e-5
+// of their curves. Throws NKexception for a line whose points coincide.
 double measureLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines);
 
 } // namespace nkgeo::d2
