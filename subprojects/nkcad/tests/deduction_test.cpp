@@ -111,6 +111,18 @@ TEST(DeductionBendGraph, FixtureModelsDeductedFromATableRow)
             EXPECT_NEAR(std::max(dx, dy), c.length, 0.01);
             EXPECT_NEAR(std::min(dx, dy), c.width, 0.01);
             EXPECT_NEAR(flangeOverlapArea(*derived).area(), 0.0, 1e-6);
+            // The flat pattern the deduction graph keeps is the derived
+            // graph's, one object for every reader.
+            const auto kept = deduction.flatDeductedBendGraph();
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept, deduction.flatDeductedBendGraph());
+            ASSERT_EQ(kept->numVertices(), 1u);
+            EXPECT_NEAR((*kept)[0].area.area(), flat->area(), 1e-6);
+            const auto keptBox = (*kept)[0].area.tightBoundingBox();
+            for (const int i : { 0, 1 }) {
+                EXPECT_NEAR(keptBox.lower[i], box.lower[i], 1e-6);
+                EXPECT_NEAR(keptBox.upper[i], box.upper[i], 1e-6);
+            }
         }
     }
 }
@@ -332,6 +344,7 @@ TEST(ShapeImprovement, InvalidPairsAreRefused)
     }
     EXPECT_EQ(failures.load(), 4);
     EXPECT_THROW(failing.deductedBendGraph(), nkcad::Exception);
+    EXPECT_THROW(failing.flatDeductedBendGraph(), nkcad::Exception);
     EXPECT_EQ(failing.bendGraph()->numEdges(), 2u);
     EXPECT_NO_THROW(DeductionBendGraph(widened, false).deductedBendGraph());
 }

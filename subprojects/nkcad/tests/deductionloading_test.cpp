@@ -1,7 +1,9 @@
-// Reading deduction bend graphs from damaged bytes, and bend graph connectivity.
+// Reading deduction bend graphs from damaged bytes and over a graph in use,
+// and bend graph connectivity.
 #include <kelo/testing/archivebytes.h>
 #include <nkcad/bendgraph/connectivity.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
+#include <nkgeo/d2/createarea.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
@@ -65,6 +67,45 @@ TEST(DeductionBendGraphLoading, NullLegacyGraphFailsAndAnyNonZeroFlagIsSet)
     nkcad::bendgraph::DeductionBendGraph graph;
     archive(graph);
     EXPECT_TRUE(graph.improveShape());
+}
+
+BendGraph oneFlange(double length, double width)
+{
+    BendGraph graph;
+    graph.addVertex(
+        nkcad::bendgraph::VertexData(nkgeo::d2::createArea(nkgeo::Box2d { { 0, 0 }, { length, width } }), {}));
+    return graph;
+}
+
+// A graph read into a deduction graph whose flat pattern was already made
+// (or assigned to it) gets the flat pattern of the new graph, not the old one.
+TEST(DeductionBendGraphLoading, AGraphReadOverOneInUseHasItsOwnFlatPattern)
+{
+    const auto expectExtent = [](const nkcad::bendgraph::DeductionBendGraph& graph, double length, double width) {
+        const auto flat = graph.flatDeductedBendGraph();
+        ASSERT_TRUE(flat);
+        const auto box = (*flat)[0].area.tightBoundingBox();
+        EXPECT_NEAR(box.upper[0] - box.lower[0], length, 1e-6);
+        EXPECT_NEAR(box.upper[1] - box.lower[1], width, 1e-6);
+    };
+    std::ostringstream out;
+    {
+        cereal::PortableBinaryOutputArchive archive(out);
+        archive(nkcad::bendgraph::DeductionBendGraph(oneFlange(4, 3), false));
+    }
+    nkcad::bendgraph::DeductionBendGraph graph(oneFlange(10, 5), false);
+    expectExtent(graph, 10, 5);
+    const auto before = graph.flatDeductedBendGraph();
+    std::istringstream in(out.str());
+    cereal::PortableBinaryInputArchive archive(in);
+    archive(graph);
+    expectExtent(graph, 4, 3);
+    EXPECT_EQ(before->numVertices(), 1u) << "a reader of the old pattern keeps it";
+
+    graph = nkcad::bendgraph::DeductionBendGraph(oneFlange(7, 2), false);
+    expectExtent(graph, 7, 2);
+    graph = nkcad::bendgraph::DeductionBendGraph();
+    EXPECT_FALSE(graph.flatDeductedBendGraph()) << "no flanges, no flat pattern";
 }
 
 } // namespace

@@ -76,8 +76,8 @@ WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& 
     }
     auto deduction = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(
         std::move(changed), step.internalDetails.createWorkStepOptions.bendCorrection);
-    const auto derived = deduction->deductedBendGraph();
-    auto rep = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*derived, std::nullopt, false));
+    auto rep
+        = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*deduction, std::nullopt, false));
     if (rep->innerOuterPolygons.empty()) {
         return unchanged(step, std::nullopt);
     }

@@ -1,5 +1,6 @@
 #include <kelo/base/cam/flatsheetassembly.h>
 #include <kelo/base/cam/workstepqueries.h>
+#include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkgeo/d3/assembly.h>
@@ -9,11 +10,7 @@ namespace kelo::cam {
 
 std::shared_ptr<nkgeo::d3::Assembly> flatSheetAssembly(const nkcad::bendgraph::DeductionBendGraph& graph)
 {
-    const auto derived = graph.deductedBendGraph();
-    if (!derived || derived->numVertices() == 0) {
-        return nullptr;
-    }
-    const auto flat = nkcad::bendgraph::flatBendGraph(*derived);
+    const auto flat = graph.flatDeductedBendGraph();
     if (!flat) {
         return nullptr;
     }

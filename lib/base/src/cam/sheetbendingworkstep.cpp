@@ -63,8 +63,7 @@ WorkStepResult createSheetBendingWorkStep(const WorkStep& source, const std::opt
         return refused(std::move(result));
     }
     auto deduction = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(*unfolded, effective.bendCorrection);
-    const auto derived = deduction->deductedBendGraph();
-    auto rep = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*derived, std::nullopt, true));
+    auto rep = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*deduction, std::nullopt, true));
     if (rep->innerOuterPolygons.empty()) {
         raise(result, bend::ReplyStateIndicator::undefinedError);
         return refused(std::move(result));

@@ -71,8 +71,7 @@ WorkStepResult reuse(const WorkStep& source)
     const auto& graph = source.internalDetails.deductionBendGraph;
     std::shared_ptr<const TwoDimRepresentation> rep = source.twoDimRep;
     if (!rep) {
-        rep = std::make_shared<const TwoDimRepresentation>(
-            createTwoDimRepresentation(*graph->deductedBendGraph(), std::nullopt, false));
+        rep = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*graph, std::nullopt, false));
     }
     if (rep->innerOuterPolygons.empty()) {
         return reply(0, std::nullopt, source);
@@ -138,8 +137,7 @@ WorkStepResult fromPart(const WorkStep& source, const std::optional<CreateWorkSt
     if (graph->numEdges() != 0 || graph->connectedComponents().size() != 1) {
         return {};
     }
-    auto rep = std::make_shared<const TwoDimRepresentation>(
-        createTwoDimRepresentation(*dbg->deductedBendGraph(), std::nullopt, false));
+    auto rep = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*dbg, std::nullopt, false));
     if (rep->innerOuterPolygons.empty()) {
         // Nothing to cut: refused like an empty earlier representation.
         indicators.set(laser::ReplyStateIndicator::undefinedError);

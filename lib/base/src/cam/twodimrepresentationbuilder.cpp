@@ -1,6 +1,7 @@
 #include <kelo/base/cam/bendlines.h>
 #include <kelo/base/cam/twodimrepresentationbuilder.h>
 #include <nkcad/bendgraph/bendgraph.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/segmentedit.h>
@@ -164,18 +165,17 @@ std::vector<std::vector<nkgeo::d2::InnerOuterPolygon>> createBendZones(
     return zones;
 }
 
-TwoDimRepresentation createTwoDimRepresentation(
-    const nkcad::bendgraph::BendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas)
+namespace {
+
+// `flat` is the graph's flat pattern; none where it cannot be laid flat.
+TwoDimRepresentation build(const nkcad::bendgraph::BendGraph& graph, const nkcad::bendgraph::BendGraph* flat,
+    std::optional<double> angle, bool skipOverlappingAreas)
 {
     TwoDimRepresentation rep;
-    if (graph.numVertices() == 0) {
+    if (flat == nullptr) {
         return rep;
     }
-    const auto flat = nkcad::bendgraph::flatBendGraph(graph);
-    if (!flat) {
-        return rep;
-    }
-    const nkcad::bendgraph::VertexData face = (*flat)[0];
+    const nkcad::bendgraph::VertexData& face = (*flat)[0];
     const double a = angle ? *angle : defaultRotationAngle(face);
     const auto turn = turnBy(a);
     rep.transformation = inverseTurnBy(a);
@@ -211,6 +211,29 @@ TwoDimRepresentation createTwoDimRepresentation(
         }
     }
     return rep;
+}
+
+} // namespace
+
+TwoDimRepresentation createTwoDimRepresentation(
+    const nkcad::bendgraph::BendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas)
+{
+    if (graph.numVertices() == 0) {
+        return {};
+    }
+    const auto flat = nkcad::bendgraph::flatBendGraph(graph);
+    return build(graph, flat ? &*flat : nullptr, angle, skipOverlappingAreas);
+}
+
+TwoDimRepresentation createTwoDimRepresentation(
+    const nkcad::bendgraph::DeductionBendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas)
+{
+    const auto derived = graph.deductedBendGraph();
+    if (!derived || derived->numVertices() == 0) {
+        return {};
+    }
+    const auto flat = graph.flatDeductedBendGraph();
+    return build(*derived, flat.get(), angle, skipOverlappingAreas);
 }
 
 } // namespace kelo::cam

@@ -318,7 +318,7 @@ void migrateBendingArticles(DocumentGraph& graph)
             // Entries 0 and 2 of the stored matrix: the x entries of its two axes.
             const auto& turn = bending->workStep.twoDimRep->transformation.rotationMatrix.entries;
             clone->workStep.twoDimRep = std::make_shared<const cam::TwoDimRepresentation>(
-                cam::createTwoDimRepresentation(*deducted, std::atan2(turn[2], turn[0]), false));
+                cam::createTwoDimRepresentation(*details.deductionBendGraph, std::atan2(turn[2], turn[0]), false));
             clone->workStep.internalDetails.bendGraph = details.bendGraph;
             clone->workStep.internalDetails.deductionBendGraph = details.deductionBendGraph;
             graph[w] = std::move(clone);

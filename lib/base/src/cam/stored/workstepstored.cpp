@@ -128,7 +128,7 @@ void rebuildDroppedGeometry(WorkStep& step)
     if (!deducted) {
         throw NKCerealException("Deduced bend graph missing");
     }
-    auto rebuilt = createTwoDimRepresentation(*deducted, std::nullopt, rep->overlappingAreas.empty());
+    auto rebuilt = createTwoDimRepresentation(*deduction, std::nullopt, rep->overlappingAreas.empty());
     rebuilt.legacyGeometryDropped = false;
     // The object was made by this load and is not yet seen outside it.
     *std::const_pointer_cast<TwoDimRepresentation>(rep) = std::move(rebuilt);

@@ -13,6 +13,7 @@
 
 namespace nkcad::bendgraph {
 class BendGraph;
+class DeductionBendGraph;
 struct VertexData;
 } // namespace nkcad::bendgraph
 
@@ -24,6 +25,11 @@ namespace kelo::cam {
 // standard data ends the build with std::bad_variant_access.
 TwoDimRepresentation createTwoDimRepresentation(
     const nkcad::bendgraph::BendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas);
+// The same for the deduction graph's derived graph, from the flat pattern the
+// deduction graph keeps (made once for all its readers). Waits for the
+// derivation and rethrows its error.
+TwoDimRepresentation createTwoDimRepresentation(
+    const nkcad::bendgraph::DeductionBendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas);
 inline TwoDimRepresentation twoDimRepresentationFromBendGraph(
     const nkcad::bendgraph::BendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas)
 {
