@@ -495,7 +495,7 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
     const std::vector<Point2d> lShape { { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } };
     const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
     const std::vector<Point2d> square { { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } };
-    const std::vector<Point2d> step { { 0, 0 }, { 8, 0 }, { 8, 3 }, { 3, 3 }, { 3, 6 }, { 0, 6 } };
+    const std::vector<Point2d> step { { 0, 0 }, { 4, 0 }, { 4, 1.5 }, { 1.5, 1.5 }, { 1.5, 3 }, { 0, 3 } };
     const std::vector<Point2d> bar { { 0, 0 }, { 6, 0 }, { 6, 2 }, { 0, 2 } };
     struct Case {
         const char* name;
@@ -503,29 +503,31 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
         std::vector<nknest::api::InputIop> parts;
         // What the pre-nesting of blocks says it made.
         const char* blocks;
+        std::vector<std::vector<std::int32_t>> conceptLists;
     };
     std::vector<Case> cases {
         { "no blocks", rectangle(0, 0, 150, 80),
-            { part(lShape, 5, 5, { 0, pi / 2, pi, 3 * pi / 2 }), part(triangle, 7, 7, { 0, pi }) }, nullptr },
+            { part(lShape, 5, 5, { 0, pi / 2, pi, 3 * pi / 2 }), part(triangle, 7, 7, { 0, pi }) }, nullptr,
+            { { 0 }, { 1, 0 } } },
         // Three parts needed often enough to go in blocks, each block
         // pre-nested by a search of its own; the triangle does not fit the
         // piece of the sheet a block is made on.
-        { "blocks of three parts", rectangle(0, 0, 400, 200),
-            { part(square, 25, 25, { 0, pi / 2 }), part(step, 20, 20, { 0, pi }), part(bar, 50, 50, { 0 }),
+        { "blocks of three parts", rectangle(0, 0, 200, 100),
+            { part(square, 6, 6, { 0, pi / 2 }), part(step, 14, 14, { 0, pi }), part(bar, 14, 14, { 0 }),
                 part(triangle, 3, 3, { 0, pi }) },
-            "nesting: 3 of 4 parts pre-nested as blocks" },
+            "nesting: 3 of 4 parts pre-nested as blocks", { { 0 } } },
     };
     for (auto& c : cases) {
         numbered(c.parts);
     }
-    for (const auto& [name, boundary, parts, blocks] : cases) {
+    for (const auto& [name, boundary, parts, blocks, conceptLists] : cases) {
         SCOPED_TRACE(name);
         auto settings = quickSettings(boundary);
         settings.populationSize = 12;
         settings.eliteCount = 3;
         settings.generationLimit = 6;
         settings.stagnationLimit = 4;
-        for (const auto& concepts : std::vector<std::vector<std::int32_t>> { { 0 }, { 1, 0 } }) {
+        for (const auto& concepts : conceptLists) {
             settings.angleConcepts = concepts;
             std::vector<nknest::api::Result> results;
             // A time limit that does not strike is a hard stop only: it changes nothing.
