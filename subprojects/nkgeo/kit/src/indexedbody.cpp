@@ -678,6 +678,29 @@ bool exactPlanarSegments(
             segments.insert(segments.end(), lines.begin(), lines.end());
             return true;
         }
+        // A curve that runs straight from end to end, never turning back, is
+        // that line (a bend's unfolded edges come as such splines).
+        if (squaredDistance(from, to) >= coincidenceSquaredDistance) {
+            const Vector2d chord = to - from;
+            const double length = norm(chord);
+            constexpr int samples = 32;
+            bool straight = true;
+            double along = 0.0;
+            for (int i = 1; i < samples && straight; ++i) {
+                const double f = static_cast<double>(i) / samples;
+                const auto p = flat(forward ? t0 + f * (t1 - t0) : t1 - f * (t1 - t0));
+                if (!p) {
+                    return false;
+                }
+                const double next = dot(*p - from, chord) / length;
+                straight = std::abs(cross(chord, *p - from)) / length <= exact && next > along && next < length;
+                along = next;
+            }
+            if (straight) {
+                segments.emplace_back(from, to);
+                return true;
+            }
+        }
         // A curve that runs on one circle is that circle's arc.
         const auto m = flat(0.5 * (t0 + t1));
         if (!m || squaredDistance(from, to) < coincidenceSquaredDistance) {

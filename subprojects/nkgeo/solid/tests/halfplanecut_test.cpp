@@ -6,6 +6,7 @@
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/halfplanecut.h>
+#include <nkgeo/kit/bspline.h>
 #include <nkgeo/kit/curve.h>
 #include <nkgeo/kit/indexedbody.h>
 
@@ -157,8 +158,19 @@ TEST(HalfPlaneCut, SplinesOfLinesAndArcsAreCutOtherCurvesGoToTheBooleans)
     const Area splines = rebuildFromEdgeCurves(squareWithRoundHole());
     const Area free = wavy();
     ASSERT_FALSE(free.isEmptyOperand());
-    for (const auto& [name, area, native] :
-        { std::tuple { "splines", &splines, true }, std::tuple { "free curve", &free, false } }) {
+    // A square whose top is a spline of degree 5 over poles on one line, as a
+    // bend's unfolded edges come.
+    const kit::Curve top = kit::makeBsplineCurve(5,
+        { Point3d(10, 10, 0), Point3d(7, 10, 0), Point3d(5.5, 10, 0), Point3d(4, 10, 0), Point3d(2, 10, 0),
+            Point3d(0, 10, 0) },
+        { 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1 });
+    const Area straight = createAreaFromCurves(
+        { kit::lineCurve(Point3d(0, 10, 0), Point3d(0, 0, 0)), kit::lineCurve(Point3d(0, 0, 0), Point3d(10, 0, 0)),
+            kit::lineCurve(Point3d(10, 0, 0), Point3d(10, 10, 0)), top },
+        1e-4);
+    ASSERT_FALSE(straight.isEmptyOperand());
+    for (const auto& [name, area, native] : { std::tuple { "splines", &splines, true },
+             std::tuple { "straight spline", &straight, true }, std::tuple { "free curve", &free, false } }) {
         for (const auto& line : { ln(5, 0, 5, 1), ln(0, -1, 1, -1), ln(3, 0, 7, 1) }) {
             EXPECT_EQ(cutLeftOfLines(*area, { line }).has_value(), native) << name;
             const auto [left, right] = splitAtLine(*area, line.from, line.to);

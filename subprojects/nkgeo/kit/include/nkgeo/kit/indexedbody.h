@@ -116,7 +116,7 @@ bool isLinearEdge(const IndexedBody& body, std::uint32_t edge, double tol);
 // lines and circular arcs of the plane z = 0 it is made of, appended to
 // `segments`: a line, a circle about the z axis (a closed one from its start
 // point), a spline of degree 1 (a line between each two knots), or a spline
-// that runs on one circle without turning back. False, with `segments`
+// that runs on one line or one circle without turning back. False, with `segments`
 // unchanged, for any other curve or where it leaves z = 0 by more than `tol`;
 // a spline must keep to its line or circle within a thousandth of `tol`.
 bool exactPlanarSegments(
