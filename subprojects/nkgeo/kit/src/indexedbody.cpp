@@ -679,12 +679,20 @@ bool exactPlanarSegments(
             return true;
         }
         // A curve that runs straight from end to end, never turning back, is
-        // that line (a bend's unfolded edges come as such splines).
+        // that line (a bend's unfolded edges come as such splines). The curve
+        // lies in the hull of its poles (its weights are positive), so poles
+        // on the line keep all of it there, between the samples too; the
+        // samples only tell that it runs one way.
         if (squaredDistance(from, to) >= coincidenceSquaredDistance) {
             const Vector2d chord = to - from;
             const double length = norm(chord);
-            constexpr int samples = 32;
             bool straight = true;
+            for (int i = 1; i <= spline->NbPoles() && straight; ++i) {
+                const gp_Pnt pole = spline->Pole(i);
+                straight = std::abs(pole.Z()) <= tol && spline->Weight(i) > 0.0
+                    && std::abs(cross(chord, planePoint(pole) - from)) / length <= exact;
+            }
+            constexpr int samples = 32;
             double along = 0.0;
             for (int i = 1; i < samples && straight; ++i) {
                 const double f = static_cast<double>(i) / samples;
@@ -693,7 +701,7 @@ bool exactPlanarSegments(
                     return false;
                 }
                 const double next = dot(*p - from, chord) / length;
-                straight = std::abs(cross(chord, *p - from)) / length <= exact && next > along && next < length;
+                straight = next > along && next < length;
                 along = next;
             }
             if (straight) {
@@ -711,17 +719,39 @@ bool exactPlanarSegments(
             return false;
         }
         const auto& [center, radius] = *circle;
+        // A rational piece of degree d meets a circle in at most 2d points
+        // unless it runs on it: 2d + 1 samples inside every knot span, beside
+        // 32 over the whole range, leave no span off the circle between them.
         constexpr int samples = 32;
+        std::vector<double> at;
+        for (int i = 1; i <= samples; ++i) {
+            at.push_back(t0 + static_cast<double>(i) / samples * (t1 - t0));
+        }
+        const int perSpan = 2 * spline->Degree() + 1;
+        for (int k = spline->FirstUKnotIndex(); k < spline->LastUKnotIndex(); ++k) {
+            const double a = std::max(spline->Knot(k), t0), b = std::min(spline->Knot(k + 1), t1);
+            for (int i = 1; b > a && i <= perSpan; ++i) {
+                at.push_back(a + static_cast<double>(i) / (perSpan + 1) * (b - a));
+            }
+        }
+        std::sort(at.begin(), at.end());
+        if (!forward) {
+            std::reverse(at.begin(), at.end());
+            at.erase(at.begin());
+            at.push_back(t0);
+        }
         double turned = 0.0;
         Point2d last = from;
-        for (int i = 1; i <= samples; ++i) {
-            const double f = static_cast<double>(i) / samples;
-            const auto p = flat(forward ? t0 + f * (t1 - t0) : t1 - f * (t1 - t0));
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const auto p = flat(at[i]);
             if (!p || std::abs(distance(*p, center) - radius) > exact) {
                 return false;
             }
             const double step = cross(last - center, *p - center);
-            if (i > 1 && (step > 0.0) != (turned > 0.0)) {
+            if (step == 0.0) {
+                continue;
+            }
+            if (turned != 0.0 && (step > 0.0) != (turned > 0.0)) {
                 return false;
             }
             turned = step > 0.0 ? 1.0 : -1.0;

@@ -169,8 +169,39 @@ TEST(HalfPlaneCut, SplinesOfLinesAndArcsAreCutOtherCurvesGoToTheBooleans)
             kit::lineCurve(Point3d(10, 0, 0), Point3d(10, 10, 0)), top },
         1e-4);
     ASSERT_FALSE(straight.isEmptyOperand());
-    for (const auto& [name, area, native] : { std::tuple { "splines", &splines, true },
-             std::tuple { "straight spline", &straight, true }, std::tuple { "free curve", &free, false } }) {
+    // A top through the line at every 32nd of its range that rises off it
+    // between two of them: one pole off the line, whose span lies between them.
+    const kit::Curve bump = kit::makeBsplineCurve(2,
+        { Point3d(10, 10, 0), Point3d(8, 10, 0), Point3d(5.2, 10, 0), Point3d(5, 11, 0), Point3d(4.8, 10, 0),
+            Point3d(2, 10, 0), Point3d(0, 10, 0) },
+        { 0, 0, 0, 0.51, 0.515, 0.52, 0.525, 1, 1, 1 });
+    const Area bumped = createAreaFromCurves(
+        { kit::lineCurve(Point3d(0, 10, 0), Point3d(0, 0, 0)), kit::lineCurve(Point3d(0, 0, 0), Point3d(10, 0, 0)),
+            kit::lineCurve(Point3d(10, 0, 0), Point3d(10, 10, 0)), bump },
+        1e-4);
+    ASSERT_FALSE(bumped.isEmptyOperand());
+    EXPECT_GT(bumped.area(), 100.01);
+    // A quarter circle of three rational pieces, the middle one, over 2 degrees
+    // and a 50th of the range, pushed off the circle between two samples.
+    const auto onCircle = [](double degrees, double r) {
+        const double a = degrees * std::numbers::pi / 180;
+        return Point3d(r * std::cos(a), r * std::sin(a), 0);
+    };
+    const double side = std::cos(22 * std::numbers::pi / 180), middle = std::cos(std::numbers::pi / 180);
+    const kit::Curve arc = kit::makeBsplineCurve(2,
+        { onCircle(0, 5), onCircle(22, 5 / side), onCircle(44, 5), onCircle(45, 5 / middle + 0.5), onCircle(46, 5),
+            onCircle(68, 5 / side), onCircle(90, 5) },
+        { 0, 0, 0, 0.5, 0.5, 0.51, 0.51, 1, 1, 1 }, { 1, side, 1, middle, 1, side, 1 });
+    const Area offArc = createAreaFromCurves(
+        { kit::lineCurve(Point3d(0, 0, 0), Point3d(5, 0, 0)), arc, kit::lineCurve(Point3d(0, 5, 0), Point3d(0, 0, 0)) },
+        1e-4);
+    ASSERT_FALSE(offArc.isEmptyOperand());
+    EXPECT_GT(offArc.area(), 25 * std::numbers::pi / 4 + 0.01);
+    for (const auto& [name, area, native] :
+        { std::tuple { "splines", &splines, true }, std::tuple { "straight spline", &straight, true },
+            std::tuple { "spline off its line between samples", &bumped, false },
+            std::tuple { "spline off its circle between samples", &offArc, false },
+            std::tuple { "free curve", &free, false } }) {
         for (const auto& line : { ln(5, 0, 5, 1), ln(0, -1, 1, -1), ln(3, 0, 7, 1) }) {
             EXPECT_EQ(cutLeftOfLines(*area, { line }).has_value(), native) << name;
             const auto [left, right] = splitAtLine(*area, line.from, line.to);
