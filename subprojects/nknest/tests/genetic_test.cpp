@@ -84,7 +84,11 @@ TEST(InitialPopulation, HelperPatterns)
     EXPECT_EQ(nknest::detail::swapGeneValues({ 2, 0, 0, 2 }, 0, 2), (Genes { 0, 2, 2, 0 }));
 }
 
-TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
+namespace {
+
+// Four L-shapes and five triangles on a sheet that holds them, the nine
+// instances in the order the evaluation tests decode.
+auto resumingProblem()
 {
     auto part = [](std::vector<nkgeo::Point2d> outer, int count) {
         nkgeo::d2::InnerOuterPolygon iop;
@@ -98,8 +102,17 @@ TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
     nknest::api::GlobalSettings settings(
         nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 120, 0 }, { 120, 70 }, { 0, 70 } }, 1.0));
     settings.nestingDistance = 1;
-    const auto problem = nknest::detail::buildProblem(parts, settings, 1);
-    const std::vector<std::uint32_t> instances { 0, 0, 0, 0, 1, 1, 1, 1, 1 };
+    return nknest::detail::buildProblem(parts, settings, 1);
+}
+
+const std::vector<std::uint32_t> resumingInstances { 0, 0, 0, 0, 1, 1, 1, 1, 1 };
+
+} // namespace
+
+TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
+{
+    const auto problem = resumingProblem();
+    const std::vector<std::uint32_t>& instances = resumingInstances;
     nkalgorithm::Xoroshiro128Plus g;
     for (int round = 0; round < 5; ++round) {
         nknest::ga::Chromosome a;
@@ -128,20 +141,8 @@ TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
 
 TEST(Evaluation, ResumingThroughTheOrderOfEvaluatedSequencesGivesTheFreshResult)
 {
-    auto part = [](std::vector<nkgeo::Point2d> outer, int count) {
-        nkgeo::d2::InnerOuterPolygon iop;
-        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
-        return nknest::preparePart(iop, count, count, { 0, M_PI / 2, M_PI }, 0);
-    };
-    std::vector<nknest::api::InputIop> parts {
-        part({ { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } }, 4),
-        part({ { 0, 0 }, { 30, 0 }, { 0, 20 } }, 5)
-    };
-    nknest::api::GlobalSettings settings(
-        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 120, 0 }, { 120, 70 }, { 0, 70 } }, 1.0));
-    settings.nestingDistance = 1;
-    const auto problem = nknest::detail::buildProblem(parts, settings, 1);
-    const std::vector<std::uint32_t> instances { 0, 0, 0, 0, 1, 1, 1, 1, 1 };
+    const auto problem = resumingProblem();
+    const std::vector<std::uint32_t>& instances = resumingInstances;
     // Genes from few values, so that many sequences share leading items.
     nkalgorithm::Xoroshiro128Plus g;
     auto draw = [&g, &instances] {
