@@ -25,6 +25,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def console_blocks(text):
@@ -70,7 +71,9 @@ def run_guide(path, root, program_dir, work):
     if not commands:
         return []
     port = str(free_port())
-    lines = ["cd " + shlex.quote(root), "__rc=0"]
+    # Job control puts each background command in a process group of its own,
+    # so that the end of the guide stops the server and not only its shell.
+    lines = ["set -m", "cd " + shlex.quote(root), "__rc=0"]
     for i, (command, _) in enumerate(commands):
         command = command.replace("8080", port)
         out, err, rc = (os.path.join(work, "{}.{}".format(kind, i)) for kind in ("out", "err", "rc"))
@@ -85,7 +88,7 @@ def run_guide(path, root, program_dir, work):
         else:
             lines.append("{{ {}\n}} >{} 2>{} </dev/null".format(command, shlex.quote(out), shlex.quote(err)))
             lines.append("__rc=$?; echo $__rc >" + shlex.quote(rc))
-    lines.append('__jobs=$(jobs -p); [ -n "$__jobs" ] && kill $__jobs; wait')
+    lines.append('for __job in $(jobs -p); do kill -- "-$__job" 2>/dev/null; done; wait')
     script = os.path.join(work, "guide.sh")
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
@@ -97,6 +100,7 @@ def run_guide(path, root, program_dir, work):
         os.makedirs(env[name], exist_ok=True)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
     subprocess.run(["bash", script], env=env, check=False)
+    left = server_left(port) if any(c.rstrip().endswith("&") for c, _ in commands) else False
 
     failures = []
     for i, (command, expected) in enumerate(commands):
@@ -123,7 +127,22 @@ def run_guide(path, root, program_dir, work):
         if problems:
             tail = read("err")[-3000:]
             failures.append("{}: $ {}\n{}\nstandard error:\n{}".format(path, command, "\n".join(problems), tail))
+    if left:
+        failures.append("{}: the server the guide started in the background still listens on {}".format(path, port))
     return failures
+
+
+def server_left(port):
+    """Whether something still takes connections on the port a few seconds
+    after the guide's commands were stopped."""
+    for _ in range(100):
+        try:
+            with socket.create_connection(("127.0.0.1", int(port)), timeout=1):
+                pass
+        except OSError:
+            return False
+        time.sleep(0.1)
+    return True
 
 
 def main():
