@@ -9,6 +9,14 @@ export CCACHE_COMPILERCHECK=content
 # Precompiled headers: ccache hashes the header's defines and takes the .gch
 # made moments before the units that use it.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Results are keyed by the bytes of every header the compiler read (its
+# dependency file), never by the preprocessed text: a .gch records each
+# "#pragma once" header by its exact bytes, so one keyed by preprocessed text
+# that a comment change left the same no longer matches the header, and a unit
+# that includes that header again sees all its types redefined. The namespace
+# keeps the results keyed the other way out of reach.
+export CCACHE_DEPEND=true
+export CCACHE_NAMESPACE=kelo-depend
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 export QT_QPA_PLATFORM=offscreen
 JOBS="${JOBS:-$(nproc)}"
