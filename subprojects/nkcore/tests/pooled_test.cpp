@@ -1,4 +1,6 @@
+#include <nkcore/deadline.h>
 #include <nkcore/nkexception.h>
+#include <nkcore/nkstd/pooled/inorder.h>
 #include <nkcore/nkstd/pooled/pool.h>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,57 @@ TEST(PooledPool, TheFirstFailureWins)
     nkstd::pooled::Pool<int, int, Failing> pool(1, Failing { calls });
     EXPECT_THROW(pool.run({ 1, -1, 2, -2, 3 }), std::runtime_error);
     EXPECT_THROW(pool.run({ 1, -2, 2, -1, 3 }), NKexception);
+}
+
+TEST(PooledInOrder, ResultsAndFailuresComeAsFromALoopInOrder)
+{
+    for (const std::size_t threads : { 1, 4 }) {
+        SCOPED_TRACE(threads);
+        const auto squares = nkstd::pooled::inOrder(100, threads, [](std::size_t i) { return i * i; });
+        ASSERT_EQ(squares.size(), 100u);
+        for (std::size_t i = 0; i < squares.size(); ++i) {
+            EXPECT_EQ(squares[i], i * i);
+        }
+        // Step 7 fails only once step 40 has failed: a loop would still have
+        // stopped at 7, so 7's failure comes out.
+        std::atomic<bool> laterFailed { false };
+        try {
+            (void)nkstd::pooled::inOrder(60, threads, [&](std::size_t i) {
+                if (i == 40) {
+                    laterFailed = true;
+                    throw std::runtime_error("step 40");
+                }
+                if (i == 7) {
+                    for (int spin = 0; threads > 1 && !laterFailed && spin < 200000; ++spin) {
+                        std::this_thread::yield();
+                    }
+                    throw std::runtime_error("step 7");
+                }
+                return static_cast<int>(i);
+            });
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "step 7");
+        }
+    }
+}
+
+TEST(PooledInOrder, StepsRunUnderTheCallersRunStop)
+{
+    const auto stop = std::make_shared<nkcore::RunStop>();
+    const nkcore::ScopedRunStop scoped(stop);
+    const auto seen = nkstd::pooled::inOrder(16, 4, [](std::size_t) { return nkcore::currentRunStop().get(); });
+    for (const auto* each : seen) {
+        EXPECT_EQ(each, stop.get());
+    }
+    // A stop of the run ends the steps below the workers too.
+    stop->requestStop("stopped by the test");
+    EXPECT_THROW((void)nkstd::pooled::inOrder(16, 4,
+                     [](std::size_t i) {
+                         nkcore::checkDeadline();
+                         return i;
+                     }),
+        nkcore::DeadlineExceeded);
 }
 
 } // namespace

@@ -235,9 +235,17 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
     return cut(y0 + c * s);
 }
 
-AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduction& deduction,
-    const nkcad::bendgraph::BendGraph& unfolded, const nkcad::bendgraph::BendGraph& changed, double t,
-    double halfThickness)
+void FlangeChange::applyTo(Area& flange) &&
+{
+    if (added) {
+        unite(flange, std::move(region));
+    } else {
+        subtract(flange, std::move(region));
+    }
+}
+
+DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
+    const nkcad::bendgraph::BendGraph& unfolded, double t, double halfThickness)
 {
     std::optional<nkgraph::Edge> found;
     std::size_t index = 0;
@@ -250,7 +258,7 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
     if (!found) {
         throw nkcad::Exception("Invalid bend encountered");
     }
-    AppliedBendDeduction result;
+    DeductedBend result;
     result.u = found->source();
     result.v = found->target();
     result.bend = unfolded[*found];
@@ -267,8 +275,6 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
     Area zone(data.area);
     const double ri = deduction.innerRadius;
     const double newRadius = ri + t;
-    Area gu(changed[result.u].area);
-    Area gv(changed[result.v].area);
     bool reshaped = false;
 
     // A bend past a half turn is bent to the half turn: the zone beyond it goes.
@@ -302,8 +308,9 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
         const Area rv = rectangle(std::abs(a) * newRho, std::abs(a) * newRho + ext, y);
         const Frame2d fu = movedAlongX(su, ext);
         const Frame2d fv = movedAlongX(sv, std::abs(a) * (oldRho - newRho) - ext);
-        unite(gv, placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv));
-        unite(gu, placed(within(stretched, -(ext + 0.1), 0.0, y), fu));
+        result.changeV
+            = FlangeChange { true, placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv) };
+        result.changeU = FlangeChange { true, placed(within(stretched, -(ext + 0.1), 0.0, y), fu) };
         Area strips(ru);
         unite(strips, Area(rv));
         subtract(stretched, std::move(strips));
@@ -359,8 +366,8 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
         ends(nu, fu, 0.0, -ext, cutU);
         ends(nv, fv, arc, ext, cutV);
         unite(newZone, Area(zone));
-        subtract(gu, placed(cutU, su));
-        subtract(gv, placed(cutV, sv));
+        result.changeU = FlangeChange { false, placed(cutU, su) };
+        result.changeV = FlangeChange { false, placed(cutV, sv) };
         const double oldRho = a < 0 ? r : r - t;
         const double newRho = a < 0 ? newRadius : ri;
         zone = nkcad::stretchBendZone(std::move(newZone), oldRho, newRho, std::abs(a));
@@ -376,8 +383,22 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
         result.bend.vertexBendData
             = { nkcad::bendgraph::VertexBendData { result.u, su }, nkcad::bendgraph::VertexBendData { result.v, sv } };
     }
-    result.areaU = std::move(gu);
-    result.areaV = std::move(gv);
+    return result;
+}
+
+AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduction& deduction,
+    const nkcad::bendgraph::BendGraph& unfolded, const nkcad::bendgraph::BendGraph& changed, double t,
+    double halfThickness)
+{
+    DeductedBend deducted = deductBend(bendIndex, deduction, unfolded, t, halfThickness);
+    AppliedBendDeduction result { deducted.u, deducted.v, std::move(deducted.bend), changed[deducted.u].area,
+        changed[deducted.v].area };
+    if (deducted.changeU) {
+        std::move(*deducted.changeU).applyTo(result.areaU);
+    }
+    if (deducted.changeV) {
+        std::move(*deducted.changeV).applyTo(result.areaV);
+    }
     return result;
 }
 

@@ -11,13 +11,19 @@
 #include <nkcad/sheet/part.h>
 #include <nkcad/sheet/sheetfaceuseclasses.h>
 #include <nkcad/sheet/sheetvalidity.h>
+#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
+#include <nkcore/nkstd/pooled/inorder.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace kelo::cam {
 
@@ -50,26 +56,55 @@ bool isBendableSheet(const nkcad::Part& part)
 WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& unfolded,
     const std::vector<BendDeduction>& deductions, double thickness)
 {
-    // Every bend is computed from the unfolded graph; only the flange areas of
-    // the changed graph gather the changes of all bends at a flange.
+    // Every bend is computed from the unfolded graph alone, so the bends are
+    // reshaped side by side; only the flange areas of the changed graph gather
+    // the changes of all bends at a flange, in bend order, as one after the
+    // other would make them.
     nkcad::bendgraph::BendGraph changed(unfolded);
     std::vector<nkgraph::Edge> edges;
     for (const auto& edge : changed.edges()) {
         edges.push_back(edge);
     }
-    for (std::size_t i = 0; i < deductions.size(); ++i) {
-        // Die choices come from scripts: anything but a finite radius above
-        // the smallest one and a finite deduction is refused.
-        const auto& d = deductions[i];
+    // Die choices come from scripts: anything but a finite radius above the
+    // smallest one and a finite deduction is refused. The bends before a
+    // refused one are still reshaped: their failure comes first.
+    std::size_t accepted = 0;
+    while (accepted < deductions.size()) {
+        const auto& d = deductions[accepted];
         if (!(d.innerRadius > smallestInnerRadius) || !std::isfinite(d.innerRadius)
             || !std::isfinite(d.roundDeduction)) {
-            return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+            break;
         }
-        auto applied = applyBendDeductions(i, deductions[i], unfolded, changed, thickness, thickness / 2);
+        ++accepted;
+    }
+    const std::size_t threads = nkstd::pooled::hardwareConcurrency();
+    auto bends = nkstd::pooled::inOrder(accepted, threads,
+        [&](std::size_t i) { return deductBend(i, deductions[i], unfolded, thickness, thickness / 2); });
+    if (accepted < deductions.size()) {
+        return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+    }
+    std::map<nkgraph::Vertex, std::vector<FlangeChange>> changesOf;
+    for (std::size_t i = 0; i < bends.size(); ++i) {
+        auto& bend = bends[i];
         // By position: two bends between the same flanges each keep their own record.
-        changed[edges[i]] = std::move(applied.bend);
-        changed[applied.u].area = std::move(applied.areaU);
-        changed[applied.v].area = std::move(applied.areaV);
+        changed[edges[i]] = std::move(bend.bend);
+        for (auto [vertex, change] : { std::pair { bend.u, &bend.changeU }, std::pair { bend.v, &bend.changeV } }) {
+            if (*change) {
+                changesOf[vertex].push_back(std::move(**change));
+            }
+        }
+    }
+    std::vector<std::pair<nkgraph::Vertex, std::vector<FlangeChange>>> flanges(
+        std::make_move_iterator(changesOf.begin()), std::make_move_iterator(changesOf.end()));
+    auto areas = nkstd::pooled::inOrder(flanges.size(), threads, [&](std::size_t k) {
+        nkgeo::d2::Area area(unfolded[flanges[k].first].area);
+        for (auto& change : flanges[k].second) {
+            std::move(change).applyTo(area);
+        }
+        return area;
+    });
+    for (std::size_t k = 0; k < flanges.size(); ++k) {
+        changed[flanges[k].first].area = std::move(areas[k]);
     }
     if (!nkcad::bendgraph::isConnected(changed)) {
         return unchanged(step, bend::ReplyStateIndicator::undefinedError);

@@ -2,6 +2,8 @@
 #include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/part.h>
 #include <nkcore/nkexception.h>
+#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
+#include <nkcore/nkstd/pooled/inorder.h>
 #include <nkgeo/d2/areaequality.h>
 #include <nkgeo/d2/segmentedit.h>
 
@@ -83,19 +85,21 @@ bool hasPerfectMatching(const std::vector<char>& relation, std::size_t n)
 }
 
 // Unions in pairs, level by level: each Boolean meets two pieces of similar
-// size instead of the whole region grown so far.
+// size instead of the whole region grown so far. The pairs of a level are
+// independent and united on the cores this process may use; each pair is
+// united as in one thread, so the region is the same.
 nkgeo::d2::Area uniteAll(std::vector<nkgeo::d2::Area> pieces)
 {
     if (pieces.empty()) {
         return {};
     }
+    const std::size_t threads = nkstd::pooled::hardwareConcurrency();
     while (pieces.size() > 1) {
-        std::vector<nkgeo::d2::Area> next;
-        next.reserve((pieces.size() + 1) / 2);
-        for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
-            pieces[i].booleanOperation(std::move(pieces[i + 1]), 0, 1);
-            next.push_back(std::move(pieces[i]));
-        }
+        std::vector<nkgeo::d2::Area> next = nkstd::pooled::inOrder(pieces.size() / 2, threads, [&](std::size_t pair) {
+            nkgeo::d2::Area& first = pieces[2 * pair];
+            first.booleanOperation(std::move(pieces[2 * pair + 1]), 0, 1);
+            return std::move(first);
+        });
         if (pieces.size() % 2 == 1) {
             next.push_back(std::move(pieces.back()));
         }

@@ -8,6 +8,7 @@
 #include <nkgeo/d2/area.h>
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace kelo::cam {
@@ -20,6 +21,31 @@ struct AppliedBendDeduction {
     nkgeo::d2::Area areaU;
     nkgeo::d2::Area areaV;
 };
+
+// A region that a die choice adds to a flange or cuts from it, in the frame
+// the flange has in the unfolded graph.
+struct FlangeChange {
+    bool added = false;
+    nkgeo::d2::Area region;
+
+    // Adds the region to the flange's area or cuts it from there; the region is used up.
+    void applyTo(nkgeo::d2::Area& flange) &&;
+};
+
+struct DeductedBend {
+    nkgraph::Vertex u = nkcad::bendgraph::noVertex;
+    nkgraph::Vertex v = nkcad::bendgraph::noVertex;
+    nkcad::bendgraph::Bend bend;
+    // None where the die keeps the bend's radius.
+    std::optional<FlangeChange> changeU;
+    std::optional<FlangeChange> changeV;
+};
+
+// Bend `bendIndex` (edge order) of `unfolded` reshaped for the die, read only
+// in `unfolded`: the changes of its flanges are made in bend order on areas
+// that may already hold other bends' changes. Throws as applyBendDeductions.
+DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
+    const nkcad::bendgraph::BendGraph& unfolded, double thickness, double halfThickness);
 
 // Bend `bendIndex` (edge order) of `unfolded`, read there, with the current
 // areas of its flanges taken from `changed`. kelo::cam::Exception for a larger

@@ -72,7 +72,7 @@ public:
         s.next.store(0, std::memory_order_relaxed);
         s.inputs = nullptr;
         nkstd::vector<Out> outputs = std::move(s.outputs);
-        s.outputs = {};
+        s.outputs = nkstd::vector<Out>();
         if (failure) {
             std::rethrow_exception(failure);
         }
