@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,18 +55,95 @@ bool isBendableSheet(const nkcad::Part& part)
     return part.isSheet() && nkcad::isValidSheet(part.sheet()) && part.sheet().hasAcyclicSurfaceGraph();
 }
 
-WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& unfolded,
-    const std::vector<BendDeduction>& deductions, double thickness)
+// What reshaping one bend gave, or what it threw.
+struct ReshapedBend {
+    std::optional<DeductedBend> bend;
+    std::exception_ptr failure;
+};
+
+// A flange's area with the changes of its bends made on it, or the bend whose
+// change failed and what it threw.
+struct ChangedFlange {
+    nkgeo::d2::Area area;
+    std::size_t failedBend = 0;
+    std::exception_ptr failure;
+};
+
+// The changed graph: the first `count` bends of `unfolded` reshaped and their
+// flanges changed. Every bend is computed from the unfolded graph alone, so
+// the bends are reshaped side by side, and so are the flanges, each taking
+// its bends' changes in bend order as a loop over the bends would make them.
+// What fails is thrown as that loop would have met it first.
+nkcad::bendgraph::BendGraph reshaped(const nkcad::bendgraph::BendGraph& unfolded,
+    const std::vector<BendDeduction>& deductions, std::size_t count, double thickness)
 {
-    // Every bend is computed from the unfolded graph alone, so the bends are
-    // reshaped side by side; only the flange areas of the changed graph gather
-    // the changes of all bends at a flange, in bend order, as one after the
-    // other would make them.
+    const std::size_t threads = nkstd::pooled::hardwareConcurrency();
+    auto bends = nkstd::pooled::inOrder(count, threads, [&](std::size_t i) {
+        ReshapedBend result;
+        try {
+            result.bend.emplace(deductBend(i, deductions[i], unfolded, thickness, thickness / 2));
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        return result;
+    });
+    std::size_t reached = 0;
+    while (reached < bends.size() && !bends[reached].failure) {
+        ++reached;
+    }
     nkcad::bendgraph::BendGraph changed(unfolded);
     std::vector<nkgraph::Edge> edges;
     for (const auto& edge : changed.edges()) {
         edges.push_back(edge);
     }
+    std::map<nkgraph::Vertex, std::vector<std::pair<std::size_t, FlangeChange>>> changesOf;
+    for (std::size_t i = 0; i < reached; ++i) {
+        auto& bend = *bends[i].bend;
+        // By position: two bends between the same flanges each keep their own record.
+        changed[edges[i]] = std::move(bend.bend);
+        for (auto [vertex, change] : { std::pair { bend.u, &bend.changeU }, std::pair { bend.v, &bend.changeV } }) {
+            if (*change) {
+                changesOf[vertex].emplace_back(i, std::move(**change));
+            }
+        }
+    }
+    std::vector<std::pair<nkgraph::Vertex, std::vector<std::pair<std::size_t, FlangeChange>>>> flanges(
+        std::make_move_iterator(changesOf.begin()), std::make_move_iterator(changesOf.end()));
+    auto areas = nkstd::pooled::inOrder(flanges.size(), threads, [&](std::size_t k) {
+        ChangedFlange result { unfolded[flanges[k].first].area, 0, nullptr };
+        for (auto& [bend, change] : flanges[k].second) {
+            try {
+                std::move(change).applyTo(result.area);
+            } catch (...) {
+                result.failedBend = bend;
+                result.failure = std::current_exception();
+                break;
+            }
+        }
+        return result;
+    });
+    // A change of a bend's flanges came before the next bend was reshaped.
+    const ChangedFlange* first = nullptr;
+    for (const auto& area : areas) {
+        if (area.failure && (first == nullptr || area.failedBend < first->failedBend)) {
+            first = &area;
+        }
+    }
+    if (first != nullptr) {
+        std::rethrow_exception(first->failure);
+    }
+    if (reached < bends.size()) {
+        std::rethrow_exception(bends[reached].failure);
+    }
+    for (std::size_t k = 0; k < flanges.size(); ++k) {
+        changed[flanges[k].first].area = std::move(areas[k].area);
+    }
+    return changed;
+}
+
+WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& unfolded,
+    const std::vector<BendDeduction>& deductions, double thickness)
+{
     // Die choices come from scripts: anything but a finite radius above the
     // smallest one and a finite deduction is refused. The bends before a
     // refused one are still reshaped: their failure comes first.
@@ -77,34 +156,9 @@ WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& 
         }
         ++accepted;
     }
-    const std::size_t threads = nkstd::pooled::hardwareConcurrency();
-    auto bends = nkstd::pooled::inOrder(accepted, threads,
-        [&](std::size_t i) { return deductBend(i, deductions[i], unfolded, thickness, thickness / 2); });
+    auto changed = reshaped(unfolded, deductions, accepted, thickness);
     if (accepted < deductions.size()) {
         return unchanged(step, bend::ReplyStateIndicator::undefinedError);
-    }
-    std::map<nkgraph::Vertex, std::vector<FlangeChange>> changesOf;
-    for (std::size_t i = 0; i < bends.size(); ++i) {
-        auto& bend = bends[i];
-        // By position: two bends between the same flanges each keep their own record.
-        changed[edges[i]] = std::move(bend.bend);
-        for (auto [vertex, change] : { std::pair { bend.u, &bend.changeU }, std::pair { bend.v, &bend.changeV } }) {
-            if (*change) {
-                changesOf[vertex].push_back(std::move(**change));
-            }
-        }
-    }
-    std::vector<std::pair<nkgraph::Vertex, std::vector<FlangeChange>>> flanges(
-        std::make_move_iterator(changesOf.begin()), std::make_move_iterator(changesOf.end()));
-    auto areas = nkstd::pooled::inOrder(flanges.size(), threads, [&](std::size_t k) {
-        nkgeo::d2::Area area(unfolded[flanges[k].first].area);
-        for (auto& change : flanges[k].second) {
-            std::move(change).applyTo(area);
-        }
-        return area;
-    });
-    for (std::size_t k = 0; k < flanges.size(); ++k) {
-        changed[flanges[k].first].area = std::move(areas[k]);
     }
     if (!nkcad::bendgraph::isConnected(changed)) {
         return unchanged(step, bend::ReplyStateIndicator::undefinedError);
