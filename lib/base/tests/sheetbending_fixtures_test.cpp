@@ -2,6 +2,7 @@
 // step and a die choice from the default bend-deduction table: bend lines,
 // angles, radii and the flat length after the deductions agree with the
 // parameters the models were made with.
+#include <kelo/base/cam/applybenddeductions.h>
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdispatch.h>
@@ -10,7 +11,9 @@
 #include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/bendlength.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/sheet/part.h>
+#include <nkgeo/d2/areaequality.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -291,6 +295,46 @@ TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
     }
 }
 
+// The die choice reshapes the bends side by side: the graph it gives has the
+// flanges and bends of a loop over the bends in order, each flange with the
+// changes of all its bends.
+void expectBendsReshapedInOrder(
+    const nkcad::bendgraph::BendGraph& unfolded, const kelo::cam::WorkStepResult& chosen, double thickness)
+{
+    const auto& deduction = chosen.workStep.internalDetails.deductionBendGraph;
+    ASSERT_TRUE(deduction);
+    const auto& withDies = *deduction->bendGraph();
+    const auto deductions = dieChoices(unfolded, thickness);
+    nkcad::bendgraph::BendGraph inOrder(unfolded);
+    std::vector<nkgraph::Edge> edges;
+    for (const auto& edge : inOrder.edges()) {
+        edges.push_back(edge);
+    }
+    for (std::size_t i = 0; i < deductions.size(); ++i) {
+        auto applied = kelo::cam::applyBendDeductions(i, deductions[i], unfolded, inOrder, thickness, thickness / 2);
+        inOrder[edges[i]] = std::move(applied.bend);
+        inOrder[applied.u].area = std::move(applied.areaU);
+        inOrder[applied.v].area = std::move(applied.areaV);
+    }
+    ASSERT_EQ(withDies.numVertices(), inOrder.numVertices());
+    for (nkgraph::Vertex v = 0; v < inOrder.numVertices(); ++v) {
+        EXPECT_TRUE(nkgeo::d2::isEqual(withDies[v].area, inOrder[v].area)) << "flange " << v;
+    }
+    std::size_t i = 0;
+    for (const auto& edge : withDies.edges()) {
+        ASSERT_LT(i, edges.size());
+        const auto& got = nkcad::bendgraph::standardData(withDies[edge]);
+        const auto& expected = nkcad::bendgraph::standardData(inOrder[edges[i]]);
+        EXPECT_EQ(got.radius, expected.radius) << "bend " << i;
+        EXPECT_EQ(got.angle, expected.angle) << "bend " << i;
+        EXPECT_EQ(got.extraLength, expected.extraLength) << "bend " << i;
+        // A stretched zone lies on a spline surface, which the exact
+        // comparison does not compare: its edges must meet.
+        EXPECT_TRUE(nkgeo::d2::isEqual(got.area, expected.area, 1e-12)) << "bend " << i;
+        ++i;
+    }
+}
+
 TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
 {
     struct Case {
@@ -354,6 +398,7 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         std::vector<Row> rows;
         const auto chosen = chooseDies(r.workStep, &rows);
         EXPECT_GE(chosen.status, 1);
+        expectBendsReshapedInOrder(graph, chosen, r.workStep.part->sheet().thickness);
 
         for (const auto& row : rows) {
             EXPECT_EQ(row.thickness, tableThickness(c.thickness));
