@@ -96,8 +96,9 @@ private:
             return {};
         }
         const bool looksDown = (nz < 0.0) != (face.Orientation() == TopAbs_REVERSED);
-        // Material lies left of every edge seen from the side the face looks to;
-        // the new face looks up, and a mirror swaps left and right.
+        // Material lies left of every edge seen from the side the face looks to.
+        // The loops are built for a face looking up, which is turned over at the
+        // end where the face looked down; a mirror swaps left and right.
         const bool flip = looksDown != (m_sx * m_sy < 0.0);
         BRep_Builder builder;
         TopoDS_Face result;
@@ -133,6 +134,10 @@ private:
             }
             wire.Closed(w.Value().Closed());
             builder.Add(result, wire);
+        }
+        // The face keeps the side it looks to, as the general map keeps it.
+        if (looksDown) {
+            result.Reverse();
         }
         return result;
     }

@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,13 +176,14 @@ std::vector<Shape> shapes()
             12.0 + std::numbers::pi },
         { "free spline loop", [] { return curveLoop(freeSpline()); } },
         { "rational spline circle", [] { return curveLoop(rationalCircle()); }, 2.5 * 2.5 * std::numbers::pi },
-        { "mirrored rectangle with a quarter-round notch",
+        { "mirrored rectangle with a quarter-round notch, turned over",
             [] {
-                // Mirrored before scaling: its face looks down when it reaches the scaling.
+                // Mirrored, which leaves a left-handed plane frame, and turned over to look down.
                 Body b
                     = loops({ { Segment({ 0, 0 }, { 4, 0 }), Segment({ 4, 0 }, { 4, 3 }), Segment({ 4, 3 }, { 1, 3 }),
                         Segment({ 1, 3 }, { 0, 2 }, { 0, 3 }, Segment::Type::arcCw), Segment({ 0, 2 }, { 0, 0 }) } });
                 EXPECT_TRUE(transformInPlane(b, Point2d(0, 0), Vector2d { 1, 0 }, Vector2d { 0, -1 }));
+                b.impl().shape.Reverse();
                 return b;
             },
             12.0 - std::numbers::pi / 4 },
@@ -190,13 +192,15 @@ std::vector<Shape> shapes()
 
 } // namespace
 
-// The image stays a valid plane face of the scaled area with its loops turning
-// as the kit builds them, and with lines as lines and arcs as ellipses, or as
-// circles where the factors differ only in sign.
+// The image stays a valid plane face of the scaled area, looking to the side it
+// looked to, with its loops turning as the kit builds them about that side, and
+// with lines as lines and arcs as ellipses, or as circles where the factors
+// differ only in sign.
 TEST(PlaneScale, FacesStayPlaneWithCanonicalEdges)
 {
     const std::pair<double, double> factors[]
         = { { 1.3, 1.0 }, { 0.7, 1.0 }, { 1.0, 2.5 }, { -1.2, 1.0 }, { 1.0, -0.4 }, { -1.5, 1.5 } };
+    std::set<double> sides;
     for (const auto& shape : shapes()) {
         const Body original = shape.make();
         const double before = areaOf(original);
@@ -204,6 +208,11 @@ TEST(PlaneScale, FacesStayPlaneWithCanonicalEdges)
             EXPECT_NEAR(before, shape.area, 1e-9 * shape.area) << shape.name;
         }
         const auto typesBefore = edgeTypes(original);
+        TopExp_Explorer first(original.impl().shape, TopAbs_FACE);
+        ASSERT_TRUE(first.More()) << shape.name;
+        const double side = lookingZ(TopoDS::Face(first.Current()));
+        ASSERT_NEAR(std::abs(side), 1.0, 1e-12) << shape.name;
+        sides.insert(side);
         for (const auto& [sx, sy] : factors) {
             SCOPED_TRACE(shape.name + " scaled by " + std::to_string(sx) + ", " + std::to_string(sy));
             Body body = original;
@@ -216,11 +225,12 @@ TEST(PlaneScale, FacesStayPlaneWithCanonicalEdges)
             for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next(), ++faces) {
                 const TopoDS_Face& face = TopoDS::Face(f.Current());
                 EXPECT_EQ(BRepAdaptor_Surface(face).GetType(), GeomAbs_Plane);
-                EXPECT_GT(lookingZ(face), 0.5);
-                // The outer loop encloses the most and turns counter-clockwise, holes clockwise.
+                EXPECT_EQ(lookingZ(face), side);
+                // About the side the face looks to, the outer loop encloses the most and
+                // turns counter-clockwise, holes clockwise.
                 std::vector<double> areas;
                 for (TopoDS_Iterator w(face); w.More(); w.Next()) {
-                    areas.push_back(signedArea(w.Value()));
+                    areas.push_back(side * signedArea(w.Value()));
                 }
                 ASSERT_FALSE(areas.empty());
                 std::sort(areas.begin(), areas.end(), [](double a, double b) { return std::abs(a) > std::abs(b); });
@@ -239,6 +249,8 @@ TEST(PlaneScale, FacesStayPlaneWithCanonicalEdges)
             EXPECT_EQ(edgeTypes(body), expected);
         }
     }
+    // Faces looking up and faces looking down were both scaled.
+    EXPECT_EQ(sides, (std::set<double> { -1.0, 1.0 }));
 }
 
 // Faces that share an edge still share it after the scaling, and bodies with
