@@ -1,4 +1,5 @@
 #include "impl.h"
+#include "planarscale.h"
 
 #include <nkgeo/kit/bodyops.h>
 
@@ -85,6 +86,14 @@ bool scaleInPlane(Body& body, double sx, double sy)
             gp_Trsf trsf;
             trsf.SetScale(gp_Pnt(0, 0, 0), sx);
             return apply(body, trsf);
+        }
+        // Plane faces stay plane faces with canonical edges; the general map below
+        // would turn them into B-spline surfaces and curves.
+        const TopoDS_Shape planar = detail::guarded(
+            "planar scale", TopoDS_Shape {}, [&] { return detail::scaledPlanar(body.impl().shape, sx, sy); });
+        if (!planar.IsNull()) {
+            body.impl().shape = planar;
+            return true;
         }
         gp_GTrsf gtrsf;
         gtrsf.SetValue(1, 1, sx);

@@ -12,6 +12,8 @@ namespace nkgeo::kit {
 // False when the axes are degenerate; the body is then unchanged.
 bool transformInPlane(Body& body, const Point2d& origin, const Vector2d& xAxis, const Vector2d& yAxis);
 // Scales x by sx and y by sy about the origin. False on failure, body unchanged.
+// Plane faces of normal z stay plane faces looking to the same side, with lines
+// as lines and arcs as elliptic arcs (circular where |sx| == |sy|).
 bool scaleInPlane(Body& body, double sx, double sy);
 
 // Moves the body from the global frame into the frame at origin with the axes
