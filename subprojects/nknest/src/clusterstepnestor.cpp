@@ -3,7 +3,7 @@
 #include "problem.h"
 #include "sheets.h"
 
-#include <nkcore/nkstd/pooled/pool.h>
+#include <nkcore/nkstd/pooled/inorder.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/enclosingshapes.h>
 #include <nkgeo/nest/polygonfrompoints.h>
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <optional>
 
@@ -81,12 +80,6 @@ std::optional<Cluster> probeCluster(const std::vector<api::InputIop>& parts, std
     return cluster;
 }
 
-// What the probe of one part gave, or what it threw.
-struct Probe {
-    std::optional<Cluster> cluster;
-    std::exception_ptr failure;
-};
-
 std::vector<Cluster> makeClusters(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, const detail::Deadline& deadline)
 {
@@ -104,42 +97,20 @@ std::vector<Cluster> makeClusters(
             probed.push_back(i);
         }
     }
-    std::vector<Cluster> clusters;
     const unsigned workers = detail::workerCount(settings.threadCount);
-    if (workers <= 1 || probed.size() <= 1) {
-        for (const std::size_t i : probed) {
-            if (auto cluster = probeCluster(parts, i, sub, deadline)) {
-                clusters.push_back(std::move(*cluster));
-            }
-        }
-        return clusters;
-    }
     // The probes are small searches that do not depend on each other, too
-    // small for their evaluations to be shared out: they run side by side,
+    // small for their evaluations to be shared out: side by side they run
     // each on one thread (a layout does not depend on the count of threads).
     // The first part whose probe throws throws, as if they ran in order.
-    sub.threadCount = 1;
-    const auto probe = [&parts, &sub, &deadline](std::size_t i) {
-        Probe result;
-        try {
-            result.cluster = probeCluster(parts, i, sub, deadline);
-        } catch (...) {
-            result.failure = std::current_exception();
-        }
-        return result;
-    };
-    std::vector<Probe> probes;
-    {
-        nkstd::pooled::Pool<std::size_t, Probe, decltype(probe)> pool(
-            std::min<std::size_t>(workers, probed.size()), probe);
-        probes = pool.run(probed);
+    if (workers > 1 && probed.size() > 1) {
+        sub.threadCount = 1;
     }
-    for (auto& result : probes) {
-        if (result.failure) {
-            std::rethrow_exception(result.failure);
-        }
-        if (result.cluster) {
-            clusters.push_back(std::move(*result.cluster));
+    auto probes = nkstd::pooled::inOrder(
+        probed.size(), workers, [&](std::size_t k) { return probeCluster(parts, probed[k], sub, deadline); });
+    std::vector<Cluster> clusters;
+    for (auto& cluster : probes) {
+        if (cluster) {
+            clusters.push_back(std::move(*cluster));
         }
     }
     return clusters;
