@@ -13,6 +13,7 @@
 #include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
 #include <nkcore/nkstd/pooled/hardwareconcurrency.h>
+#include <nkgeo/kit/stepguard.h>
 #include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
@@ -69,6 +70,10 @@ int main(int argc, char* argv[])
             kelo::cli::endProcess(1);
         }
     }
+
+    // The STEP reader's child readies itself while the program starts, so
+    // that the first part read does not wait for it.
+    nkgeo::kit::readyStepReader();
 
     nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);
 

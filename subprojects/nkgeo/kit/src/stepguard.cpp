@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -310,6 +311,16 @@ public:
         return taken;
     }
 
+    // A waiting child where none waits yet.
+    void ready()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_spare) {
+            std::string ignored;
+            m_spare = startChild(ignored);
+        }
+    }
+
     // A child that has answered and is on its way out: reaped as soon as it
     // has ended, so that no ended child stays behind for the rest of the run.
     void retire(std::unique_ptr<Child> child)
@@ -525,6 +536,15 @@ bool endsWith(const std::string& text, std::string_view end)
 }
 
 } // namespace
+
+void readyStepReader()
+{
+    try {
+        SpareChild::instance().ready();
+    } catch (const std::exception&) {
+        // The first file starts its own child.
+    }
+}
 
 StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& limits, const StepReadControl& control)
 {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,8 @@ TEST(StepGuard, ReadsOnThreadsThatComeAndGoAllGetTheirModel)
 }
 
 // The children of this process that have ended and wait to be reaped.
-std::vector<int> defunctChildren()
+// This process's children whose state passes `wanted`.
+template <typename Wanted> std::vector<int> children(Wanted wanted)
 {
     std::vector<int> found;
     const int self = static_cast<int>(::getpid());
@@ -181,11 +183,21 @@ std::vector<int> defunctChildren()
         char state = 0;
         int parent = 0;
         rest >> state >> parent;
-        if (parent == self && state == 'Z') {
+        if (parent == self && wanted(state)) {
             found.push_back(std::stoi(line.substr(0, line.find(' '))));
         }
     }
     return found;
+}
+
+std::vector<int> defunctChildren()
+{
+    return children([](char state) { return state == 'Z'; });
+}
+
+std::vector<int> liveChildren()
+{
+    return children([](char state) { return state != 'Z' && state != 'X'; });
 }
 
 // Every child is reaped once it has ended, whether its file gave a model or
@@ -221,6 +233,38 @@ TEST(StepGuard, NoEndedChildStaysUnreaped)
         EXPECT_TRUE(defunct.empty()) << defunct.size() << " ended children are not reaped, the first "
                                      << defunct.front();
     }
+}
+
+// A child readied before any file is asked for is the one the first file
+// gets, under that file's limits; readying again while it waits starts none.
+TEST(StepGuard, AChildReadiedAheadTakesTheNextFileUnderItsLimits)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    readyStepReader();
+    const std::vector<int> waiting = liveChildren();
+    ASSERT_FALSE(waiting.empty()) << "no child was started ahead";
+    readyStepReader();
+    // Children of earlier reads may end meanwhile; none may be new.
+    for (const int child : liveChildren()) {
+        EXPECT_NE(std::find(waiting.begin(), waiting.end(), child), waiting.end())
+            << "child " << child << " was started while one waited";
+    }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers' own reservations leave the address space unlimited.
+    StepReadLimits small;
+    small.memoryBytes = std::uint64_t(200) << 20;
+    const StepReadOutcome limited = readStepGuarded(l90, small);
+    EXPECT_FALSE(limited.model) << "the child started ahead read the file past its memory limit";
+    EXPECT_FALSE(limited.error.empty());
+    EXPECT_FALSE(limited.unreadable);
+#endif
+
+    const StepReadOutcome outcome = readStepGuarded(l90);
+    ASSERT_TRUE(outcome.model) << outcome.error;
+    const auto direct = readStepTextInProcess(l90);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(outcome.model->prototypes.size(), direct->prototypes.size());
 }
 
 // Each kind of file that once ended, stalled or bloated the program. Limits

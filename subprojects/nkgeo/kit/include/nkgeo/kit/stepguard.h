@@ -46,4 +46,11 @@ struct StepReadOutcome {
 StepReadOutcome readStepGuarded(
     const std::string& text, const StepReadLimits& limits = {}, const StepReadControl& control = {});
 
+// Starts the child for the next file now, unless one waits already: a program
+// that will read files calls it at its start, so that readying the reader
+// (starting the program again, loading the STEP libraries) overlaps its own
+// start instead of delaying the first file. Never throws; without a child the
+// first file starts its own.
+void readyStepReader();
+
 } // namespace nkgeo::kit
