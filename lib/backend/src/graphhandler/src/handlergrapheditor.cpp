@@ -41,6 +41,9 @@ public:
 
     void printFunctionCallProfile() override { emit m_handler->printFunctionCallProfile(); }
 
+    // Not queued: it changes nothing, and it is worth only before the wait.
+    void prepareForAddedParts() override { m_handler->importAddedPartHookModules(); }
+
     void addDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph, const QString& id) override
     {
         post([documentGraph = std::move(documentGraph), id](

@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -94,6 +95,22 @@ QVariant DocumentGraphHandler::runScriptModule(int index, const QVariantList& ar
         return {};
     }
     return result.returnValue;
+}
+
+void DocumentGraphHandler::importAddedPartHookModules()
+{
+    // The project name, the first work step's pre- and post-processing and
+    // the cutting source of a sheet.
+    constexpr std::array<int, 4> hooks { 11, preProcessingHook(GraphNodeProcessingState::CreateWorkStep),
+        postProcessingHook(GraphNodeProcessingState::CreateWorkStep), 1 };
+    for (const int index : hooks) {
+        const auto& row = hookTable[static_cast<std::size_t>(index)];
+        const auto path
+            = resolveModulePath(QString::fromUtf8(row.modulePath.data(), static_cast<int>(row.modulePath.size())));
+        if (path) {
+            static_cast<void>(m_hookEngine->preloadModule(*path));
+        }
+    }
 }
 
 void DocumentGraphHandler::runPostProcessingHook(

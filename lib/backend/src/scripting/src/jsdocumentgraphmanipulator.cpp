@@ -21,6 +21,7 @@
 #include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
+#include <nkcore/deadline.h>
 #include <nkcore/nkstd/pooled/hardwareconcurrency.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/assembly.h>
@@ -37,10 +38,12 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -1136,26 +1139,29 @@ std::shared_ptr<nkgeo::d3::Assembly> sheetAssemblyOf(const AddEntry& entry, cons
 // the reader: several files are read at once, so a batch costs about its
 // longest reads rather than their sum. Each entry stays at its input's place.
 template <class Inputs>
+// Reads the STEP inputs side by side, each in a thread of its own that takes
+// over the caller's run stop, while the calling thread does `meanwhile`. The
+// first failure of a read is rethrown once every read has ended.
 void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepInputs,
-    const nkgeo::kit::StepReadControl& control, std::vector<AddEntry>& entries)
+    const nkgeo::kit::StepReadControl& control, std::vector<AddEntry>& entries, const std::function<void()>& meanwhile)
 {
+    if (stepInputs.empty()) {
+        return;
+    }
     const auto readOne = [&](std::size_t index) {
         entries[index] = prepare(std::get<InputContent<kelo::InputType::assembly>>(inputs[index].content), control);
     };
     // Each reading child may take the memory of its own limit.
     constexpr std::size_t mostReadsAtOnce = 8;
-    const std::size_t readers = std::min(
-        { stepInputs.size(), mostReadsAtOnce, static_cast<std::size_t>(nkstd::pooled::hardwareConcurrency()) });
-    if (readers <= 1) {
-        for (const std::size_t index : stepInputs) {
-            readOne(index);
-        }
-        return;
-    }
+    const std::size_t readers = std::max<std::size_t>(1,
+        std::min(
+            { stepInputs.size(), mostReadsAtOnce, static_cast<std::size_t>(nkstd::pooled::hardwareConcurrency()) }));
     std::atomic<std::size_t> next { 0 };
     std::mutex failureMutex;
     std::exception_ptr failure;
+    const auto stop = nkcore::currentRunStop();
     const auto work = [&] {
+        const nkcore::ScopedRunStop scoped(stop);
         for (std::size_t taken = next++; taken < stepInputs.size(); taken = next++) {
             try {
                 readOne(stepInputs[taken]);
@@ -1168,11 +1174,23 @@ void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepIn
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(readers - 1);
-    for (std::size_t i = 1; i < readers; ++i) {
-        threads.emplace_back(work);
+    threads.reserve(readers);
+    try {
+        for (std::size_t i = 0; i < readers; ++i) {
+            threads.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Without another thread this one reads what is left.
     }
-    work();
+    if (threads.empty()) {
+        work();
+    } else {
+        try {
+            meanwhile();
+        } catch (...) {
+            // Only a head start: the reads go on, and whatever failed is met again later.
+        }
+    }
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -1203,7 +1221,12 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
             inputs[i].content);
     }
     const nkgeo::kit::StepReadControl stepControl = interruptibleStepRead(qjsEngine(this));
-    readStepInputs(inputs, stepInputs, stepControl, entries);
+    // The hooks' modules load while the files are read.
+    readStepInputs(inputs, stepInputs, stepControl, entries, [&session] {
+        if (GraphEditor* editor = session.editor()) {
+            editor->prepareForAddedParts();
+        }
+    });
 
     std::vector<AddResult> results;
     GraphEditor* editor = session.editor();

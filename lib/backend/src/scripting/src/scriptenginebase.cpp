@@ -488,6 +488,19 @@ kelo::ScriptResult ScriptEngineBase::runModuleFunction(
                  : processResult(*m_jsEngine, runId, value, m_currentDocumentGraphId);
 }
 
+bool ScriptEngineBase::preloadModule(const QString& modulePath)
+{
+    bool loaded = false;
+    static_cast<void>(guardedRun(QString(), [&] {
+        m_moduleReferencer.clear();
+        m_currentReferencer = &m_moduleReferencer;
+        loaded = !importModule(modulePath).isError();
+        return kelo::ScriptResult { kelo::ScriptResult::Type::Success, QString(), QString(), QVariant(),
+            m_currentDocumentGraphId };
+    }));
+    return loaded;
+}
+
 void ScriptEngineBase::onRunScriptModule(
     const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
 {

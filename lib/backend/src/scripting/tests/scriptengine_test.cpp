@@ -261,6 +261,38 @@ TEST_F(ScriptEngineTest, ModuleFunctionsRunFromACustomDirectory)
     EXPECT_EQ(engine.runScriptModule("c", path, "run", { 5 }).returnValue, QVariant(112));
 }
 
+// Loading ahead is what the first run would have done: the module is
+// evaluated once, and one that does not load says nothing until its run,
+// which loads it again and fails, or runs, as without the preload.
+TEST_F(ScriptEngineTest, APreloadedModuleRunsAsIfItsRunHadLoadedIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("counted.js"), "let loads = 0;\nloads += 1;\nexport function run() { return loads; }\n");
+    const QString counted = dir.filePath("counted.js");
+    const QString late = dir.filePath("late.js");
+
+    LogCapture log;
+    EXPECT_TRUE(engine.preloadModule(counted));
+    EXPECT_TRUE(engine.preloadModule(counted));
+    EXPECT_EQ(engine.runScriptModule("a", counted, "run", {}).returnValue, QVariant(1));
+
+    EXPECT_FALSE(engine.preloadModule(":/js/kelo_tests/syntax_error.js"));
+    EXPECT_FALSE(engine.preloadModule(late));
+    EXPECT_TRUE(log.messages(spdlog::level::err).empty()) << log.messages(spdlog::level::err).front();
+
+    const ScriptResult broken = engine.runScriptModule("b", ":/js/kelo_tests/syntax_error.js", "run", {});
+    EXPECT_EQ(broken.type, Type::ModuleInvalid);
+    EXPECT_EQ(
+        broken.error, "In script \":/js/kelo_tests/syntax_error.js\" at line 2:0: SyntaxError: Unexpected token `*'");
+    EXPECT_EQ(log.messages(spdlog::level::err).size(), 1u);
+
+    writeFile(late, "export function run() { return 7; }\n");
+    const ScriptResult appeared = engine.runScriptModule("c", late, "run", {});
+    EXPECT_EQ(appeared.type, Type::Success) << appeared.error.toStdString();
+    EXPECT_EQ(appeared.returnValue, QVariant(7));
+}
+
 TEST_F(ScriptEngineTest, AMissingFunctionOrModuleIsModuleInvalidAndLogged)
 {
     struct Case {

@@ -117,6 +117,11 @@ public:
     // found nowhere and every run that does not succeed. Never throws.
     QVariant runScriptModule(int index, const QVariantList& arguments);
 
+    // Loads the modules of the hooks a part added to the graph runs, so that
+    // their first run need not; a module that does not load is loaded again
+    // by its hook, which then fails as it would have. Never throws.
+    void importAddedPartHookModules();
+
 signals:
     void backgroundThreadChange(int diff);
     void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);

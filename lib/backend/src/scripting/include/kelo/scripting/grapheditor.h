@@ -62,6 +62,11 @@ public:
     // Prints the function-call profile of the edit's hook engine.
     virtual void printFunctionCallProfile() = 0;
 
+    // Called in the caller's thread while the parts of an add are still being
+    // read: the editor may ready what their processing will need. Changes
+    // nothing of the graph and reports nothing; never throws.
+    virtual void prepareForAddedParts() { }
+
     virtual void addDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph, const QString& id) = 0;
     virtual void addAssembly(std::shared_ptr<nkgeo::d3::Assembly> assembly, const QString& id) = 0;
     virtual void addConstAssembly(std::shared_ptr<const nkgeo::d3::Assembly> assembly) = 0;

@@ -49,6 +49,10 @@ public:
     kelo::ScriptResult runScriptModule(
         const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments);
 
+    // Loads a module ahead of its first run, as runScriptModule loads it;
+    // false where it does not load, and a run of it then tries again.
+    bool preloadModule(const QString& modulePath);
+
     // The identity text of the current document graph ("0x0" for none).
     const QString& currentDocumentGraphId() const noexcept { return m_currentDocumentGraphId; }
 
