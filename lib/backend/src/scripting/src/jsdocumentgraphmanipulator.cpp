@@ -1138,10 +1138,10 @@ std::shared_ptr<nkgeo::d3::Assembly> sheetAssemblyOf(const AddEntry& entry, cons
 // STEP texts are read in child processes that spend most of their time in
 // the reader: several files are read at once, so a batch costs about its
 // longest reads rather than their sum. Each entry stays at its input's place.
+// The reading threads take over the caller's run stop, and the calling thread
+// does `meanwhile` while they read. The first failure of a read is rethrown
+// once every read has ended.
 template <class Inputs>
-// Reads the STEP inputs side by side, each in a thread of its own that takes
-// over the caller's run stop, while the calling thread does `meanwhile`. The
-// first failure of a read is rethrown once every read has ended.
 void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepInputs,
     const nkgeo::kit::StepReadControl& control, std::vector<AddEntry>& entries, const std::function<void()>& meanwhile)
 {
@@ -1180,7 +1180,7 @@ void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepIn
             threads.emplace_back(work);
         }
     } catch (const std::system_error&) {
-        // Without another thread this one reads what is left.
+        // The threads started read every file; without any, this one does.
     }
     if (threads.empty()) {
         work();
