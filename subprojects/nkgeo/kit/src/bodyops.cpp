@@ -1,4 +1,5 @@
 #include "impl.h"
+#include "occtthreads.h"
 #include "planarscale.h"
 
 #include <nkgeo/kit/bodyops.h>
@@ -149,8 +150,10 @@ TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type
     op->SetArguments(arguments);
     op->SetTools(tools);
     op->SetNonDestructive(true);
-    // Callers already run on pool threads.
-    op->SetRunParallel(false);
+    // Open CASCADE's own workers share the steps of one Boolean; while they
+    // work for others, a Boolean runs on its caller's thread alone.
+    detail::useProgramThreads();
+    op->SetRunParallel(true);
     op->Build();
     if (!op->IsDone() || op->HasErrors()) {
         return {};

@@ -1,4 +1,5 @@
 #include "impl.h"
+#include "occtthreads.h"
 #include "runstopprogress.h"
 
 #include <nkcore/deadline.h>
@@ -565,7 +566,8 @@ std::unique_ptr<Tessellation> tessellate(const IndexedBody& body, const MeshSett
         IMeshTools_Parameters parameters;
         parameters.Deflection = settings.chordTolerance;
         parameters.Angle = settings.angleDegrees * std::numbers::pi / 180.0;
-        parameters.InParallel = false;
+        detail::useProgramThreads();
+        parameters.InParallel = true;
         parameters.Relative = false;
         std::vector<std::size_t> large;
         for (std::size_t f = 0; f < impl->faces.size(); ++f) {
