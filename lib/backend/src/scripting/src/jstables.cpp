@@ -231,7 +231,15 @@ std::optional<QByteArray> JsTables::configurationState() const
 
 QVariant JsTables::get(const QVariant& type)
 {
-    return invoke("get", [&] { return detail::toQVariant(tableOfType(readScriptArgument<JsTables, "get", 0>(type))); });
+    return invoke("get", [&] {
+        AnyTable table = tableOfType(readScriptArgument<JsTables, "get", 0>(type));
+        // As the defaults: rows become script values when read, and a table
+        // handed on unread is not converted twice.
+        if (QJSEngine* engine = qjsEngine(this)) {
+            return LazyTables::of(*engine).make(std::move(table));
+        }
+        return detail::toQVariant(table);
+    });
 }
 
 QVariant JsTables::getDefault(const QVariant& type)

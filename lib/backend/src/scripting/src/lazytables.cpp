@@ -10,13 +10,20 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <cereal/types/variant.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -32,6 +39,21 @@ const char* const helperSource = R"((function (native) {
         delete table[handle];
         Object.defineProperty(table, "content", { value: rows, writable: true, enumerable: true, configurable: true });
     }
+    // The rows from the form rows() packs them in: a builder for each shape
+    // of row, runs of [builder, count] in row order and every row's values in
+    // its keys' order; a list comes as it is.
+    function unpack(packed) {
+        if (Array.isArray(packed)) {
+            return packed;
+        }
+        const builders = packed.builders, runs = packed.runs, values = packed.values;
+        const rows = [];
+        let at = 0;
+        for (let r = 0; r < runs.length; r += 2) {
+            at = builders[runs[r]](values, at, runs[r + 1], rows);
+        }
+        return rows;
+    }
     return {
         make: function (type, rows) {
             const table = {};
@@ -39,7 +61,7 @@ const char* const helperSource = R"((function (native) {
                 enumerable: true,
                 configurable: true,
                 get: function () {
-                    const value = native.rows(this[handle]);
+                    const value = unpack(native.rows(this[handle]));
                     settle(this, value);
                     return value;
                 },
@@ -74,6 +96,29 @@ std::shared_ptr<const rowapi::AnyTable> handleOf(const QVariant& value)
         return nullptr;
     }
     return plain.value<std::shared_ptr<const rowapi::AnyTable>>();
+}
+
+// A builder of rows with `keys`, in their order, as object literals: the
+// engine makes these far sooner than objects from maps or members added one
+// by one. It takes count rows from values at `at` and returns where it ended.
+QString builderSource(const QStringList& keys)
+{
+    QString members;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const QByteArray quoted = QJsonDocument(QJsonArray { keys[k] }).toJson(QJsonDocument::Compact);
+        QString name = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+        // A literal's "__proto__" would set the prototype: a computed name
+        // makes the member.
+        if (keys[k] == QStringLiteral("__proto__")) {
+            name = QLatin1Char('[') + name + QLatin1Char(']');
+        }
+        members += (k == 0 ? QString() : QStringLiteral(", ")) + name + QStringLiteral(": values[at + ")
+            + QString::number(k) + QLatin1Char(']');
+    }
+    return QStringLiteral("(function (values, at, count, rows) { for (let n = 0; n < count; ++n, at += %1) { "
+                          "rows.push({ %2 }); } return at; })")
+        .arg(keys.size())
+        .arg(members);
 }
 
 } // namespace
@@ -126,7 +171,55 @@ QVariant LazyTables::rows(const QVariant& handle)
     if (table == nullptr) {
         return QVariantList();
     }
-    return detail::toQVariant(*table).toMap().value(QStringLiteral("content"));
+    return packed(detail::toQVariant(*table).toMap().value(QStringLiteral("content")).toList());
+}
+
+QVariant LazyTables::packed(const QVariantList& rows)
+{
+    QVariantList builders;
+    QVariantList runs;
+    QVariantList values;
+    QStringList last;
+    std::vector<QStringList> shapes;
+    for (const QVariant& row : rows) {
+        if (row.userType() != QMetaType::QVariantMap) {
+            return rows;
+        }
+        const QVariantMap map = row.toMap();
+        QStringList keys = map.keys();
+        if (runs.isEmpty() || keys != last) {
+            auto shape = std::find(shapes.begin(), shapes.end(), keys);
+            if (shape == shapes.end()) {
+                const QJSValue builder = builderOf(keys);
+                if (!builder.isCallable()) {
+                    return rows;
+                }
+                builders.append(QVariant::fromValue(builder));
+                shape = shapes.insert(shapes.end(), keys);
+            }
+            runs.append(static_cast<int>(shape - shapes.begin()));
+            runs.append(0);
+            last = std::move(keys);
+        }
+        runs.last() = runs.last().toInt() + 1;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            values.append(it.value());
+        }
+    }
+    return QVariantMap {
+        { QStringLiteral("builders"), builders },
+        { QStringLiteral("runs"), runs },
+        { QStringLiteral("values"), values },
+    };
+}
+
+QJSValue LazyTables::builderOf(const QStringList& keys)
+{
+    auto found = m_builders.find(keys);
+    if (found == m_builders.end()) {
+        found = m_builders.insert(keys, m_engine.evaluate(builderSource(keys)));
+    }
+    return found.value();
 }
 
 } // namespace kelo::backend

@@ -7,9 +7,12 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 
+#include <QHash>
 #include <QJSValue>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -41,9 +44,15 @@ public:
 private:
     explicit LazyTables(QJSEngine& engine);
 
+    // The rows in the form the helper builds them from, or as they are.
+    QVariant packed(const QVariantList& rows);
+    // The builder of rows with these keys, made once per engine.
+    QJSValue builderOf(const QStringList& keys);
+
     QJSEngine& m_engine;
     QJSValue m_make;
     QJSValue m_unread;
+    QHash<QStringList, QJSValue> m_builders;
 };
 
 } // namespace kelo::backend

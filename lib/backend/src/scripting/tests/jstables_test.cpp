@@ -2,8 +2,10 @@
 // through a real engine.
 #include "scriptenginetesting.h"
 
+#include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/sizelimit.h>
 #include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using kelo::backend::MainScriptEngine;
@@ -469,6 +472,41 @@ TEST_F(JsTablesTest, TheStoresAnswerDecidesWhatCountsAsStored)
     answers.push_back("stored");
     EXPECT_EQ(caught("kelo.tables.commit()"), "no error");
     EXPECT_EQ(sent.commits, (std::vector<QString> { "sheetMaterial", "sheetMaterial", "sheetMaterial" }));
+}
+
+// The rows of the table in force reach a script as the whole table converted
+// at once gives them: the same values, members in the same order, the class
+// version with the first row only, and plain objects. Every type, with the
+// rows of its default.
+TEST_F(JsTablesTest, TheRowsOfATableInForceReadAsTheTableConvertedAtOnce)
+{
+    int compared = 0;
+    for (std::size_t i = 0; i < kelo::rowapi::tableTypeCount; ++i) {
+        const std::string_view name = kelo::rowapi::typeName(static_cast<kelo::rowapi::Type>(i));
+        const QString type = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        if (run(QStringLiteral("kelo.tables.getDefault('%1').content.length").arg(type)).toInt() == 0) {
+            continue;
+        }
+        run(QStringLiteral("kelo.tables.setExternalTable(kelo.tables.getDefault('%1'))").arg(type));
+        const QString atOnce
+            = QStringLiteral("kelo.tables.parseJson('%1', kelo.tables.toJson('%1')).content").arg(type);
+        const QString read = QStringLiteral("kelo.tables.get('%1').content").arg(type);
+        EXPECT_EQ(text("JSON.stringify(" + read + ")"), text("JSON.stringify(" + atOnce + ")")) << name;
+        EXPECT_EQ(run(read
+                      + ".every((row, n) => Object.getPrototypeOf(row) === Object.prototype"
+                        " && Object.keys(row).includes('serialization_version') === (n === 0))"),
+            QVariant(true))
+            << name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 30);
+
+    // Texts a script set come back as they were, one row as well as many.
+    run(R"(kelo.tables.setExternalTable({type: "sheetMaterial", content: [
+        {identifier: "q\"u'o\\te", name: "\u00e4\u20ac\ud83d\ude00", description: ""}]}))");
+    EXPECT_EQ(text("JSON.stringify(kelo.tables.get('sheetMaterial').content)"),
+        text("JSON.stringify(kelo.tables.parseJson('sheetMaterial', kelo.tables.toJson('sheetMaterial')).content)"));
+    EXPECT_EQ(text("kelo.tables.get('sheetMaterial').content[0].identifier"), QStringLiteral("q\"u'o\\te"));
 }
 
 TEST_F(JsTablesTest, DisplayNames)
