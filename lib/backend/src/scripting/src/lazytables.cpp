@@ -4,9 +4,13 @@
 #include "fromqvariant.h"
 #include "toqvariant.h"
 
+#include <kelo/base/data/usertables/rowlayout.h>
 #include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tablescriptvalue.h>
+#include <nkcore/nkenum/nkenum.h>
 #include <nkqtbase/qvariantoutputarchive.h>
+#include <nkqtbase/qvariantoutputarchive_hooks.h>
 
 #include <QJSEngine>
 #include <QJSValue>
@@ -21,8 +25,14 @@
 #include <cereal/types/vector.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kelo::backend {
@@ -121,6 +131,67 @@ QString builderSource(const QStringList& keys)
         .arg(members);
 }
 
+// A member's script value as the script-value archive writes it: enums by
+// name, the rest as they are.
+template <class M> QVariant memberValue(const M& value)
+{
+    if constexpr (std::is_enum_v<M>) {
+        const std::string_view name = nkenum::nameIn(nkenum::entries<M>(), value);
+        return QVariant(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    } else {
+        return QVariant(value);
+    }
+}
+
+// The rows' values straight from their layout, without a map per row, in the
+// order of the keys of the map the script-value archive writes: the members
+// of the current class version by name, the first row with the class version.
+template <rowapi::Type N> RowValues rowValues(const rowapi::Rows<N>& rows)
+{
+    const std::uint32_t version = rowapi::tableVersion(N);
+    const auto& fields = rowapi::RowLayout<N>::fields;
+    std::vector<QString> names;
+    std::apply(
+        [&](const auto&... field) {
+            ((version >= field.since ? names.push_back(QString::fromUtf8(field.nameIn(version))) : void()), ...);
+        },
+        fields);
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+
+    RowValues result;
+    result.count = static_cast<qsizetype>(rows.size());
+    for (const std::size_t k : order) {
+        result.keys.append(names[k]);
+    }
+    const QString versionKey = QString::fromLatin1(nkqtbase::detail::output::classVersionKey);
+    const auto versionAt
+        = std::lower_bound(result.keys.cbegin(), result.keys.cend(), versionKey) - result.keys.cbegin();
+    result.firstKeys = result.keys;
+    result.firstKeys.insert(versionAt, versionKey);
+
+    result.values.reserve(static_cast<qsizetype>(rows.size() * names.size() + 1));
+    std::vector<QVariant> row(names.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::size_t k = 0;
+        std::apply(
+            [&](const auto&... field) {
+                ((version >= field.since ? void(row[k++] = memberValue(rows[r].*(field.member))) : void()), ...);
+            },
+            fields);
+        for (std::size_t j = 0; j <= order.size(); ++j) {
+            if (r == 0 && static_cast<qsizetype>(j) == versionAt) {
+                result.values.append(QVariant(static_cast<uint>(version)));
+            }
+            if (j < order.size()) {
+                result.values.append(std::move(row[order[j]]));
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 LazyTables& LazyTables::of(QJSEngine& engine)
@@ -171,46 +242,32 @@ QVariant LazyTables::rows(const QVariant& handle)
     if (table == nullptr) {
         return QVariantList();
     }
-    return packed(detail::toQVariant(*table).toMap().value(QStringLiteral("content")).toList());
+    const RowValues values = std::visit([](const auto& rows) { return rowValues(rows); }, *table);
+    if (std::optional<QVariant> rows = packed(values)) {
+        return *rows;
+    }
+    return detail::toQVariant(*table).toMap().value(QStringLiteral("content"));
 }
 
-QVariant LazyTables::packed(const QVariantList& rows)
+std::optional<QVariant> LazyTables::packed(const RowValues& rows)
 {
-    QVariantList builders;
-    QVariantList runs;
-    QVariantList values;
-    QStringList last;
-    std::vector<QStringList> shapes;
-    for (const QVariant& row : rows) {
-        if (row.userType() != QMetaType::QVariantMap) {
-            return rows;
-        }
-        const QVariantMap map = row.toMap();
-        QStringList keys = map.keys();
-        if (runs.isEmpty() || keys != last) {
-            auto shape = std::find(shapes.begin(), shapes.end(), keys);
-            if (shape == shapes.end()) {
-                const QJSValue builder = builderOf(keys);
-                if (!builder.isCallable()) {
-                    return rows;
-                }
-                builders.append(QVariant::fromValue(builder));
-                shape = shapes.insert(shapes.end(), keys);
-            }
-            runs.append(static_cast<int>(shape - shapes.begin()));
-            runs.append(0);
-            last = std::move(keys);
-        }
-        runs.last() = runs.last().toInt() + 1;
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            values.append(it.value());
-        }
+    if (rows.count == 0) {
+        return QVariant(QVariantList());
     }
-    return QVariantMap {
-        { QStringLiteral("builders"), builders },
+    const QJSValue first = builderOf(rows.firstKeys);
+    const QJSValue others = builderOf(rows.keys);
+    if (!first.isCallable() || !others.isCallable()) {
+        return std::nullopt;
+    }
+    QVariantList runs { 0, 1 };
+    if (rows.count > 1) {
+        runs << 1 << static_cast<int>(rows.count - 1);
+    }
+    return QVariant(QVariantMap {
+        { QStringLiteral("builders"), QVariantList { QVariant::fromValue(first), QVariant::fromValue(others) } },
         { QStringLiteral("runs"), runs },
-        { QStringLiteral("values"), values },
-    };
+        { QStringLiteral("values"), rows.values },
+    });
 }
 
 QJSValue LazyTables::builderOf(const QStringList& keys)

@@ -21,6 +21,15 @@ class QJSEngine;
 
 namespace kelo::backend {
 
+// A table's rows as the helper takes them: every row's values in the order of
+// its keys, the first row's keys with the class version and the others'.
+struct RowValues {
+    QStringList firstKeys;
+    QStringList keys;
+    QVariantList values;
+    qsizetype count = 0;
+};
+
 // The per-engine part: the script helper and the object it reads rows from.
 // Lives as a child of its engine.
 class LazyTables : public QObject {
@@ -44,8 +53,9 @@ public:
 private:
     explicit LazyTables(QJSEngine& engine);
 
-    // The rows in the form the helper builds them from, or as they are.
-    QVariant packed(const QVariantList& rows);
+    // The rows in the form the helper builds them from; nothing when a
+    // builder does not compile.
+    std::optional<QVariant> packed(const RowValues& rows);
     // The builder of rows with these keys, made once per engine.
     QJSValue builderOf(const QStringList& keys);
 

@@ -4,16 +4,22 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/sizelimit.h>
+#include <kelo/base/data/usertables/tablejson.h>
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 using kelo::backend::MainScriptEngine;
@@ -474,10 +480,17 @@ TEST_F(JsTablesTest, TheStoresAnswerDecidesWhatCountsAsStored)
     EXPECT_EQ(sent.commits, (std::vector<QString> { "sheetMaterial", "sheetMaterial", "sheetMaterial" }));
 }
 
+// A table of every type with three rows of initial values.
+template <std::size_t... I> std::vector<kelo::rowapi::AnyTable> initialRows(std::index_sequence<I...>)
+{
+    return { kelo::rowapi::AnyTable(
+        std::in_place_index<I>, kelo::rowapi::Rows<static_cast<kelo::rowapi::Type>(I)>(3))... };
+}
+
 // The rows of the table in force reach a script as the whole table converted
 // at once gives them: the same values, members in the same order, the class
 // version with the first row only, and plain objects. Every type, with the
-// rows of its default.
+// rows of its default and with rows of initial values.
 TEST_F(JsTablesTest, TheRowsOfATableInForceReadAsTheTableConvertedAtOnce)
 {
     int compared = 0;
@@ -500,6 +513,20 @@ TEST_F(JsTablesTest, TheRowsOfATableInForceReadAsTheTableConvertedAtOnce)
         ++compared;
     }
     EXPECT_GT(compared, 30);
+
+    // Types without default rows: three rows of initial values each, as JSON
+    // text into the table in force.
+    for (const kelo::rowapi::AnyTable& table : initialRows(std::make_index_sequence<kelo::rowapi::tableTypeCount>())) {
+        const std::string_view name = kelo::rowapi::typeName(static_cast<kelo::rowapi::Type>(table.index()));
+        const QString type = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        const QByteArray quoted = QJsonDocument(QJsonArray { kelo::tableToJson(table) }).toJson(QJsonDocument::Compact);
+        const QString json = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+        run(QStringLiteral("kelo.tables.setExternalTable(kelo.tables.parseJson('%1', %2))").arg(type, json));
+        EXPECT_EQ(text("JSON.stringify(kelo.tables.get('" + type + "').content)"),
+            text("JSON.stringify(kelo.tables.parseJson('" + type + "', kelo.tables.toJson('" + type + "')).content)"))
+            << name;
+        EXPECT_EQ(run("kelo.tables.get('" + type + "').content.length"), QVariant(3)) << name;
+    }
 
     // Texts a script set come back as they were, one row as well as many.
     run(R"(kelo.tables.setExternalTable({type: "sheetMaterial", content: [
