@@ -4,11 +4,15 @@
 
 #include <kelo/testing/timefactor.h>
 
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -30,6 +34,46 @@ std::int64_t statusBytes(qint64 pid, const QByteArray& field)
         }
     }
     return 0;
+}
+
+// The inodes of the sockets that listen on `port`, as /proc/<pid>/fd names
+// them ("socket:[inode]").
+QSet<QByteArray> listeningSockets(std::uint16_t port)
+{
+    const QByteArray suffix = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QSet<QByteArray> sockets;
+    for (const char* path : { "/proc/net/tcp", "/proc/net/tcp6" }) {
+        QFile table(QString::fromLatin1(path));
+        if (!table.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // local address, remote address, state (0A: listening), ..., inode
+            if (fields.size() > 9 && fields[1].endsWith(suffix) && fields[3] == "0A") {
+                sockets.insert("socket:[" + fields[9] + ']');
+            }
+        }
+    }
+    return sockets;
+}
+
+// Whether the process holds a socket that listens on `port`. A port found
+// free can be taken by another test's server before this one binds it, and
+// that server would then answer in its place.
+bool listensOn(qint64 pid, std::uint16_t port)
+{
+    const QSet<QByteArray> sockets = listeningSockets(port);
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const ssize_t size = ::readlink(link.constData(), target, sizeof(target) - 1);
+        if (size > 0 && sockets.contains(QByteArray(target, static_cast<qsizetype>(size)))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -56,14 +100,23 @@ void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& ser
             settings.setValue(QLatin1String(serverTimeLimitSettingKey), kelo::testing::scaledSeconds(100));
         }
     }
-    port = freePort();
-    QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"), QString::number(port),
-        QStringLiteral("--script-dir"), kelocli.scriptDir() };
-    arguments << extra;
-    server = kelocli.start(arguments);
-    QProcess* process = server.get();
-    ASSERT_TRUE(waitFor([&] { return accepts(port) || process->state() == QProcess::NotRunning; }));
-    ASSERT_EQ(process->state(), QProcess::Running) << process->readAllStandardError().toStdString();
+    // A server that lost its port to another one before it could bind it
+    // ends; it starts again on another port.
+    for (int attempt = 1;; ++attempt) {
+        port = freePort();
+        QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() };
+        arguments << extra;
+        server = kelocli.start(arguments);
+        QProcess* process = server.get();
+        ASSERT_TRUE(waitFor([&] {
+            return (accepts(port) && listensOn(process->processId(), port)) || process->state() == QProcess::NotRunning;
+        }));
+        if (process->state() == QProcess::Running || attempt == 3) {
+            ASSERT_EQ(process->state(), QProcess::Running) << process->readAllStandardError().toStdString();
+            return;
+        }
+    }
 }
 
 std::string httpPost(const std::string& body, const std::string& fields)

@@ -21,8 +21,8 @@ namespace kelo::cli::testing {
 using ServerProcess = std::unique_ptr<QProcess, std::function<void(QProcess*)>>;
 
 // Starts the server of the home's script folder on a free port (`port` says
-// which) and waits until it accepts; a server that does not come up fails
-// the test with its error output. Unless the test has set a run limit
+// which) and waits until it accepts on a socket of its own; a server that
+// does not come up in three tries fails the test with its error output. Unless the test has set a run limit
 // (script/server_time_limit_seconds), the server gets one stretched by the
 // build's time factor (kelo/testing/timefactor.h).
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra = {});
