@@ -111,17 +111,13 @@ std::shared_ptr<const rowapi::AnyTable> handleOf(const QVariant& value)
 // A builder of rows with `keys`, in their order, as object literals: the
 // engine makes these far sooner than objects from maps or members added one
 // by one. It takes count rows from values at `at` and returns where it ended.
+// The keys are the member names of a row layout and the class version key.
 QString builderSource(const QStringList& keys)
 {
     QString members;
     for (qsizetype k = 0; k < keys.size(); ++k) {
         const QByteArray quoted = QJsonDocument(QJsonArray { keys[k] }).toJson(QJsonDocument::Compact);
-        QString name = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
-        // A literal's "__proto__" would set the prototype: a computed name
-        // makes the member.
-        if (keys[k] == QStringLiteral("__proto__")) {
-            name = QLatin1Char('[') + name + QLatin1Char(']');
-        }
+        const QString name = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
         members += (k == 0 ? QString() : QStringLiteral(", ")) + name + QStringLiteral(": values[at + ")
             + QString::number(k) + QLatin1Char(']');
     }
