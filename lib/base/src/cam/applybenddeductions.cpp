@@ -2,6 +2,7 @@
 #include <kelo/base/cam/camexception.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/nkcadexception.h>
+#include <nkgeo/d2/area.h>
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
@@ -325,52 +326,55 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         const Area fu = placed(unfolded[result.u].area, nkcad::bendgraph::inverse(su));
         const Area fv = placed(unfolded[result.v].area, nkcad::bendgraph::inverse(sv));
         const Point2d up(0, 1);
-        Area joined;
+        // The strips are united at once; so below are the pieces each region
+        // takes at the strips' ends.
+        std::vector<Area> strips;
         if (nkgeo::isEmpty(zone.tightBoundingBox())) {
             if (arc > noArc) {
                 throw Exception("Error when applying the bend deductions. Bend without bend area encountered");
             }
             const Area meeting = nkgeo::d2::shiftedOverlap(fu, fv, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meeting)) {
-                unite(joined, within(fu, -ext, 0.0, yRange(box)));
-                unite(joined, within(fv, arc, arc + ext, yRange(box)));
+                strips.push_back(within(fu, -ext, 0.0, yRange(box)));
+                strips.push_back(within(fv, arc, arc + ext, yRange(box)));
             }
         } else {
             const Area meetingU = nkgeo::d2::shiftedOverlap(fu, zone, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingU)) {
-                unite(joined, within(fu, -ext, 0.0, yRange(box)));
+                strips.push_back(within(fu, -ext, 0.0, yRange(box)));
             }
             const Area meetingV = nkgeo::d2::shiftedOverlap(zone, fv, Point2d(arc, 0), Point2d(arc, 1), 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingV)) {
-                unite(joined, within(fv, arc, arc + ext, yRange(box)));
+                strips.push_back(within(fv, arc, arc + ext, yRange(box)));
             }
         }
+        const Area joined = nkgeo::d2::uniteAll(std::move(strips));
         const auto y = yRange(joined.boundingBox());
         const Area nu = within(joined, -ext, 0.0, y);
         const Area nv = within(joined, arc, arc + ext, y);
         const bool flag = arc != 0.0 && std::abs(ext) / std::abs(arc) > 0.35;
-        Area newZone(joined);
-        Area cutU(nu);
-        Area cutV(nv);
+        std::vector<Area> newZone { joined };
+        std::vector<Area> cutU { nu };
+        std::vector<Area> cutV { nv };
         const double D = 5 * halfThickness;
-        const auto ends = [&](const Area& strip, const Area& flange, double x0, double e, Area& cut) {
+        const auto ends = [&](const Area& strip, const Area& flange, double x0, double e, std::vector<Area>& cut) {
             for (const auto& box : pieceBoxes(strip)) {
                 for (const auto& [s, y0] : { std::pair { -1, box.lower[1] }, std::pair { 1, box.upper[1] } }) {
                     auto [toZone, fromFlange]
                         = splitFlangeAtBendZone(flange, zone, s, x0, y0, halfThickness, D, e, arc, flag);
-                    unite(newZone, std::move(toZone));
-                    unite(cut, std::move(fromFlange));
+                    newZone.push_back(std::move(toZone));
+                    cut.push_back(std::move(fromFlange));
                 }
             }
         };
         ends(nu, fu, 0.0, -ext, cutU);
         ends(nv, fv, arc, ext, cutV);
-        unite(newZone, Area(zone));
-        result.changeU = FlangeChange { false, placed(cutU, su) };
-        result.changeV = FlangeChange { false, placed(cutV, sv) };
+        newZone.push_back(zone);
+        result.changeU = FlangeChange { false, placed(nkgeo::d2::uniteAll(std::move(cutU)), su) };
+        result.changeV = FlangeChange { false, placed(nkgeo::d2::uniteAll(std::move(cutV)), sv) };
         const double oldRho = a < 0 ? r : r - t;
         const double newRho = a < 0 ? newRadius : ri;
-        zone = nkcad::stretchBendZone(std::move(newZone), oldRho, newRho, std::abs(a));
+        zone = nkcad::stretchBendZone(nkgeo::d2::uniteAll(std::move(newZone)), oldRho, newRho, std::abs(a));
         su = movedAlongX(su, -ext);
         sv = movedAlongX(sv, (r - newRadius) * std::abs(a) + ext);
         reshaped = true;

@@ -2,8 +2,7 @@
 #include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/part.h>
 #include <nkcore/nkexception.h>
-#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
-#include <nkcore/nkstd/pooled/inorder.h>
+#include <nkgeo/d2/area.h>
 #include <nkgeo/d2/areaequality.h>
 #include <nkgeo/d2/segmentedit.h>
 
@@ -82,30 +81,6 @@ bool hasPerfectMatching(const std::vector<char>& relation, std::size_t n)
         }
     }
     return true;
-}
-
-// Unions in pairs, level by level: each Boolean meets two pieces of similar
-// size instead of the whole region grown so far. The pairs of a level are
-// independent and united on the cores this process may use; each pair is
-// united as in one thread, so the region is the same.
-nkgeo::d2::Area uniteAll(std::vector<nkgeo::d2::Area> pieces)
-{
-    if (pieces.empty()) {
-        return {};
-    }
-    const std::size_t threads = nkstd::pooled::hardwareConcurrency();
-    while (pieces.size() > 1) {
-        std::vector<nkgeo::d2::Area> next = nkstd::pooled::inOrder(pieces.size() / 2, threads, [&](std::size_t pair) {
-            nkgeo::d2::Area& first = pieces[2 * pair];
-            first.booleanOperation(std::move(pieces[2 * pair + 1]), 0, 1);
-            return std::move(first);
-        });
-        if (pieces.size() % 2 == 1) {
-            next.push_back(std::move(pieces.back()));
-        }
-        pieces = std::move(next);
-    }
-    return std::move(pieces.front());
 }
 
 } // namespace
@@ -192,7 +167,7 @@ std::optional<nkgeo::d2::Area> flatArea(const BendGraph& graph, const FlatLayout
         const Bend& bend = graph[edge];
         pieces.push_back(placed(standardData(bend).area, bendPlacement(graph, layout, edge)));
     }
-    return uniteAll(std::move(pieces));
+    return nkgeo::d2::uniteAll(std::move(pieces));
 }
 
 std::optional<BendGraph> flatBendGraph(const BendGraph& graph)

@@ -130,6 +130,18 @@ Box3d tightBox(const Body& body)
     });
 }
 
+namespace {
+
+// Faces of one surface that an operation split are merged again.
+TopoDS_Shape mergedFaces(const TopoDS_Shape& shape)
+{
+    ShapeUpgrade_UnifySameDomain unify(shape, /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);
+    unify.Build();
+    return unify.Shape();
+}
+
+} // namespace
+
 TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type, bool mergeFaces)
 {
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
@@ -158,13 +170,7 @@ TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type
     if (!op->IsDone() || op->HasErrors()) {
         return {};
     }
-    if (!mergeFaces) {
-        return op->Shape();
-    }
-    // Faces of one surface that the operation split are merged again.
-    ShapeUpgrade_UnifySameDomain unify(op->Shape(), /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);
-    unify.Build();
-    return unify.Shape();
+    return mergeFaces ? mergedFaces(op->Shape()) : op->Shape();
 }
 
 bool booleanOperation(Body& a, Body&& b, BooleanType type)
@@ -172,6 +178,39 @@ bool booleanOperation(Body& a, Body&& b, BooleanType type)
     const Body other = std::move(b);
     return detail::guarded("Boolean operation", false, [&] {
         const TopoDS_Shape result = detail::booleanShape(a, other, type);
+        if (result.IsNull()) {
+            return false;
+        }
+        a.impl().shape = detail::facesCompound(result);
+        return true;
+    });
+}
+
+bool uniteAll(Body& a, std::vector<Body>&& others)
+{
+    const std::vector<Body> taken = std::move(others);
+    if (taken.empty()) {
+        return true;
+    }
+    return detail::guarded("Boolean operation", false, [&] {
+        // One fuse of all operands: their intersections are found in one pass
+        // and the faces merged once, instead of once for every operand.
+        BRepAlgoAPI_Fuse op;
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(a.impl().shape);
+        for (const Body& other : taken) {
+            tools.Append(other.impl().shape);
+        }
+        op.SetArguments(arguments);
+        op.SetTools(tools);
+        op.SetNonDestructive(true);
+        detail::useProgramThreads();
+        op.SetRunParallel(true);
+        op.Build();
+        if (!op.IsDone() || op.HasErrors()) {
+            return false;
+        }
+        const TopoDS_Shape result = mergedFaces(op.Shape());
         if (result.IsNull()) {
             return false;
         }

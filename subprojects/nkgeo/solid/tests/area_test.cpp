@@ -201,6 +201,79 @@ TEST(Area, BooleansOfSquares)
     EXPECT_NEAR(a.area(), 2.0, 1e-9);
 }
 
+// The union of many areas in one operation is the region the pairwise unions
+// give: every operand counted, touching ones merged into one face, a hole
+// closed in by the operands kept, empty operands left out.
+TEST(Area, UniteAllIsThePairwiseUnionOfEveryOperand)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<Area>()> operands;
+        double area; // 0: none known beforehand
+        std::size_t faces;
+        std::size_t holes;
+    };
+    const std::vector<Case> cases {
+        { "overlapping chain",
+            [] {
+                return std::vector<Area> { square(0, 0, 2, 1), square(1, 0, 3, 1), square(2, 0, 4, 1) };
+            },
+            4.0, 1, 0 },
+        { "touching row",
+            [] {
+                return std::vector<Area> { square(0, 0, 1, 1), square(1, 0, 2, 1), square(2, 0, 3, 1),
+                    square(3, 0, 4, 1) };
+            },
+            4.0, 1, 0 },
+        { "disjoint and empty",
+            [] {
+                std::vector<Area> v;
+                v.emplace_back();
+                v.push_back(square(0, 0, 1, 1));
+                v.emplace_back();
+                v.push_back(square(5, 0, 6, 2));
+                v.push_back(square(5.5, 1, 7, 2));
+                return v;
+            },
+            1.0 + 2.0 + 1.0, 2, 0 },
+        { "frame around a hole",
+            [] {
+                return std::vector<Area> { square(0, 0, 4, 1), square(3, 0, 4, 4), square(0, 3, 4, 4),
+                    square(0, 0, 1, 4) };
+            },
+            16.0 - 4.0, 1, 1 },
+        { "disc over a square's corner",
+            [] {
+                return std::vector<Area> { square(0, 0, 2, 2), createArea(1.0, Point2d(2, 2)),
+                    square(2.5, 1.5, 4, 2.5) };
+            },
+            0.0 /* held against the pairwise union only */, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Area pairwise;
+        for (Area& operand : c.operands()) {
+            pairwise.booleanOperation(std::move(operand), 0, 1);
+        }
+        const Area united = uniteAll(c.operands());
+        EXPECT_NEAR(united.area(), pairwise.area(), 1e-6);
+        EXPECT_TRUE(isEqual(united, pairwise, 1e-6));
+        const auto regions = innerOuterPolygons(united, 1e-4, 1e-4, 1e-4);
+        EXPECT_EQ(regions.size(), c.faces);
+        std::size_t holes = 0;
+        for (const auto& region : regions) {
+            holes += region.innerPolygons.size();
+        }
+        EXPECT_EQ(holes, c.holes);
+        if (c.area > 0) {
+            EXPECT_NEAR(united.area(), c.area, 1e-6);
+        }
+    }
+    EXPECT_FALSE(uniteAll({}).hasRegion());
+    std::vector<Area> empties(3);
+    EXPECT_TRUE(uniteAll(std::move(empties)).isEmptyOperand());
+}
+
 TEST(Area, UnsupportedBooleanTypeFailsLoudly)
 {
     Area a = square(0, 0, 1, 1);

@@ -227,4 +227,32 @@ Area intersection(Area a, Area b)
     return a;
 }
 
+Area uniteAll(std::vector<Area> areas)
+{
+    std::vector<Area> operands;
+    operands.reserve(areas.size());
+    for (Area& area : areas) {
+        if (!area.isEmptyOperand()) {
+            operands.push_back(std::move(area));
+        }
+    }
+    if (operands.empty()) {
+        return {};
+    }
+    Area result = std::move(operands.front());
+    if (operands.size() == 2) {
+        result.booleanOperation(std::move(operands.back()), 0, 1);
+        return result;
+    }
+    std::vector<kit::Body> others;
+    others.reserve(operands.size() - 1);
+    for (std::size_t i = 1; i < operands.size(); ++i) {
+        others.push_back(std::move(*operands[i].body()));
+    }
+    if (!others.empty() && !kit::uniteAll(*result.body(), std::move(others))) {
+        throw NKexception("Boolean operation result != IW_SUCCESS");
+    }
+    return result;
+}
+
 } // namespace nkgeo::d2

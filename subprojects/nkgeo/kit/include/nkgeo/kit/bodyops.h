@@ -5,6 +5,8 @@
 #include <nkgeo/kit/body.h>
 #include <nkgeo/vector.h>
 
+#include <vector>
+
 namespace nkgeo::kit {
 
 // Maps every local point p to origin + p.x * X + p.y * Y + p.z * Z, after making
@@ -31,5 +33,8 @@ enum class BooleanType { unite, intersect, subtract };
 // a becomes a op b; b is consumed. False (a unchanged) when the kit fails. Faces
 // of one connected planar region are merged into one face again.
 bool booleanOperation(Body& a, Body&& b, BooleanType type);
+// a becomes the union of a and all others, in one operation; the others are
+// consumed. False (a unchanged) when the kit fails. Faces merged as above.
+bool uniteAll(Body& a, std::vector<Body>&& others);
 
 } // namespace nkgeo::kit

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nkgeo::d2 {
 
@@ -81,5 +82,9 @@ private:
 Area scale(double sx, double sy, Area area);
 // The common region of two areas (both taken over).
 Area intersection(Area a, Area b);
+// The union of all areas (all taken over), empty ones left out: the first
+// area united with the others in one kit operation. Throws NKexception
+// "Boolean operation result != IW_SUCCESS" when the kit fails.
+Area uniteAll(std::vector<Area> areas);
 
 } // namespace nkgeo::d2
