@@ -34,6 +34,7 @@ namespace {
 using BendMap = error::Map<bend::ReplyStateIndicator, bend::ReplyStateContent>;
 
 constexpr double smallestInnerRadius = 1e-4;
+constexpr std::size_t bendThreadsPerCore = 4;
 const nkgeo::Vector3d teal { 0.0, 0.5, 0.5 };
 const nkgeo::Vector3d green { 0.3, 0.6, 0.3 };
 const nkgeo::Vector3d grey { 0.5, 0.5, 0.5 };
@@ -77,7 +78,10 @@ struct ChangedFlange {
 nkcad::bendgraph::BendGraph reshaped(const nkcad::bendgraph::BendGraph& unfolded,
     const std::vector<BendDeduction>& deductions, std::size_t count, double thickness)
 {
-    const std::size_t threads = nkstd::pooled::hardwareConcurrency();
+    // A thread for every bend, up to a few per core: with one worker per core
+    // the bends beyond a multiple of the cores would run after the others,
+    // each alone, while the other cores wait for them.
+    const std::size_t threads = std::min(count, bendThreadsPerCore * nkstd::pooled::hardwareConcurrency());
     auto bends = nkstd::pooled::inOrder(count, threads, [&](std::size_t i) {
         ReshapedBend result;
         try {
