@@ -301,6 +301,12 @@ bool addFaceFromLoops(Body& body, const std::vector<std::vector<d2::Segment>>& l
                 const Handle(Geom_Curve)& c = curve.impl().curve;
                 // A clockwise arc's curve runs from the segment's end to its start.
                 const bool reversed = loop[i].type == d2::Segment::Type::arcCw;
+                if (n == 1 && c->IsClosed()) {
+                    // A whole circle is its loop: its curve starts where the
+                    // circle meets the x axis, and its one vertex goes there.
+                    const gp_Pnt start = c->Value(c->FirstParameter());
+                    builder.MakeVertex(vertices[0], start, tolerance);
+                }
                 const TopoDS_Vertex& from = vertices[i];
                 const TopoDS_Vertex& to = vertices[(i + 1) % n];
                 BRepBuilderAPI_MakeEdge make(

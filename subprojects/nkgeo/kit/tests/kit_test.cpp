@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -229,5 +230,35 @@ TEST(KitFacade, ShellFacesOfSweptPlatesFaceOutwards)
                 EXPECT_NEAR(volumeFromOutwardFaces(plate), volume, 1e-6);
             }
         }
+    }
+}
+
+// A whole circle is a loop of one segment that starts and ends anywhere on the
+// circle, as an outer loop (a disc) or as a hole; the face is built from the
+// loops as they are, whichever point the segment starts at.
+TEST(KitFacade, WholeCirclesStartingAnywhereAreLoopsOfAFace)
+{
+    constexpr double pi = 3.14159265358979323846;
+    using Type = d2::Segment::Type;
+    const auto circle = [](Point2d center, double r, double degrees, Type type) {
+        const Point2d at(center.x() + r * std::cos(degrees * pi / 180), center.y() + r * std::sin(degrees * pi / 180));
+        return d2::Segment(at, at, center, type);
+    };
+    const std::vector<d2::Segment> square { d2::Segment(Point2d(0, 0), Point2d(4, 0)),
+        d2::Segment(Point2d(4, 0), Point2d(4, 4)), d2::Segment(Point2d(4, 4), Point2d(0, 4)),
+        d2::Segment(Point2d(0, 4), Point2d(0, 0)) };
+    for (const double degrees : { 0.0, 90.0, 200.0, -45.0 }) {
+        SCOPED_TRACE(degrees);
+        Body disc(1e-4);
+        ASSERT_TRUE(addFaceFromLoops(disc, { { circle(Point2d(1, 2), 1.5, degrees, Type::arcCcw) } }, 1e-4));
+        const IndexedBody discFaces(disc);
+        ASSERT_EQ(discFaces.topology().faces.size(), 1u);
+        EXPECT_NEAR(faceArea(discFaces, 0, 1e-9), pi * 1.5 * 1.5, 1e-6);
+
+        Body holed(1e-4);
+        ASSERT_TRUE(addFaceFromLoops(holed, { square, { circle(Point2d(2, 2), 1, degrees, Type::arcCw) } }, 1e-4));
+        const IndexedBody holedFaces(holed);
+        ASSERT_EQ(holedFaces.topology().faces.size(), 1u);
+        EXPECT_NEAR(faceArea(holedFaces, 0, 1e-9), 16 - pi, 1e-6);
     }
 }
