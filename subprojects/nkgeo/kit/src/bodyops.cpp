@@ -140,6 +140,27 @@ TopoDS_Shape mergedFaces(const TopoDS_Shape& shape)
     return unify.Shape();
 }
 
+// The operation of the shape with all tools at once (their intersections found
+// in one pass); null when the kit fails.
+TopoDS_Shape runBoolean(
+    BRepAlgoAPI_BooleanOperation& op, const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, bool mergeFaces)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape);
+    op.SetArguments(arguments);
+    op.SetTools(tools);
+    op.SetNonDestructive(true);
+    // Open CASCADE's own workers share the steps of one Boolean; while they
+    // work for others, a Boolean runs on its caller's thread alone.
+    detail::useProgramThreads();
+    op.SetRunParallel(true);
+    op.Build();
+    if (!op.IsDone() || op.HasErrors()) {
+        return {};
+    }
+    return mergeFaces ? mergedFaces(op.Shape()) : op.Shape();
+}
+
 } // namespace
 
 TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type, bool mergeFaces)
@@ -156,21 +177,9 @@ TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type
         op = std::make_unique<BRepAlgoAPI_Cut>();
         break;
     }
-    TopTools_ListOfShape arguments, tools;
-    arguments.Append(a.impl().shape);
+    TopTools_ListOfShape tools;
     tools.Append(b.impl().shape);
-    op->SetArguments(arguments);
-    op->SetTools(tools);
-    op->SetNonDestructive(true);
-    // Open CASCADE's own workers share the steps of one Boolean; while they
-    // work for others, a Boolean runs on its caller's thread alone.
-    detail::useProgramThreads();
-    op->SetRunParallel(true);
-    op->Build();
-    if (!op->IsDone() || op->HasErrors()) {
-        return {};
-    }
-    return mergeFaces ? mergedFaces(op->Shape()) : op->Shape();
+    return runBoolean(*op, a.impl().shape, tools, mergeFaces);
 }
 
 bool booleanOperation(Body& a, Body&& b, BooleanType type)
@@ -193,24 +202,12 @@ bool uniteAll(Body& a, std::vector<Body>&& others)
         return true;
     }
     return detail::guarded("Boolean operation", false, [&] {
-        // One fuse of all operands: their intersections are found in one pass
-        // and the faces merged once, instead of once for every operand.
-        BRepAlgoAPI_Fuse op;
-        TopTools_ListOfShape arguments, tools;
-        arguments.Append(a.impl().shape);
+        TopTools_ListOfShape tools;
         for (const Body& other : taken) {
             tools.Append(other.impl().shape);
         }
-        op.SetArguments(arguments);
-        op.SetTools(tools);
-        op.SetNonDestructive(true);
-        detail::useProgramThreads();
-        op.SetRunParallel(true);
-        op.Build();
-        if (!op.IsDone() || op.HasErrors()) {
-            return false;
-        }
-        const TopoDS_Shape result = mergedFaces(op.Shape());
+        BRepAlgoAPI_Fuse op;
+        const TopoDS_Shape result = runBoolean(op, a.impl().shape, tools, /*mergeFaces*/ true);
         if (result.IsNull()) {
             return false;
         }
