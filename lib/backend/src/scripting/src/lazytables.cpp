@@ -50,17 +50,19 @@ const char* const helperSource = R"((function (native) {
         Object.defineProperty(table, "content", { value: rows, writable: true, enumerable: true, configurable: true });
     }
     // The rows from the form rows() packs them in: a builder for each shape
-    // of row, runs of [builder, count] in row order and every row's values in
-    // its keys' order; a list comes as it is.
+    // of row, runs of [builder, count] in row order, every row's values in its
+    // keys' order as numbers in one buffer, and the texts they refer to; a
+    // list comes as it is.
     function unpack(packed) {
         if (Array.isArray(packed)) {
             return packed;
         }
-        const builders = packed.builders, runs = packed.runs, values = packed.values;
+        const builders = packed.builders, runs = packed.runs, texts = packed.texts;
+        const values = new Float64Array(packed.values);
         const rows = [];
         let at = 0;
         for (let r = 0; r < runs.length; r += 2) {
-            at = builders[runs[r]](values, at, runs[r + 1], rows);
+            at = builders[runs[r]](values, texts, at, runs[r + 1], rows);
         }
         return rows;
     }
@@ -110,34 +112,107 @@ std::shared_ptr<const rowapi::AnyTable> handleOf(const QVariant& value)
 
 // A builder of rows with `keys`, in their order, as object literals: the
 // engine makes these far sooner than objects from maps or members added one
-// by one. It takes count rows from values at `at` and returns where it ended.
+// by one. It takes count rows from values at `at` and returns where it ended;
+// a text is taken from texts by its place (as an integer, which indexes the
+// list without being turned into a name), a truth value is the number not 0.
 // The keys are the member names of a row layout and the class version key.
-QString builderSource(const QStringList& keys)
+QString builderSource(const QStringList& keys, const QString& kinds)
 {
     QString members;
     for (qsizetype k = 0; k < keys.size(); ++k) {
         const QByteArray quoted = QJsonDocument(QJsonArray { keys[k] }).toJson(QJsonDocument::Compact);
         const QString name = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
-        members += (k == 0 ? QString() : QStringLiteral(", ")) + name + QStringLiteral(": values[at + ")
-            + QString::number(k) + QLatin1Char(']');
+        const QString value = QStringLiteral("values[at + ") + QString::number(k) + QLatin1Char(']');
+        const QChar kind = kinds.at(k);
+        members += (k == 0 ? QString() : QStringLiteral(", ")) + name + QStringLiteral(": ")
+            + (kind == QLatin1Char('s')        ? QStringLiteral("texts[") + value + QStringLiteral(" | 0]")
+                    : kind == QLatin1Char('b') ? value + QStringLiteral(" !== 0")
+                                               : value);
     }
-    return QStringLiteral("(function (values, at, count, rows) { for (let n = 0; n < count; ++n, at += %1) { "
+    return QStringLiteral("(function (values, texts, at, count, rows) { for (let n = 0; n < count; ++n, at += %1) { "
                           "rows.push({ %2 }); } return at; })")
         .arg(keys.size())
         .arg(members);
 }
 
-// A member's script value as the script-value archive writes it: enums by
-// name, the rest as they are.
-template <class M> QVariant memberValue(const M& value)
+// A member's value before it takes its place among the row's values.
+struct Slot {
+    double number = 0;
+    QString text;
+    bool isText = false;
+};
+
+// The values of rows as the helper takes them: numbers in a buffer, each
+// distinct text once.
+class PackedValues {
+public:
+    void reserve(std::size_t count) { m_numbers.reserve(count); }
+
+    void appendNumber(double value) { m_numbers.push_back(value); }
+
+    void appendText(const QString& text)
+    {
+        auto found = m_places.constFind(text);
+        if (found == m_places.cend()) {
+            found = m_places.insert(text, static_cast<double>(m_texts.size()));
+            m_texts.append(QVariant(text));
+        }
+        appendNumber(found.value());
+    }
+
+    void append(const Slot& slot)
+    {
+        if (slot.isText) {
+            appendText(slot.text);
+        } else {
+            appendNumber(slot.number);
+        }
+    }
+
+    QByteArray takeNumbers() const
+    {
+        return QByteArray(
+            reinterpret_cast<const char*>(m_numbers.data()), static_cast<qsizetype>(m_numbers.size() * sizeof(double)));
+    }
+    // A list of values, not of texts: the engine hands a list of texts to
+    // scripts as a wrapper that converts an element at every read.
+    QVariantList takeTexts() { return std::move(m_texts); }
+
+private:
+    std::vector<double> m_numbers;
+    QVariantList m_texts;
+    QHash<QString, double> m_places;
+};
+
+// How a member's values are handed on: as the script-value archive writes
+// them, enums by name, texts as texts, truth values and numbers as they are.
+template <class M> constexpr char memberKind()
+{
+    if constexpr (std::is_enum_v<M> || std::is_same_v<M, QString>) {
+        return 's';
+    } else if constexpr (std::is_same_v<M, bool>) {
+        return 'b';
+    } else {
+        static_assert(std::is_arithmetic_v<M>, "a row member the script helper cannot hand on");
+        return 'n';
+    }
+}
+
+template <class M> Slot slotOf(const M& value)
 {
     if constexpr (std::is_enum_v<M>) {
         const std::string_view name = nkenum::nameIn(nkenum::entries<M>(), value);
-        return QVariant(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        return { 0, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), true };
+    } else if constexpr (std::is_same_v<M, QString>) {
+        return { 0, value, true };
+    } else if constexpr (std::is_same_v<M, bool>) {
+        return { value ? 1.0 : 0.0, {}, false };
     } else {
-        return QVariant(value);
+        return { static_cast<double>(value), {}, false };
     }
 }
+
+template <class F> using MemberType = typename std::remove_cvref_t<F>::value_type;
 
 // The rows' values straight from their layout, without a map per row, in the
 // order of the keys of the map the script-value archive writes: the members
@@ -147,9 +222,13 @@ template <rowapi::Type N> RowValues rowValues(const rowapi::Rows<N>& rows)
     const std::uint32_t version = rowapi::tableVersion(N);
     const auto& fields = rowapi::RowLayout<N>::fields;
     std::vector<QString> names;
+    std::vector<char> kinds;
     std::apply(
         [&](const auto&... field) {
-            ((version >= field.since ? names.push_back(QString::fromUtf8(field.nameIn(version))) : void()), ...);
+            ((version >= field.since ? (names.push_back(QString::fromUtf8(field.nameIn(version))),
+                  kinds.push_back(memberKind<MemberType<decltype(field)>>()))
+                                     : void()),
+                ...);
         },
         fields);
     std::vector<std::size_t> order(names.size());
@@ -160,31 +239,37 @@ template <rowapi::Type N> RowValues rowValues(const rowapi::Rows<N>& rows)
     result.count = static_cast<qsizetype>(rows.size());
     for (const std::size_t k : order) {
         result.keys.append(names[k]);
+        result.kinds.append(QLatin1Char(kinds[k]));
     }
     const QString versionKey = QString::fromLatin1(nkqtbase::detail::output::classVersionKey);
     const auto versionAt
         = std::lower_bound(result.keys.cbegin(), result.keys.cend(), versionKey) - result.keys.cbegin();
     result.firstKeys = result.keys;
     result.firstKeys.insert(versionAt, versionKey);
+    result.firstKinds = result.kinds;
+    result.firstKinds.insert(versionAt, QLatin1Char('n'));
 
-    result.values.reserve(static_cast<qsizetype>(rows.size() * names.size() + 1));
-    std::vector<QVariant> row(names.size());
+    PackedValues packed;
+    packed.reserve(rows.size() * names.size() + 1);
+    std::vector<Slot> row(names.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::size_t k = 0;
         std::apply(
             [&](const auto&... field) {
-                ((version >= field.since ? void(row[k++] = memberValue(rows[r].*(field.member))) : void()), ...);
+                ((version >= field.since ? void(row[k++] = slotOf(rows[r].*(field.member))) : void()), ...);
             },
             fields);
         for (std::size_t j = 0; j <= order.size(); ++j) {
             if (r == 0 && static_cast<qsizetype>(j) == versionAt) {
-                result.values.append(QVariant(static_cast<uint>(version)));
+                packed.appendNumber(static_cast<double>(version));
             }
             if (j < order.size()) {
-                result.values.append(std::move(row[order[j]]));
+                packed.append(row[order[j]]);
             }
         }
     }
+    result.numbers = packed.takeNumbers();
+    result.texts = packed.takeTexts();
     return result;
 }
 
@@ -250,8 +335,8 @@ std::optional<QVariant> LazyTables::packed(const RowValues& rows)
     if (rows.count == 0) {
         return QVariant(QVariantList());
     }
-    const QJSValue first = builderOf(rows.firstKeys);
-    const QJSValue others = builderOf(rows.keys);
+    const QJSValue first = builderOf(rows.firstKeys, rows.firstKinds);
+    const QJSValue others = builderOf(rows.keys, rows.kinds);
     if (!first.isCallable() || !others.isCallable()) {
         return std::nullopt;
     }
@@ -262,15 +347,17 @@ std::optional<QVariant> LazyTables::packed(const RowValues& rows)
     return QVariant(QVariantMap {
         { QStringLiteral("builders"), QVariantList { QVariant::fromValue(first), QVariant::fromValue(others) } },
         { QStringLiteral("runs"), runs },
-        { QStringLiteral("values"), rows.values },
+        { QStringLiteral("values"), rows.numbers },
+        { QStringLiteral("texts"), rows.texts },
     });
 }
 
-QJSValue LazyTables::builderOf(const QStringList& keys)
+QJSValue LazyTables::builderOf(const QStringList& keys, const QString& kinds)
 {
-    auto found = m_builders.find(keys);
+    const QPair<QStringList, QString> shape(keys, kinds);
+    auto found = m_builders.find(shape);
     if (found == m_builders.end()) {
-        found = m_builders.insert(keys, m_engine.evaluate(builderSource(keys)));
+        found = m_builders.insert(shape, m_engine.evaluate(builderSource(keys, kinds)));
     }
     return found.value();
 }

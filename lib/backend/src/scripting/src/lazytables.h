@@ -7,9 +7,11 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 
+#include <QByteArray>
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -22,11 +24,17 @@ class QJSEngine;
 namespace kelo::backend {
 
 // A table's rows as the helper takes them: every row's values in the order of
-// its keys, the first row's keys with the class version and the others'.
+// its keys as numbers (a text as its place among the distinct texts, a truth
+// value as 0 or 1), the first row's keys with the class version and the
+// others', and of each key whether its values are numbers, texts or truth
+// values ('n', 's', 'b').
 struct RowValues {
     QStringList firstKeys;
     QStringList keys;
-    QVariantList values;
+    QString firstKinds;
+    QString kinds;
+    QByteArray numbers;
+    QVariantList texts;
     qsizetype count = 0;
 };
 
@@ -56,13 +64,13 @@ private:
     // The rows in the form the helper builds them from; nothing when a
     // builder does not compile.
     std::optional<QVariant> packed(const RowValues& rows);
-    // The builder of rows with these keys, made once per engine.
-    QJSValue builderOf(const QStringList& keys);
+    // The builder of rows with these keys and kinds of values, made once per engine.
+    QJSValue builderOf(const QStringList& keys, const QString& kinds);
 
     QJSEngine& m_engine;
     QJSValue m_make;
     QJSValue m_unread;
-    QHash<QStringList, QJSValue> m_builders;
+    QHash<QPair<QStringList, QString>, QJSValue> m_builders;
 };
 
 } // namespace kelo::backend
