@@ -239,11 +239,6 @@ function isNumberTuple(value, length) {
         && value.every((element) => typeof element === "number");
 }
 
-// Present on the object itself or on its prototype chain.
-function has(value, key) {
-    return key in value;
-}
-
 // Member names only: a key that merely sits on Object.prototype is no member.
 function isMemberOf(enumeration, value) {
     return typeof value === "string" && Object.prototype.hasOwnProperty.call(enumeration, value);
@@ -284,7 +279,10 @@ export function isStringIndexedInterface(value) {
             if (member.optional) {
                 conditions.push(`(${access} === undefined || ${test})`);
             } else {
-                conditions.push(`has(value, "${member.name}") && ${test}`);
+                // Present on the object itself or on its prototype chain; the
+                // operator in place, not behind a call: the guards of a table
+                // run for every one of its rows.
+                conditions.push(`${JSON.stringify(member.name)} in value && ${test}`);
             }
         }
         out += `\nexport function is${record.name}(value) {\n    return ${conditions.join("\n        && ")};\n}\n`;

@@ -61,11 +61,6 @@ function isNumberTuple(value, length) {
         && value.every((element) => typeof element === "number");
 }
 
-// Present on the object itself or on its prototype chain.
-function has(value, key) {
-    return key in value;
-}
-
 // Member names only: a key that merely sits on Object.prototype is no member.
 function isMemberOf(enumeration, value) {
     return typeof value === "string" && Object.prototype.hasOwnProperty.call(enumeration, value);
@@ -285,7 +280,7 @@ export function isBendReplyStateContentContourInBend(value) {
 
 export function isBendReplyStateContentUndetectedFeatures(value) {
     return isObjectLike(value)
-        && has(value, "unassignedFaceDescriptors") && isListOf(value.unassignedFaceDescriptors, (element) => typeof element === "number");
+        && "unassignedFaceDescriptors" in value && isListOf(value.unassignedFaceDescriptors, (element) => typeof element === "number");
 }
 
 export function isBendReplyStateContentInvalidBend(value) {
@@ -302,7 +297,7 @@ export function isSheetCuttingReplyStateContentUndefinedError(value) {
 
 export function isSheetCuttingReplyStateContentUndetectedFeatures(value) {
     return isObjectLike(value)
-        && has(value, "unassignedFaceDescriptors") && isListOf(value.unassignedFaceDescriptors, (element) => typeof element === "number");
+        && "unassignedFaceDescriptors" in value && isListOf(value.unassignedFaceDescriptors, (element) => typeof element === "number");
 }
 
 export function isSheetCuttingReplyStateContentMultipleOuterContours(value) {
@@ -359,7 +354,7 @@ export function isTubeCuttingReplyStateContentUndefinedError(value) {
 
 export function isTubeCuttingReplyStateContentUndetectedFeatures(value) {
     return isObjectLike(value)
-        && has(value, "unassignedFaceDescriptors") && isListOf(value.unassignedFaceDescriptors, (element) => typeof element === "number");
+        && "unassignedFaceDescriptors" in value && isListOf(value.unassignedFaceDescriptors, (element) => typeof element === "number");
 }
 
 export function isTubeReplyStateContentUndefinedError(value) {
@@ -434,57 +429,57 @@ export function isReplyStateMapTubeCutting(value) {
 
 export function isReplyStateIndicatorsUndefined(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapUndefined(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapUndefined(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsSheet(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapSheet(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapSheet(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsSheetCutting(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapSheetCutting(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapSheetCutting(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsJoining(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapJoining(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapJoining(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsTubeCutting(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapTubeCutting(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapTubeCutting(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsUserDefined(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapUserDefined(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapUserDefined(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsUserDefinedBase(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapUserDefinedBase(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapUserDefinedBase(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsSheetBending(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapSheetBending(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapSheetBending(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsPackaging(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapPackaging(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapPackaging(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsTransform(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapTransform(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapTransform(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorsTube(value) {
     return isObjectLike(value)
-        && has(value, "replyStateIndicators") && isReplyStateMapTube(value.replyStateIndicators);
+        && "replyStateIndicators" in value && isReplyStateMapTube(value.replyStateIndicators);
 }
 
 export function isReplyStateIndicatorMap(value) {
@@ -504,209 +499,209 @@ export function isReplyStateIndicatorMap(value) {
 
 export function isCamNestedPart(value) {
     return isObjectLike(value)
-        && has(value, "innerOuterPolygon") && isObjectLike(value.innerOuterPolygon)
-        && has(value, "coordinateSystem") && isCoordinateSystem2(value.coordinateSystem);
+        && "innerOuterPolygon" in value && isObjectLike(value.innerOuterPolygon)
+        && "coordinateSystem" in value && isCoordinateSystem2(value.coordinateSystem);
 }
 
 export function isCamSheet(value) {
     return isObjectLike(value)
-        && has(value, "dimX") && typeof value.dimX === "number"
-        && has(value, "dimY") && typeof value.dimY === "number"
-        && has(value, "multiplicity") && typeof value.multiplicity === "number";
+        && "dimX" in value && typeof value.dimX === "number"
+        && "dimY" in value && typeof value.dimY === "number"
+        && "multiplicity" in value && typeof value.multiplicity === "number";
 }
 
 export function isCamNesting(value) {
     return isObjectLike(value)
-        && has(value, "sheets") && isListOf(value.sheets, isCamSheet);
+        && "sheets" in value && isListOf(value.sheets, isCamSheet);
 }
 
 export function isCamTubeNestingResultNesting(value) {
     return isObjectLike(value)
-        && has(value, "transformations") && isListOf(value.transformations, isCoordinateSystem3)
-        && has(value, "multiplicity") && typeof value.multiplicity === "number";
+        && "transformations" in value && isListOf(value.transformations, isCoordinateSystem3)
+        && "multiplicity" in value && typeof value.multiplicity === "number";
 }
 
 export function isCamTubeNestingResult(value) {
     return isObjectLike(value)
-        && has(value, "inputLength") && typeof value.inputLength === "number"
-        && has(value, "nestings") && isListOf(value.nestings, isCamTubeNestingResultNesting);
+        && "inputLength" in value && typeof value.inputLength === "number"
+        && "nestings" in value && isListOf(value.nestings, isCamTubeNestingResultNesting);
 }
 
 export function isBox2(value) {
     return isObjectLike(value)
-        && has(value, "lower") && isPoint2(value.lower)
-        && has(value, "upper") && isPoint2(value.upper);
+        && "lower" in value && isPoint2(value.lower)
+        && "upper" in value && isPoint2(value.upper);
 }
 
 export function isBox3(value) {
     return isObjectLike(value)
-        && has(value, "lower") && isPoint3(value.lower)
-        && has(value, "upper") && isPoint3(value.upper);
+        && "lower" in value && isPoint3(value.lower)
+        && "upper" in value && isPoint3(value.upper);
 }
 
 export function isPoint2(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 2);
+        && "entries" in value && isNumberTuple(value.entries, 2);
 }
 
 export function isPoint3(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 3);
+        && "entries" in value && isNumberTuple(value.entries, 3);
 }
 
 export function isVector2(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 2);
+        && "entries" in value && isNumberTuple(value.entries, 2);
 }
 
 export function isVector3(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 3);
+        && "entries" in value && isNumberTuple(value.entries, 3);
 }
 
 export function isVector4(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 4);
+        && "entries" in value && isNumberTuple(value.entries, 4);
 }
 
 export function isMatrix2(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 4);
+        && "entries" in value && isNumberTuple(value.entries, 4);
 }
 
 export function isMatrix3(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 9);
+        && "entries" in value && isNumberTuple(value.entries, 9);
 }
 
 export function isMatrix4(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isNumberTuple(value.entries, 16);
+        && "entries" in value && isNumberTuple(value.entries, 16);
 }
 
 export function isCoordinateSystem2(value) {
     return isObjectLike(value)
-        && has(value, "origin") && isVector2(value.origin)
-        && has(value, "unitaryMatrix") && isMatrix2(value.unitaryMatrix);
+        && "origin" in value && isVector2(value.origin)
+        && "unitaryMatrix" in value && isMatrix2(value.unitaryMatrix);
 }
 
 export function isCoordinateSystem3(value) {
     return isObjectLike(value)
-        && has(value, "origin") && isVector3(value.origin)
-        && has(value, "unitaryMatrix") && isMatrix3(value.unitaryMatrix);
+        && "origin" in value && isVector3(value.origin)
+        && "unitaryMatrix" in value && isMatrix3(value.unitaryMatrix);
 }
 
 export function isConnectionProperties(value) {
     return isObjectLike(value)
-        && has(value, "databaseType") && isDatabaseType(value.databaseType)
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "hostName") && typeof value.hostName === "string"
-        && has(value, "port") && typeof value.port === "number"
-        && has(value, "databaseName") && typeof value.databaseName === "string"
-        && has(value, "userName") && typeof value.userName === "string"
-        && has(value, "password") && typeof value.password === "string";
+        && "databaseType" in value && isDatabaseType(value.databaseType)
+        && "name" in value && typeof value.name === "string"
+        && "hostName" in value && typeof value.hostName === "string"
+        && "port" in value && typeof value.port === "number"
+        && "databaseName" in value && typeof value.databaseName === "string"
+        && "userName" in value && typeof value.userName === "string"
+        && "password" in value && typeof value.password === "string";
 }
 
 export function isArticleAttributes(value) {
     return isObjectLike(value)
-        && has(value, "userData") && isStringIndexedInterface(value.userData);
+        && "userData" in value && isStringIndexedInterface(value.userData);
 }
 
 export function isDieSelectorQuery(value) {
     return isObjectLike(value)
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendAngle") && typeof value.bendAngle === "number"
-        && has(value, "maxOpeningWidth") && typeof value.maxOpeningWidth === "number";
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendAngle" in value && typeof value.bendAngle === "number"
+        && "maxOpeningWidth" in value && typeof value.maxOpeningWidth === "number";
 }
 
 export function isCamBendDeduction(value) {
     return isObjectLike(value)
-        && has(value, "roundDeduction") && typeof value.roundDeduction === "number"
-        && has(value, "innerRadius") && typeof value.innerRadius === "number";
+        && "roundDeduction" in value && typeof value.roundDeduction === "number"
+        && "innerRadius" in value && typeof value.innerRadius === "number";
 }
 
 export function isBendDieChoice(value) {
     return isObjectLike(value)
-        && has(value, "baseClass") && isCamBendDeduction(value.baseClass)
-        && has(value, "upperDieGroupId") && typeof value.upperDieGroupId === "string"
-        && has(value, "lowerDieGroupId") && typeof value.lowerDieGroupId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "type") && isBendDieChoiceType(value.type)
-        && has(value, "sharpDeduction") && typeof value.sharpDeduction === "number";
+        && "baseClass" in value && isCamBendDeduction(value.baseClass)
+        && "upperDieGroupId" in value && typeof value.upperDieGroupId === "string"
+        && "lowerDieGroupId" in value && typeof value.lowerDieGroupId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "type" in value && isBendDieChoiceType(value.type)
+        && "sharpDeduction" in value && typeof value.sharpDeduction === "number";
 }
 
 export function isDieChoiceMapEntry(value) {
     return isObjectLike(value)
-        && has(value, "bendDescriptor") && typeof value.bendDescriptor === "number"
-        && has(value, "bendDieChoice") && isBendDieChoice(value.bendDieChoice);
+        && "bendDescriptor" in value && typeof value.bendDescriptor === "number"
+        && "bendDieChoice" in value && isBendDieChoice(value.bendDieChoice);
 }
 
 export function isSceneObjectData(value) {
     return isObjectLike(value)
-        && has(value, "zValue") && typeof value.zValue === "number"
-        && has(value, "bendAngle") && typeof value.bendAngle === "number"
-        && has(value, "innerRadius") && typeof value.innerRadius === "number"
-        && has(value, "upperDieGroup") && typeof value.upperDieGroup === "string"
-        && has(value, "lowerDieGroup") && typeof value.lowerDieGroup === "string"
-        && has(value, "sharpDeduction") && typeof value.sharpDeduction === "number";
+        && "zValue" in value && typeof value.zValue === "number"
+        && "bendAngle" in value && typeof value.bendAngle === "number"
+        && "innerRadius" in value && typeof value.innerRadius === "number"
+        && "upperDieGroup" in value && typeof value.upperDieGroup === "string"
+        && "lowerDieGroup" in value && typeof value.lowerDieGroup === "string"
+        && "sharpDeduction" in value && typeof value.sharpDeduction === "number";
 }
 
 export function isSceneSceneData(value) {
     return isObjectLike(value)
-        && has(value, "material") && typeof value.material === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "comment") && typeof value.comment === "string"
-        && has(value, "globalMaterial") && typeof value.globalMaterial === "string";
+        && "material" in value && typeof value.material === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "identifier" in value && typeof value.identifier === "string"
+        && "comment" in value && typeof value.comment === "string"
+        && "globalMaterial" in value && typeof value.globalMaterial === "string";
 }
 
 export function isSceneLabel(value) {
     return isObjectLike(value)
-        && has(value, "position") && isPoint2(value.position)
-        && has(value, "text") && typeof value.text === "string";
+        && "position" in value && isPoint2(value.position)
+        && "text" in value && typeof value.text === "string";
 }
 
 export function isLayer(value) {
     return isObjectLike(value)
-        && has(value, "descriptor") && typeof value.descriptor === "number"
-        && has(value, "number") && typeof value.number === "number"
-        && has(value, "name") && typeof value.name === "string";
+        && "descriptor" in value && typeof value.descriptor === "number"
+        && "number" in value && typeof value.number === "number"
+        && "name" in value && typeof value.name === "string";
 }
 
 export function isAddResult(value) {
     return isObjectLike(value)
-        && has(value, "id") && typeof value.id === "string"
-        && has(value, "status") && isAddResultStatus(value.status)
-        && has(value, "vertices") && isListOf(value.vertices, (element) => isObjectLike(element));
+        && "id" in value && typeof value.id === "string"
+        && "status" in value && isAddResultStatus(value.status)
+        && "vertices" in value && isListOf(value.vertices, (element) => isObjectLike(element));
 }
 
 export function isBendLineData(value) {
     return isObjectLike(value)
-        && has(value, "constructedInnerRadius") && typeof value.constructedInnerRadius === "number"
-        && has(value, "resultingInnerRadius") && typeof value.resultingInnerRadius === "number"
-        && has(value, "bendAngle") && typeof value.bendAngle === "number"
-        && has(value, "bendDescriptor") && typeof value.bendDescriptor === "number"
-        && has(value, "segments") && isListOf(value.segments, isSegment);
+        && "constructedInnerRadius" in value && typeof value.constructedInnerRadius === "number"
+        && "resultingInnerRadius" in value && typeof value.resultingInnerRadius === "number"
+        && "bendAngle" in value && typeof value.bendAngle === "number"
+        && "bendDescriptor" in value && typeof value.bendDescriptor === "number"
+        && "segments" in value && isListOf(value.segments, isSegment);
 }
 
 export function isBendLineFlangeLength(value) {
     return isObjectLike(value)
-        && has(value, "flangeLengthLhs") && typeof value.flangeLengthLhs === "number"
-        && has(value, "flangeLengthRhs") && typeof value.flangeLengthRhs === "number"
-        && has(value, "bendDescriptor") && typeof value.bendDescriptor === "number";
+        && "flangeLengthLhs" in value && typeof value.flangeLengthLhs === "number"
+        && "flangeLengthRhs" in value && typeof value.flangeLengthRhs === "number"
+        && "bendDescriptor" in value && typeof value.bendDescriptor === "number";
 }
 
 export function isMeasurementScene(value) {
     return isObjectLike(value)
-        && has(value, "scene") && isObjectLike(value.scene)
-        && has(value, "camera") && isCamera3(value.camera);
+        && "scene" in value && isObjectLike(value.scene)
+        && "camera" in value && isCamera3(value.camera);
 }
 
 export function isDocumentParagraph(value) {
     return isObjectLike(value)
-        && has(value, "width") && typeof value.width === "number"
-        && has(value, "text") && typeof value.text === "string"
-        && has(value, "alignment") && isDocumentAlignment(value.alignment);
+        && "width" in value && typeof value.width === "number"
+        && "text" in value && typeof value.text === "string"
+        && "alignment" in value && isDocumentAlignment(value.alignment);
 }
 
 export function isDocumentSeparator(value) {
@@ -715,38 +710,38 @@ export function isDocumentSeparator(value) {
 
 export function isDocumentHeading(value) {
     return isObjectLike(value)
-        && has(value, "level") && typeof value.level === "number"
-        && has(value, "text") && typeof value.text === "string";
+        && "level" in value && typeof value.level === "number"
+        && "text" in value && typeof value.text === "string";
 }
 
 export function isDocumentBarcode(value) {
     return isObjectLike(value)
-        && has(value, "width") && typeof value.width === "number"
-        && has(value, "text") && typeof value.text === "string"
-        && has(value, "alignment") && isDocumentAlignment(value.alignment);
+        && "width" in value && typeof value.width === "number"
+        && "text" in value && typeof value.text === "string"
+        && "alignment" in value && isDocumentAlignment(value.alignment);
 }
 
 export function isDocumentImage(value) {
     return isObjectLike(value)
-        && has(value, "width") && typeof value.width === "number"
-        && has(value, "type") && isDocumentImageType(value.type)
-        && has(value, "uuid") && typeof value.uuid === "string"
-        && has(value, "data") && value.data instanceof ArrayBuffer
-        && has(value, "alignment") && isDocumentAlignment(value.alignment);
+        && "width" in value && typeof value.width === "number"
+        && "type" in value && isDocumentImageType(value.type)
+        && "uuid" in value && typeof value.uuid === "string"
+        && "data" in value && value.data instanceof ArrayBuffer
+        && "alignment" in value && isDocumentAlignment(value.alignment);
 }
 
 export function isDocumentTable(value) {
     return isObjectLike(value)
-        && has(value, "width") && typeof value.width === "number"
-        && has(value, "columnWidths") && isListOf(value.columnWidths, (element) => typeof element === "number")
-        && has(value, "columnHeaders") && isDocumentTableRow(value.columnHeaders)
-        && has(value, "rows") && isListOf(value.rows, isDocumentTableRow);
+        && "width" in value && typeof value.width === "number"
+        && "columnWidths" in value && isListOf(value.columnWidths, (element) => typeof element === "number")
+        && "columnHeaders" in value && isDocumentTableRow(value.columnHeaders)
+        && "rows" in value && isListOf(value.rows, isDocumentTableRow);
 }
 
 export function isDocumentTableCell(value) {
     return isObjectLike(value)
-        && has(value, "text") && typeof value.text === "string"
-        && has(value, "alignment") && isDocumentAlignment(value.alignment);
+        && "text" in value && typeof value.text === "string"
+        && "alignment" in value && isDocumentAlignment(value.alignment);
 }
 
 export function isDocumentTableRow(value) {
@@ -759,8 +754,8 @@ export function isDocumentPageBreak(value) {
 
 export function isDocumentItem(value) {
     return isObjectLike(value)
-        && has(value, "type") && isDocumentItemType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isDocumentItemType(value.type)
+        && "content" in value && (
             isDocumentParagraph(value.content)
             || isDocumentHeading(value.content)
             || isDocumentTable(value.content)
@@ -772,21 +767,21 @@ export function isDocumentItem(value) {
 
 export function isDocumentFormat(value) {
     return isObjectLike(value)
-        && has(value, "orientation") && isDocumentOrientation(value.orientation);
+        && "orientation" in value && isDocumentOrientation(value.orientation);
 }
 
 export function isCamera3(value) {
     return isObjectLike(value)
-        && has(value, "eye") && isPoint3(value.eye)
-        && has(value, "center") && isPoint3(value.center)
-        && has(value, "up") && isVector3(value.up);
+        && "eye" in value && isPoint3(value.eye)
+        && "center" in value && isPoint3(value.center)
+        && "up" in value && isVector3(value.up);
 }
 
 export function isCameraOrientation3(value) {
     return isObjectLike(value)
-        && has(value, "center") && isVector3(value.center)
-        && has(value, "direction") && isVector3(value.direction)
-        && has(value, "up") && isVector3(value.up);
+        && "center" in value && isVector3(value.center)
+        && "direction" in value && isVector3(value.direction)
+        && "up" in value && isVector3(value.up);
 }
 
 export function isInputContentUndefined(value) {
@@ -795,37 +790,37 @@ export function isInputContentUndefined(value) {
 
 export function isInputContentDocumentGraph(value) {
     return isObjectLike(value)
-        && has(value, "data") && value.data instanceof ArrayBuffer
-        && has(value, "id") && typeof value.id === "string";
+        && "data" in value && value.data instanceof ArrayBuffer
+        && "id" in value && typeof value.id === "string";
 }
 
 export function isInputContentAssembly(value) {
     return isObjectLike(value)
-        && has(value, "data") && value.data instanceof ArrayBuffer
-        && has(value, "id") && typeof value.id === "string";
+        && "data" in value && value.data instanceof ArrayBuffer
+        && "id" in value && typeof value.id === "string";
 }
 
 export function isInputContentLayered(value) {
     return isObjectLike(value)
-        && has(value, "data") && isObjectLike(value.data)
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "tolerance") && typeof value.tolerance === "number"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "id") && typeof value.id === "string";
+        && "data" in value && isObjectLike(value.data)
+        && "thickness" in value && typeof value.thickness === "number"
+        && "tolerance" in value && typeof value.tolerance === "number"
+        && "name" in value && typeof value.name === "string"
+        && "id" in value && typeof value.id === "string";
 }
 
 export function isInputContentTwoDimRep(value) {
     return isObjectLike(value)
-        && has(value, "twoDimRep") && isObjectLike(value.twoDimRep)
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "id") && typeof value.id === "string";
+        && "twoDimRep" in value && isObjectLike(value.twoDimRep)
+        && "thickness" in value && typeof value.thickness === "number"
+        && "name" in value && typeof value.name === "string"
+        && "id" in value && typeof value.id === "string";
 }
 
 export function isInput(value) {
     return isObjectLike(value)
-        && has(value, "type") && isInputType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isInputType(value.type)
+        && "content" in value && (
             isInputContentUndefined(value.content)
             || isInputContentDocumentGraph(value.content)
             || isInputContentAssembly(value.content)
@@ -835,161 +830,161 @@ export function isInput(value) {
 
 export function isIdRefPair(value) {
     return isObjectLike(value)
-        && has(value, "id") && typeof value.id === "string"
-        && has(value, "reference") && isObjectLike(value.reference);
+        && "id" in value && typeof value.id === "string"
+        && "reference" in value && isObjectLike(value.reference);
 }
 
 export function isJoiningStepEntry(value) {
     return isObjectLike(value)
-        && has(value, "assembly") && isObjectLike(value.assembly);
+        && "assembly" in value && isObjectLike(value.assembly);
 }
 
 export function isJoiningStep(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isListOf(value.entries, isJoiningStepEntry)
+        && "entries" in value && isListOf(value.entries, isJoiningStepEntry)
         && (value.cameraOrientation === undefined || isCameraOrientation3(value.cameraOrientation))
-        && has(value, "comment") && typeof value.comment === "string";
+        && "comment" in value && typeof value.comment === "string";
 }
 
 export function isJoining(value) {
     return isObjectLike(value)
-        && has(value, "joiningSteps") && isListOf(value.joiningSteps, isJoiningStep);
+        && "joiningSteps" in value && isListOf(value.joiningSteps, isJoiningStep);
 }
 
 export function isUiJoiningStepEntryRepresentation(value) {
     return isObjectLike(value)
-        && has(value, "assembly") && typeof value.assembly === "string"
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "assembly" in value && typeof value.assembly === "string"
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isUiJoiningStepRepresentation(value) {
     return isObjectLike(value)
-        && has(value, "entries") && isListOf(value.entries, isUiJoiningStepEntryRepresentation)
+        && "entries" in value && isListOf(value.entries, isUiJoiningStepEntryRepresentation)
         && (value.cameraOrientation === undefined || isCameraOrientation3(value.cameraOrientation))
-        && has(value, "comment") && typeof value.comment === "string";
+        && "comment" in value && typeof value.comment === "string";
 }
 
 export function isUiJoiningRepresentation(value) {
     return isObjectLike(value)
-        && has(value, "joiningSteps") && isListOf(value.joiningSteps, isUiJoiningStepRepresentation);
+        && "joiningSteps" in value && isListOf(value.joiningSteps, isUiJoiningStepRepresentation);
 }
 
 export function isSheetFilter(value) {
     return isObjectLike(value)
-        && has(value, "ids") && isListOf(value.ids, (element) => typeof element === "string");
+        && "ids" in value && isListOf(value.ids, (element) => typeof element === "string");
 }
 
 export function isVertexWithProcessTypeData(value) {
     return isObjectLike(value)
-        && has(value, "vertex") && isObjectLike(value.vertex)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "forced") && typeof value.forced === "boolean";
+        && "vertex" in value && isObjectLike(value.vertex)
+        && "processId" in value && typeof value.processId === "string"
+        && "forced" in value && typeof value.forced === "boolean";
 }
 
 export function isVertexWithUserData(value) {
     return isObjectLike(value)
-        && has(value, "vertex") && isObjectLike(value.vertex)
-        && has(value, "userData") && isStringIndexedInterface(value.userData);
+        && "vertex" in value && isObjectLike(value.vertex)
+        && "userData" in value && isStringIndexedInterface(value.userData);
 }
 
 export function isVertexWithMultiplicity(value) {
     return isObjectLike(value)
-        && has(value, "vertex") && isObjectLike(value.vertex)
-        && has(value, "multiplicity") && typeof value.multiplicity === "number";
+        && "vertex" in value && isObjectLike(value.vertex)
+        && "multiplicity" in value && typeof value.multiplicity === "number";
 }
 
 export function isHandlerPackaging(value) {
     return isObjectLike(value)
-        && has(value, "package") && isBox3(value.package)
-        && has(value, "maxWeight") && typeof value.maxWeight === "number"
-        && has(value, "masses") && isListOf(value.masses, (element) => typeof element === "number");
+        && "package" in value && isBox3(value.package)
+        && "maxWeight" in value && typeof value.maxWeight === "number"
+        && "masses" in value && isListOf(value.masses, (element) => typeof element === "number");
 }
 
 export function isHandlerPostProcessSheetBending(value) {
     return isObjectLike(value)
-        && has(value, "upperDieAffectDistances") && isListOf(value.upperDieAffectDistances, (element) => typeof element === "number")
-        && has(value, "lowerDieAffectDistances") && isListOf(value.lowerDieAffectDistances, (element) => typeof element === "number");
+        && "upperDieAffectDistances" in value && isListOf(value.upperDieAffectDistances, (element) => typeof element === "number")
+        && "lowerDieAffectDistances" in value && isListOf(value.lowerDieAffectDistances, (element) => typeof element === "number");
 }
 
 export function isVertexWithArticleAttributes(value) {
     return isObjectLike(value)
-        && has(value, "vertex") && isObjectLike(value.vertex)
-        && has(value, "articleAttributes") && isArticleAttributes(value.articleAttributes);
+        && "vertex" in value && isObjectLike(value.vertex)
+        && "articleAttributes" in value && isArticleAttributes(value.articleAttributes);
 }
 
 export function isHandlerPostProcessCreateSources(value) {
     return isObjectLike(value)
-        && has(value, "attributes") && isListOf(value.attributes, isVertexWithArticleAttributes);
+        && "attributes" in value && isListOf(value.attributes, isVertexWithArticleAttributes);
 }
 
 export function isHandlerPreProcessCreateWorkStep(value) {
     return isObjectLike(value)
-        && has(value, "processTable") && isListOf(value.processTable, isProcess);
+        && "processTable" in value && isListOf(value.processTable, isProcess);
 }
 
 export function isPrivatePostProcessingResultCreateWorkStep(value) {
     return isObjectLike(value)
-        && has(value, "processType") && isProcessType(value.processType)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "userData") && isStringIndexedInterface(value.userData);
+        && "processType" in value && isProcessType(value.processType)
+        && "processId" in value && typeof value.processId === "string"
+        && "userData" in value && isStringIndexedInterface(value.userData);
 }
 
 export function isPrivatePostProcessingResultCreateSourcesSheetCutting(value) {
     return isObjectLike(value)
-        && has(value, "source") && isObjectLike(value.source)
-        && has(value, "deducedDataOfSource") && isStringIndexedInterface(value.deducedDataOfSource);
+        && "source" in value && isObjectLike(value.source)
+        && "deducedDataOfSource" in value && isStringIndexedInterface(value.deducedDataOfSource);
 }
 
 export function isAttachment(value) {
     return isObjectLike(value)
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "data") && typeof value.data === "string";
+        && "name" in value && typeof value.name === "string"
+        && "data" in value && typeof value.data === "string";
 }
 
 export function isFormWidgetCheckBoxConfig(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && typeof value.initialValue === "boolean";
+        && "initialValue" in value && typeof value.initialValue === "boolean";
 }
 
 export function isFormWidgetSpinBoxConfig(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && typeof value.initialValue === "number"
-        && has(value, "min") && typeof value.min === "number"
-        && has(value, "max") && typeof value.max === "number"
-        && has(value, "decimals") && typeof value.decimals === "number";
+        && "initialValue" in value && typeof value.initialValue === "number"
+        && "min" in value && typeof value.min === "number"
+        && "max" in value && typeof value.max === "number"
+        && "decimals" in value && typeof value.decimals === "number";
 }
 
 export function isFormWidgetDropDownEntry(value) {
     return isObjectLike(value)
-        && has(value, "id") && typeof value.id === "string"
-        && has(value, "text") && typeof value.text === "string";
+        && "id" in value && typeof value.id === "string"
+        && "text" in value && typeof value.text === "string";
 }
 
 export function isFormWidgetDropDownConfig(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && typeof value.initialValue === "string"
-        && has(value, "entries") && isListOf(value.entries, isFormWidgetDropDownEntry);
+        && "initialValue" in value && typeof value.initialValue === "string"
+        && "entries" in value && isListOf(value.entries, isFormWidgetDropDownEntry);
 }
 
 export function isFormWidgetLineEditConfig(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && typeof value.initialValue === "string";
+        && "initialValue" in value && typeof value.initialValue === "string";
 }
 
 export function isFormWidgetTextEditConfig(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && typeof value.initialValue === "string";
+        && "initialValue" in value && typeof value.initialValue === "string";
 }
 
 export function isFormWidgetLabelConfig(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && typeof value.initialValue === "string";
+        && "initialValue" in value && typeof value.initialValue === "string";
 }
 
 export function isFormWidgetConfig(value) {
     return isObjectLike(value)
-        && has(value, "type") && isFormWidgetType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isFormWidgetType(value.type)
+        && "content" in value && (
             isFormWidgetCheckBoxConfig(value.content)
             || isFormWidgetSpinBoxConfig(value.content)
             || isFormWidgetDropDownConfig(value.content)
@@ -1000,154 +995,154 @@ export function isFormWidgetConfig(value) {
 
 export function isFormRowConfig(value) {
     return isObjectLike(value)
-        && has(value, "key") && typeof value.key === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "config") && isFormWidgetConfig(value.config);
+        && "key" in value && typeof value.key === "string"
+        && "name" in value && typeof value.name === "string"
+        && "config" in value && isFormWidgetConfig(value.config);
 }
 
 export function isGeometrySelectionEntry(value) {
     return isObjectLike(value)
-        && has(value, "entities") && isListOf(value.entities, isGeometryEntity)
-        && has(value, "data") && isStringIndexedInterface(value.data);
+        && "entities" in value && isListOf(value.entities, isGeometryEntity)
+        && "data" in value && isStringIndexedInterface(value.data);
 }
 
 export function isSheetTappingEditorCandidateValue(value) {
     return isObjectLike(value)
-        && has(value, "id") && typeof value.id === "string"
-        && has(value, "name") && typeof value.name === "string";
+        && "id" in value && typeof value.id === "string"
+        && "name" in value && typeof value.name === "string";
 }
 
 export function isSheetTappingEditorCandidate(value) {
     return isObjectLike(value)
-        && has(value, "id") && typeof value.id === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "values") && isListOf(value.values, isSheetTappingEditorCandidateValue);
+        && "id" in value && typeof value.id === "string"
+        && "name" in value && typeof value.name === "string"
+        && "values" in value && isListOf(value.values, isSheetTappingEditorCandidateValue);
 }
 
 export function isSheetTappingEditorSelectionEntry(value) {
     return isObjectLike(value)
-        && has(value, "candidateId") && typeof value.candidateId === "string"
-        && has(value, "valueId") && typeof value.valueId === "string";
+        && "candidateId" in value && typeof value.candidateId === "string"
+        && "valueId" in value && typeof value.valueId === "string";
 }
 
 export function isUserDefinedScalePrice(value) {
     return isObjectLike(value)
-        && has(value, "scaleValue") && typeof value.scaleValue === "number"
-        && has(value, "price") && typeof value.price === "number";
+        && "scaleValue" in value && typeof value.scaleValue === "number"
+        && "price" in value && typeof value.price === "number";
 }
 
 export function isBendingToolEditorInputEntry(value) {
     return isObjectLike(value)
-        && has(value, "bendDescriptor") && typeof value.bendDescriptor === "number"
-        && has(value, "angle") && typeof value.angle === "number"
-        && has(value, "constructedInnerRadius") && typeof value.constructedInnerRadius === "number"
-        && has(value, "bendDieChoices") && isListOf(value.bendDieChoices, isBendDieChoice);
+        && "bendDescriptor" in value && typeof value.bendDescriptor === "number"
+        && "angle" in value && typeof value.angle === "number"
+        && "constructedInnerRadius" in value && typeof value.constructedInnerRadius === "number"
+        && "bendDieChoices" in value && isListOf(value.bendDieChoices, isBendDieChoice);
 }
 
 export function isAssemblyMapEntry(value) {
     return isObjectLike(value)
-        && has(value, "id") && typeof value.id === "string"
-        && has(value, "assembly") && isObjectLike(value.assembly);
+        && "id" in value && typeof value.id === "string"
+        && "assembly" in value && isObjectLike(value.assembly);
 }
 
 export function isWidgetConfigAssemblyView(value) {
     return isObjectLike(value)
-        && has(value, "assembly") && isObjectLike(value.assembly);
+        && "assembly" in value && isObjectLike(value.assembly);
 }
 
 export function isWidgetConfigAttachmentEditor(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && isWidgetResultAttachmentEditor(value.initialValue);
+        && "initialValue" in value && isWidgetResultAttachmentEditor(value.initialValue);
 }
 
 export function isWidgetConfigBendingToolEditor(value) {
     return isObjectLike(value)
-        && has(value, "input") && isListOf(value.input, isBendingToolEditorInputEntry)
-        && has(value, "initialValue") && isWidgetResultBendingToolEditor(value.initialValue);
+        && "input" in value && isListOf(value.input, isBendingToolEditorInputEntry)
+        && "initialValue" in value && isWidgetResultBendingToolEditor(value.initialValue);
 }
 
 export function isWidgetConfigCalcParamEditor(value) {
     return isObjectLike(value)
-        && has(value, "initialValue") && isWidgetResultCalcParamEditor(value.initialValue);
+        && "initialValue" in value && isWidgetResultCalcParamEditor(value.initialValue);
 }
 
 export function isWidgetConfigFileDialog(value) {
     return isObjectLike(value)
-        && has(value, "type") && isFileDialogType(value.type)
-        && has(value, "title") && typeof value.title === "string"
-        && has(value, "defaultPath") && typeof value.defaultPath === "string"
-        && has(value, "filter") && typeof value.filter === "string";
+        && "type" in value && isFileDialogType(value.type)
+        && "title" in value && typeof value.title === "string"
+        && "defaultPath" in value && typeof value.defaultPath === "string"
+        && "filter" in value && typeof value.filter === "string";
 }
 
 export function isWidgetConfigFormEditor(value) {
     return isObjectLike(value)
-        && has(value, "rows") && isListOf(value.rows, isFormRowConfig);
+        && "rows" in value && isListOf(value.rows, isFormRowConfig);
 }
 
 export function isWidgetConfigGeometrySelector(value) {
     return isObjectLike(value)
-        && has(value, "flags") && isGeometrySelectorConfigFlags(value.flags)
-        && has(value, "assembly") && isObjectLike(value.assembly)
-        && has(value, "formEditorConfig") && isWidgetConfigFormEditor(value.formEditorConfig)
-        && has(value, "initialValue") && isWidgetResultGeometrySelector(value.initialValue);
+        && "flags" in value && isGeometrySelectorConfigFlags(value.flags)
+        && "assembly" in value && isObjectLike(value.assembly)
+        && "formEditorConfig" in value && isWidgetConfigFormEditor(value.formEditorConfig)
+        && "initialValue" in value && isWidgetResultGeometrySelector(value.initialValue);
 }
 
 export function isWidgetConfigGeometryColorSelector(value) {
     return isObjectLike(value)
-        && has(value, "flags") && isGeometrySelectorConfigFlags(value.flags)
-        && has(value, "assembly") && isObjectLike(value.assembly)
-        && has(value, "formEditorConfig") && isWidgetConfigFormEditor(value.formEditorConfig)
-        && has(value, "colorDataKey") && typeof value.colorDataKey === "string"
-        && has(value, "initialValue") && isWidgetResultGeometryColorSelector(value.initialValue);
+        && "flags" in value && isGeometrySelectorConfigFlags(value.flags)
+        && "assembly" in value && isObjectLike(value.assembly)
+        && "formEditorConfig" in value && isWidgetConfigFormEditor(value.formEditorConfig)
+        && "colorDataKey" in value && typeof value.colorDataKey === "string"
+        && "initialValue" in value && isWidgetResultGeometryColorSelector(value.initialValue);
 }
 
 export function isWidgetConfigJoiningSequenceEditor(value) {
     return isObjectLike(value)
-        && has(value, "articleName") && typeof value.articleName === "string"
-        && has(value, "assemblyMap") && isListOf(value.assemblyMap, isAssemblyMapEntry)
-        && has(value, "initialValue") && isWidgetResultJoiningSequenceEditor(value.initialValue);
+        && "articleName" in value && typeof value.articleName === "string"
+        && "assemblyMap" in value && isListOf(value.assemblyMap, isAssemblyMapEntry)
+        && "initialValue" in value && isWidgetResultJoiningSequenceEditor(value.initialValue);
 }
 
 export function isWidgetConfigLayeredImportDialog(value) {
     return isObjectLike(value)
-        && has(value, "title") && typeof value.title === "string"
-        && has(value, "layered") && isObjectLike(value.layered)
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "material") && typeof value.material === "string";
+        && "title" in value && typeof value.title === "string"
+        && "layered" in value && isObjectLike(value.layered)
+        && "thickness" in value && typeof value.thickness === "number"
+        && "name" in value && typeof value.name === "string"
+        && "material" in value && typeof value.material === "string";
 }
 
 export function isWidgetConfigMessageBox(value) {
     return isObjectLike(value)
-        && has(value, "type") && isMessageBoxType(value.type)
-        && has(value, "title") && typeof value.title === "string"
-        && has(value, "text") && typeof value.text === "string";
+        && "type" in value && isMessageBoxType(value.type)
+        && "title" in value && typeof value.title === "string"
+        && "text" in value && typeof value.text === "string";
 }
 
 export function isWidgetConfigProcessSelector(value) {
     return isObjectLike(value)
-        && has(value, "processTable") && isListOf(value.processTable, isProcess)
-        && has(value, "supportedWorkStepTypes") && isListOf(value.supportedWorkStepTypes, isWorkStepType)
-        && has(value, "initialValue") && isWidgetResultProcessSelector(value.initialValue);
+        && "processTable" in value && isListOf(value.processTable, isProcess)
+        && "supportedWorkStepTypes" in value && isListOf(value.supportedWorkStepTypes, isWorkStepType)
+        && "initialValue" in value && isWidgetResultProcessSelector(value.initialValue);
 }
 
 export function isWidgetConfigSheetFilterEditor(value) {
     return isObjectLike(value)
-        && has(value, "sheets") && isListOf(value.sheets, (element) => typeof element === "string")
-        && has(value, "initialValue") && isWidgetResultSheetFilterEditor(value.initialValue);
+        && "sheets" in value && isListOf(value.sheets, (element) => typeof element === "string")
+        && "initialValue" in value && isWidgetResultSheetFilterEditor(value.initialValue);
 }
 
 export function isWidgetConfigSheetTappingEditor(value) {
     return isObjectLike(value)
-        && has(value, "base64Scene") && typeof value.base64Scene === "string"
-        && has(value, "candidates") && isListOf(value.candidates, isSheetTappingEditorCandidate)
-        && has(value, "initialValue") && isWidgetResultSheetTappingEditor(value.initialValue);
+        && "base64Scene" in value && typeof value.base64Scene === "string"
+        && "candidates" in value && isListOf(value.candidates, isSheetTappingEditorCandidate)
+        && "initialValue" in value && isWidgetResultSheetTappingEditor(value.initialValue);
 }
 
 export function isWidgetConfig(value) {
     return isObjectLike(value)
-        && has(value, "type") && isWidgetType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isWidgetType(value.type)
+        && "content" in value && (
             isWidgetConfigAssemblyView(value.content)
             || isWidgetConfigAttachmentEditor(value.content)
             || isWidgetConfigBendingToolEditor(value.content)
@@ -1170,12 +1165,12 @@ export function isWidgetResultAssemblyView(value) {
 
 export function isWidgetResultAttachmentEditor(value) {
     return isObjectLike(value)
-        && has(value, "attachments") && isListOf(value.attachments, isAttachment);
+        && "attachments" in value && isListOf(value.attachments, isAttachment);
 }
 
 export function isWidgetResultBendingToolEditor(value) {
     return isObjectLike(value)
-        && has(value, "dieChoiceMap") && isListOf(value.dieChoiceMap, isDieChoiceMapEntry);
+        && "dieChoiceMap" in value && isListOf(value.dieChoiceMap, isDieChoiceMapEntry);
 }
 
 export function isWidgetResultCalcParamEditor(value) {
@@ -1183,65 +1178,65 @@ export function isWidgetResultCalcParamEditor(value) {
         && (value.materialCostsPerPiece === undefined || typeof value.materialCostsPerPiece === "number")
         && (value.setupTime === undefined || typeof value.setupTime === "number")
         && (value.unitTimePerPiece === undefined || typeof value.unitTimePerPiece === "number")
-        && has(value, "userDefinedScalePrices") && isListOf(value.userDefinedScalePrices, isUserDefinedScalePrice);
+        && "userDefinedScalePrices" in value && isListOf(value.userDefinedScalePrices, isUserDefinedScalePrice);
 }
 
 export function isWidgetResultFileDialog(value) {
     return isObjectLike(value)
-        && has(value, "paths") && isListOf(value.paths, (element) => typeof element === "string");
+        && "paths" in value && isListOf(value.paths, (element) => typeof element === "string");
 }
 
 export function isWidgetResultFormEditor(value) {
     return isObjectLike(value)
-        && has(value, "values") && isStringIndexedInterface(value.values);
+        && "values" in value && isStringIndexedInterface(value.values);
 }
 
 export function isWidgetResultGeometrySelector(value) {
     return isObjectLike(value)
-        && has(value, "selection") && isListOf(value.selection, isGeometrySelectionEntry);
+        && "selection" in value && isListOf(value.selection, isGeometrySelectionEntry);
 }
 
 export function isWidgetResultGeometryColorSelector(value) {
     return isObjectLike(value)
-        && has(value, "selection") && isListOf(value.selection, isGeometrySelectionEntry);
+        && "selection" in value && isListOf(value.selection, isGeometrySelectionEntry);
 }
 
 export function isWidgetResultJoiningSequenceEditor(value) {
     return isObjectLike(value)
-        && has(value, "joining") && isUiJoiningRepresentation(value.joining);
+        && "joining" in value && isUiJoiningRepresentation(value.joining);
 }
 
 export function isWidgetResultLayeredImportDialog(value) {
     return isObjectLike(value)
-        && has(value, "twoDimRep") && isObjectLike(value.twoDimRep)
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "twoDimRep" in value && isObjectLike(value.twoDimRep)
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isWidgetResultMessageBox(value) {
     return isObjectLike(value)
-        && has(value, "accepted") && typeof value.accepted === "boolean";
+        && "accepted" in value && typeof value.accepted === "boolean";
 }
 
 export function isWidgetResultProcessSelector(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "forced") && typeof value.forced === "boolean";
+        && "processId" in value && typeof value.processId === "string"
+        && "forced" in value && typeof value.forced === "boolean";
 }
 
 export function isWidgetResultSheetFilterEditor(value) {
     return isObjectLike(value)
-        && has(value, "filter") && isSheetFilter(value.filter);
+        && "filter" in value && isSheetFilter(value.filter);
 }
 
 export function isWidgetResultSheetTappingEditor(value) {
     return isObjectLike(value)
-        && has(value, "selection") && isListOf(value.selection, isSheetTappingEditorSelectionEntry);
+        && "selection" in value && isListOf(value.selection, isSheetTappingEditorSelectionEntry);
 }
 
 export function isWidgetResult(value) {
     return isObjectLike(value)
-        && has(value, "type") && isWidgetType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isWidgetType(value.type)
+        && "content" in value && (
             isWidgetResultAssemblyView(value.content)
             || isWidgetResultAttachmentEditor(value.content)
             || isWidgetResultBendingToolEditor(value.content)
@@ -1260,788 +1255,788 @@ export function isWidgetResult(value) {
 
 export function isTubeProfileGeometryRectangular(value) {
     return isObjectLike(value)
-        && has(value, "dimY") && typeof value.dimY === "number"
-        && has(value, "dimZ") && typeof value.dimZ === "number"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "dimY" in value && typeof value.dimY === "number"
+        && "dimZ" in value && typeof value.dimZ === "number"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isTubeProfileGeometryCircular(value) {
     return isObjectLike(value)
-        && has(value, "outerRadius") && typeof value.outerRadius === "number"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "outerRadius" in value && typeof value.outerRadius === "number"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isTubeProfileGeometry(value) {
     return isObjectLike(value)
-        && has(value, "type") && isTubeProfileGeometryType(value.type)
-        && has(value, "content") && (isTubeProfileGeometryRectangular(value.content) || isTubeProfileGeometryCircular(value.content));
+        && "type" in value && isTubeProfileGeometryType(value.type)
+        && "content" in value && (isTubeProfileGeometryRectangular(value.content) || isTubeProfileGeometryCircular(value.content));
 }
 
 export function isNest2PartInstance(value) {
     return isObjectLike(value)
-        && has(value, "descriptor") && typeof value.descriptor === "number"
-        && has(value, "transformation") && isCoordinateSystem2(value.transformation);
+        && "descriptor" in value && typeof value.descriptor === "number"
+        && "transformation" in value && isCoordinateSystem2(value.transformation);
 }
 
 export function isSheetMaterial(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isSheetMaterialUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isSheetMaterialDensity(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string"
-        && has(value, "density") && typeof value.density === "number";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string"
+        && "density" in value && typeof value.density === "number";
 }
 
 export function isSheetMaterialDensityUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string";
 }
 
 export function isSheetCuttingMaterialMapping(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string"
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string"
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string";
 }
 
 export function isSheetCuttingMaterialMappingUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string";
 }
 
 export function isSheetBendingMaterialMapping(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string"
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string"
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string";
 }
 
 export function isSheetBendingMaterialMappingUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string";
 }
 
 export function isBendTime(value) {
     return isObjectLike(value)
-        && has(value, "mass") && typeof value.mass === "number"
-        && has(value, "setupTime") && typeof value.setupTime === "number"
-        && has(value, "setupTimePerBend") && typeof value.setupTimePerBend === "number"
-        && has(value, "unitTime") && typeof value.unitTime === "number"
-        && has(value, "unitTimePerBend") && typeof value.unitTimePerBend === "number";
+        && "mass" in value && typeof value.mass === "number"
+        && "setupTime" in value && typeof value.setupTime === "number"
+        && "setupTimePerBend" in value && typeof value.setupTimePerBend === "number"
+        && "unitTime" in value && typeof value.unitTime === "number"
+        && "unitTimePerBend" in value && typeof value.unitTimePerBend === "number";
 }
 
 export function isBendTimeUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "mass") && typeof value.mass === "number";
+        && "mass" in value && typeof value.mass === "number";
 }
 
 export function isBendTimeParameters(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendLineNetLength") && typeof value.bendLineNetLength === "number"
-        && has(value, "setupTimeFactor") && typeof value.setupTimeFactor === "number"
-        && has(value, "setupTimeDelta") && typeof value.setupTimeDelta === "number"
-        && has(value, "setupTimePerBendFactor") && typeof value.setupTimePerBendFactor === "number"
-        && has(value, "setupTimePerBendDelta") && typeof value.setupTimePerBendDelta === "number"
-        && has(value, "unitTimeFactor") && typeof value.unitTimeFactor === "number"
-        && has(value, "unitTimeDelta") && typeof value.unitTimeDelta === "number"
-        && has(value, "unitTimePerBendFactor") && typeof value.unitTimePerBendFactor === "number"
-        && has(value, "unitTimePerBendDelta") && typeof value.unitTimePerBendDelta === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendLineNetLength" in value && typeof value.bendLineNetLength === "number"
+        && "setupTimeFactor" in value && typeof value.setupTimeFactor === "number"
+        && "setupTimeDelta" in value && typeof value.setupTimeDelta === "number"
+        && "setupTimePerBendFactor" in value && typeof value.setupTimePerBendFactor === "number"
+        && "setupTimePerBendDelta" in value && typeof value.setupTimePerBendDelta === "number"
+        && "unitTimeFactor" in value && typeof value.unitTimeFactor === "number"
+        && "unitTimeDelta" in value && typeof value.unitTimeDelta === "number"
+        && "unitTimePerBendFactor" in value && typeof value.unitTimePerBendFactor === "number"
+        && "unitTimePerBendDelta" in value && typeof value.unitTimePerBendDelta === "number";
 }
 
 export function isBendTimeParametersUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendLineNetLength") && typeof value.bendLineNetLength === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendLineNetLength" in value && typeof value.bendLineNetLength === "number";
 }
 
 export function isBendRateParameters(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendLineNetLength") && typeof value.bendLineNetLength === "number"
-        && has(value, "hourlyRateFactor") && typeof value.hourlyRateFactor === "number"
-        && has(value, "hourlyRateDelta") && typeof value.hourlyRateDelta === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendLineNetLength" in value && typeof value.bendLineNetLength === "number"
+        && "hourlyRateFactor" in value && typeof value.hourlyRateFactor === "number"
+        && "hourlyRateDelta" in value && typeof value.hourlyRateDelta === "number";
 }
 
 export function isBendRateParametersUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendLineNetLength") && typeof value.bendLineNetLength === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendLineNetLength" in value && typeof value.bendLineNetLength === "number";
 }
 
 export function isBendLineConstraint(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "maxNetLength") && typeof value.maxNetLength === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "maxNetLength" in value && typeof value.maxNetLength === "number";
 }
 
 export function isBendLineConstraintUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isLaserSheetCuttingGas(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string";
 }
 
 export function isLaserSheetCuttingGasUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isLaserSheetCuttingSpeed(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "speed") && typeof value.speed === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "speed" in value && typeof value.speed === "number";
 }
 
 export function isLaserSheetCuttingSpeedUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isLaserSheetCuttingPierceTime(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "time") && typeof value.time === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "time" in value && typeof value.time === "number";
 }
 
 export function isLaserSheetCuttingPierceTimeUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isLaserSheetCuttingRate(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "rate") && typeof value.rate === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "rate" in value && typeof value.rate === "number";
 }
 
 export function isLaserSheetCuttingRateUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string";
 }
 
 export function isLaserSheetCuttingMinArea(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "area") && typeof value.area === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "area" in value && typeof value.area === "number";
 }
 
 export function isLaserSheetCuttingMinAreaUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isLaserSheetCuttingMaxThickness(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string"
-        && has(value, "maxThickness") && typeof value.maxThickness === "number"
-        && has(value, "minThickness") && typeof value.minThickness === "number";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string"
+        && "maxThickness" in value && typeof value.maxThickness === "number"
+        && "minThickness" in value && typeof value.minThickness === "number";
 }
 
 export function isLaserSheetCuttingMaxThicknessUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetCuttingMaterialId") && typeof value.sheetCuttingMaterialId === "string"
-        && has(value, "laserSheetCuttingGasId") && typeof value.laserSheetCuttingGasId === "string";
+        && "sheetCuttingMaterialId" in value && typeof value.sheetCuttingMaterialId === "string"
+        && "laserSheetCuttingGasId" in value && typeof value.laserSheetCuttingGasId === "string";
 }
 
 export function isPackaging(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "dimX") && typeof value.dimX === "number"
-        && has(value, "dimY") && typeof value.dimY === "number"
-        && has(value, "dimZ") && typeof value.dimZ === "number"
-        && has(value, "maxWeight") && typeof value.maxWeight === "number"
-        && has(value, "price") && typeof value.price === "number"
-        && has(value, "tr") && typeof value.tr === "number"
-        && has(value, "tep") && typeof value.tep === "number"
-        && has(value, "tea") && typeof value.tea === "number"
-        && has(value, "packagingWeight") && typeof value.packagingWeight === "number";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "dimX" in value && typeof value.dimX === "number"
+        && "dimY" in value && typeof value.dimY === "number"
+        && "dimZ" in value && typeof value.dimZ === "number"
+        && "maxWeight" in value && typeof value.maxWeight === "number"
+        && "price" in value && typeof value.price === "number"
+        && "tr" in value && typeof value.tr === "number"
+        && "tep" in value && typeof value.tep === "number"
+        && "tea" in value && typeof value.tea === "number"
+        && "packagingWeight" in value && typeof value.packagingWeight === "number";
 }
 
 export function isPackagingUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTransportationCosts(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "packagingId") && typeof value.packagingId === "string"
-        && has(value, "fixedCosts") && typeof value.fixedCosts === "number"
-        && has(value, "minCosts") && typeof value.minCosts === "number"
-        && has(value, "kmKgFactor") && typeof value.kmKgFactor === "number"
-        && has(value, "kmFactor") && typeof value.kmFactor === "number"
-        && has(value, "minDistance") && typeof value.minDistance === "number"
-        && has(value, "maxDistance") && typeof value.maxDistance === "number";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "packagingId" in value && typeof value.packagingId === "string"
+        && "fixedCosts" in value && typeof value.fixedCosts === "number"
+        && "minCosts" in value && typeof value.minCosts === "number"
+        && "kmKgFactor" in value && typeof value.kmKgFactor === "number"
+        && "kmFactor" in value && typeof value.kmFactor === "number"
+        && "minDistance" in value && typeof value.minDistance === "number"
+        && "maxDistance" in value && typeof value.maxDistance === "number";
 }
 
 export function isTransportationCostsUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isSurcharge(value) {
     return isObjectLike(value)
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "type") && typeof value.type === "string"
-        && has(value, "value") && typeof value.value === "number"
-        && has(value, "description") && typeof value.description === "string";
+        && "name" in value && typeof value.name === "string"
+        && "type" in value && typeof value.type === "string"
+        && "value" in value && typeof value.value === "number"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isSurchargeUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "type") && typeof value.type === "string"
-        && has(value, "value") && typeof value.value === "number";
+        && "name" in value && typeof value.name === "string"
+        && "type" in value && typeof value.type === "string"
+        && "value" in value && typeof value.value === "number";
 }
 
 export function isProcess(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "parentIdentifier") && typeof value.parentIdentifier === "string"
-        && has(value, "type") && isProcessType(value.type)
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "costCenter") && typeof value.costCenter === "string"
-        && has(value, "active") && typeof value.active === "boolean"
-        && has(value, "childrenActive") && typeof value.childrenActive === "boolean"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "parentIdentifier" in value && typeof value.parentIdentifier === "string"
+        && "type" in value && isProcessType(value.type)
+        && "name" in value && typeof value.name === "string"
+        && "costCenter" in value && typeof value.costCenter === "string"
+        && "active" in value && typeof value.active === "boolean"
+        && "childrenActive" in value && typeof value.childrenActive === "boolean"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isProcessUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isProcessRate(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "rate") && typeof value.rate === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "rate" in value && typeof value.rate === "number";
 }
 
 export function isProcessRateUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string";
+        && "processId" in value && typeof value.processId === "string";
 }
 
 export function isProcessSetupTimeFallback(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "time") && typeof value.time === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "time" in value && typeof value.time === "number";
 }
 
 export function isProcessSetupTimeFallbackUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string";
+        && "processId" in value && typeof value.processId === "string";
 }
 
 export function isProcessUnitTimeFallback(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "time") && typeof value.time === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "time" in value && typeof value.time === "number";
 }
 
 export function isProcessUnitTimeFallbackUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string";
+        && "processId" in value && typeof value.processId === "string";
 }
 
 export function isSheet(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string"
-        && has(value, "dimX") && typeof value.dimX === "number"
-        && has(value, "dimY") && typeof value.dimY === "number"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string"
+        && "dimX" in value && typeof value.dimX === "number"
+        && "dimY" in value && typeof value.dimY === "number"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isSheetUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isSheetModulus(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string"
-        && has(value, "xModulus") && typeof value.xModulus === "number"
-        && has(value, "yModulus") && typeof value.yModulus === "number"
-        && has(value, "applyToAll") && typeof value.applyToAll === "boolean";
+        && "sheetId" in value && typeof value.sheetId === "string"
+        && "xModulus" in value && typeof value.xModulus === "number"
+        && "yModulus" in value && typeof value.yModulus === "number"
+        && "applyToAll" in value && typeof value.applyToAll === "boolean";
 }
 
 export function isSheetModulusUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string";
+        && "sheetId" in value && typeof value.sheetId === "string";
 }
 
 export function isSheetPrice(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string"
-        && has(value, "pricePerSheet") && typeof value.pricePerSheet === "number";
+        && "sheetId" in value && typeof value.sheetId === "string"
+        && "pricePerSheet" in value && typeof value.pricePerSheet === "number";
 }
 
 export function isSheetPriceUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string";
+        && "sheetId" in value && typeof value.sheetId === "string";
 }
 
 export function isUpperDieGroup(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "exportIdentifier") && typeof value.exportIdentifier === "string"
-        && has(value, "radius") && typeof value.radius === "number";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "exportIdentifier" in value && typeof value.exportIdentifier === "string"
+        && "radius" in value && typeof value.radius === "number";
 }
 
 export function isUpperDieGroupUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isLowerDieGroup(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "exportIdentifier") && typeof value.exportIdentifier === "string"
-        && has(value, "openingWidth") && typeof value.openingWidth === "number";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "exportIdentifier" in value && typeof value.exportIdentifier === "string"
+        && "openingWidth" in value && typeof value.openingWidth === "number";
 }
 
 export function isLowerDieGroupUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isBendDeduction(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "upperDieGroupId") && typeof value.upperDieGroupId === "string"
-        && has(value, "lowerDieGroupId") && typeof value.lowerDieGroupId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendAngle") && typeof value.bendAngle === "number"
-        && has(value, "innerRadius") && typeof value.innerRadius === "number"
-        && has(value, "sharpDeduction") && typeof value.sharpDeduction === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "upperDieGroupId" in value && typeof value.upperDieGroupId === "string"
+        && "lowerDieGroupId" in value && typeof value.lowerDieGroupId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendAngle" in value && typeof value.bendAngle === "number"
+        && "innerRadius" in value && typeof value.innerRadius === "number"
+        && "sharpDeduction" in value && typeof value.sharpDeduction === "number";
 }
 
 export function isBendDeductionUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "upperDieGroupId") && typeof value.upperDieGroupId === "string"
-        && has(value, "lowerDieGroupId") && typeof value.lowerDieGroupId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "bendAngle") && typeof value.bendAngle === "number";
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "upperDieGroupId" in value && typeof value.upperDieGroupId === "string"
+        && "lowerDieGroupId" in value && typeof value.lowerDieGroupId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "bendAngle" in value && typeof value.bendAngle === "number";
 }
 
 export function isSetting(value) {
     return isObjectLike(value)
-        && has(value, "key") && typeof value.key === "string"
-        && has(value, "value") && typeof value.value === "string";
+        && "key" in value && typeof value.key === "string"
+        && "value" in value && typeof value.value === "string";
 }
 
 export function isSettingUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "key") && typeof value.key === "string";
+        && "key" in value && typeof value.key === "string";
 }
 
 export function isAutomaticMechanicalDeburringMaterial(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string"
-        && has(value, "automaticMechanicalDeburringMaterialId") && typeof value.automaticMechanicalDeburringMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string"
+        && "automaticMechanicalDeburringMaterialId" in value && typeof value.automaticMechanicalDeburringMaterialId === "string";
 }
 
 export function isAutomaticMechanicalDeburringMaterialUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string";
 }
 
 export function isAutomaticMechanicalDeburringParameters(value) {
     return isObjectLike(value)
-        && has(value, "automaticMechanicalDeburringMaterialId") && typeof value.automaticMechanicalDeburringMaterialId === "string"
-        && has(value, "maxDimY") && typeof value.maxDimY === "number"
-        && has(value, "unitTimeBase") && typeof value.unitTimeBase === "number"
-        && has(value, "speed") && typeof value.speed === "number";
+        && "automaticMechanicalDeburringMaterialId" in value && typeof value.automaticMechanicalDeburringMaterialId === "string"
+        && "maxDimY" in value && typeof value.maxDimY === "number"
+        && "unitTimeBase" in value && typeof value.unitTimeBase === "number"
+        && "speed" in value && typeof value.speed === "number";
 }
 
 export function isAutomaticMechanicalDeburringParametersUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "automaticMechanicalDeburringMaterialId") && typeof value.automaticMechanicalDeburringMaterialId === "string";
+        && "automaticMechanicalDeburringMaterialId" in value && typeof value.automaticMechanicalDeburringMaterialId === "string";
 }
 
 export function isDimensionConstraints(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "minX") && typeof value.minX === "number"
-        && has(value, "minY") && typeof value.minY === "number"
-        && has(value, "minZ") && typeof value.minZ === "number"
-        && has(value, "maxX") && typeof value.maxX === "number"
-        && has(value, "maxY") && typeof value.maxY === "number"
-        && has(value, "maxZ") && typeof value.maxZ === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "minX" in value && typeof value.minX === "number"
+        && "minY" in value && typeof value.minY === "number"
+        && "minZ" in value && typeof value.minZ === "number"
+        && "maxX" in value && typeof value.maxX === "number"
+        && "maxY" in value && typeof value.maxY === "number"
+        && "maxZ" in value && typeof value.maxZ === "number";
 }
 
 export function isDimensionConstraintsUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string";
+        && "processId" in value && typeof value.processId === "string";
 }
 
 export function isScrewThread(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "coreHoleDiameter") && typeof value.coreHoleDiameter === "number"
-        && has(value, "minDepth") && typeof value.minDepth === "number"
-        && has(value, "symmetricTolerance") && typeof value.symmetricTolerance === "number";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "coreHoleDiameter" in value && typeof value.coreHoleDiameter === "number"
+        && "minDepth" in value && typeof value.minDepth === "number"
+        && "symmetricTolerance" in value && typeof value.symmetricTolerance === "number";
 }
 
 export function isScrewThreadUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTappingTimeParameters(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "screwThreadId") && typeof value.screwThreadId === "string"
-        && has(value, "unitTimePerMm") && typeof value.unitTimePerMm === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "screwThreadId" in value && typeof value.screwThreadId === "string"
+        && "unitTimePerMm" in value && typeof value.unitTimePerMm === "number";
 }
 
 export function isTappingTimeParametersUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "screwThreadId") && typeof value.screwThreadId === "string";
+        && "processId" in value && typeof value.processId === "string"
+        && "screwThreadId" in value && typeof value.screwThreadId === "string";
 }
 
 export function isTubeMaterial(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isTubeMaterialUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTubeMaterialDensity(value) {
     return isObjectLike(value)
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string"
-        && has(value, "density") && typeof value.density === "number";
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string"
+        && "density" in value && typeof value.density === "number";
 }
 
 export function isTubeMaterialDensityUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string";
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string";
 }
 
 export function isTubeProfile(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "description") && typeof value.description === "string"
-        && has(value, "geometryJson") && typeof value.geometryJson === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "description" in value && typeof value.description === "string"
+        && "geometryJson" in value && typeof value.geometryJson === "string";
 }
 
 export function isTubeProfileUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTubeSpecification(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isTubeSpecificationUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTube(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string"
-        && has(value, "tubeProfileId") && typeof value.tubeProfileId === "string"
-        && has(value, "tubeSpecificationId") && typeof value.tubeSpecificationId === "string"
-        && has(value, "dimX") && typeof value.dimX === "number";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string"
+        && "tubeProfileId" in value && typeof value.tubeProfileId === "string"
+        && "tubeSpecificationId" in value && typeof value.tubeSpecificationId === "string"
+        && "dimX" in value && typeof value.dimX === "number";
 }
 
 export function isTubeUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isUpperDie(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "upperDieGroupId") && typeof value.upperDieGroupId === "string"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "upperDieGroupId" in value && typeof value.upperDieGroupId === "string"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isUpperDieUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isLowerDie(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "lowerDieGroupId") && typeof value.lowerDieGroupId === "string"
-        && has(value, "description") && typeof value.description === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string"
+        && "lowerDieGroupId" in value && typeof value.lowerDieGroupId === "string"
+        && "description" in value && typeof value.description === "string";
 }
 
 export function isLowerDieUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isUpperDieUnit(value) {
     return isObjectLike(value)
-        && has(value, "upperDieId") && typeof value.upperDieId === "string"
-        && has(value, "dimX") && typeof value.dimX === "number"
-        && has(value, "multiplicity") && typeof value.multiplicity === "number";
+        && "upperDieId" in value && typeof value.upperDieId === "string"
+        && "dimX" in value && typeof value.dimX === "number"
+        && "multiplicity" in value && typeof value.multiplicity === "number";
 }
 
 export function isUpperDieUnitUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "upperDieId") && typeof value.upperDieId === "string"
-        && has(value, "dimX") && typeof value.dimX === "number";
+        && "upperDieId" in value && typeof value.upperDieId === "string"
+        && "dimX" in value && typeof value.dimX === "number";
 }
 
 export function isLowerDieUnit(value) {
     return isObjectLike(value)
-        && has(value, "lowerDieId") && typeof value.lowerDieId === "string"
-        && has(value, "dimX") && typeof value.dimX === "number"
-        && has(value, "multiplicity") && typeof value.multiplicity === "number";
+        && "lowerDieId" in value && typeof value.lowerDieId === "string"
+        && "dimX" in value && typeof value.dimX === "number"
+        && "multiplicity" in value && typeof value.multiplicity === "number";
 }
 
 export function isLowerDieUnitUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "lowerDieId") && typeof value.lowerDieId === "string"
-        && has(value, "dimX") && typeof value.dimX === "number";
+        && "lowerDieId" in value && typeof value.lowerDieId === "string"
+        && "dimX" in value && typeof value.dimX === "number";
 }
 
 export function isProcessHandlingTime(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "mass") && typeof value.mass === "number"
-        && has(value, "setupTimeDelta") && typeof value.setupTimeDelta === "number"
-        && has(value, "unitTimeDelta") && typeof value.unitTimeDelta === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "mass" in value && typeof value.mass === "number"
+        && "setupTimeDelta" in value && typeof value.setupTimeDelta === "number"
+        && "unitTimeDelta" in value && typeof value.unitTimeDelta === "number";
 }
 
 export function isProcessHandlingTimeUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "mass") && typeof value.mass === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "mass" in value && typeof value.mass === "number";
 }
 
 export function isSheetStock(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string"
-        && has(value, "count") && typeof value.count === "number";
+        && "sheetId" in value && typeof value.sheetId === "string"
+        && "count" in value && typeof value.count === "number";
 }
 
 export function isSheetStockUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string";
+        && "sheetId" in value && typeof value.sheetId === "string";
 }
 
 export function isProcessIdlePeriod(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "time") && typeof value.time === "number";
+        && "processId" in value && typeof value.processId === "string"
+        && "time" in value && typeof value.time === "number";
 }
 
 export function isProcessIdlePeriodUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string";
+        && "processId" in value && typeof value.processId === "string";
 }
 
 export function isSheetMaterialScrapValue(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string"
-        && has(value, "scrapValue") && typeof value.scrapValue === "number";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string"
+        && "scrapValue" in value && typeof value.scrapValue === "number";
 }
 
 export function isSheetMaterialScrapValueUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterialId") && typeof value.sheetMaterialId === "string";
+        && "sheetMaterialId" in value && typeof value.sheetMaterialId === "string";
 }
 
 export function isSheetPriority(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string"
-        && has(value, "priority") && typeof value.priority === "number";
+        && "sheetId" in value && typeof value.sheetId === "string"
+        && "priority" in value && typeof value.priority === "number";
 }
 
 export function isSheetPriorityUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "sheetId") && typeof value.sheetId === "string";
+        && "sheetId" in value && typeof value.sheetId === "string";
 }
 
 export function isDieGroupPriority(value) {
     return isObjectLike(value)
-        && has(value, "upperDieGroupId") && typeof value.upperDieGroupId === "string"
-        && has(value, "lowerDieGroupId") && typeof value.lowerDieGroupId === "string"
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "sheetThickness") && typeof value.sheetThickness === "number"
-        && has(value, "priority") && typeof value.priority === "number";
+        && "upperDieGroupId" in value && typeof value.upperDieGroupId === "string"
+        && "lowerDieGroupId" in value && typeof value.lowerDieGroupId === "string"
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "sheetThickness" in value && typeof value.sheetThickness === "number"
+        && "priority" in value && typeof value.priority === "number";
 }
 
 export function isDieGroupPriorityUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "upperDieGroupId") && typeof value.upperDieGroupId === "string"
-        && has(value, "lowerDieGroupId") && typeof value.lowerDieGroupId === "string"
-        && has(value, "sheetBendingMaterialId") && typeof value.sheetBendingMaterialId === "string"
-        && has(value, "sheetThickness") && typeof value.sheetThickness === "number";
+        && "upperDieGroupId" in value && typeof value.upperDieGroupId === "string"
+        && "lowerDieGroupId" in value && typeof value.lowerDieGroupId === "string"
+        && "sheetBendingMaterialId" in value && typeof value.sheetBendingMaterialId === "string"
+        && "sheetThickness" in value && typeof value.sheetThickness === "number";
 }
 
 export function isSheetCuttingMaterial(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string";
 }
 
 export function isSheetCuttingMaterialUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isSheetBendingMaterial(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string";
 }
 
 export function isSheetBendingMaterialUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTubeCuttingProcess(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string"
-        && has(value, "name") && typeof value.name === "string";
+        && "identifier" in value && typeof value.identifier === "string"
+        && "name" in value && typeof value.name === "string";
 }
 
 export function isTubeCuttingProcessUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "identifier") && typeof value.identifier === "string";
+        && "identifier" in value && typeof value.identifier === "string";
 }
 
 export function isTubeCuttingProcessMapping(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string"
-        && has(value, "tubeCuttingProcessId") && typeof value.tubeCuttingProcessId === "string";
+        && "processId" in value && typeof value.processId === "string"
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string"
+        && "tubeCuttingProcessId" in value && typeof value.tubeCuttingProcessId === "string";
 }
 
 export function isTubeCuttingProcessMappingUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string";
+        && "processId" in value && typeof value.processId === "string"
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string";
 }
 
 export function isTubeCuttingSpeed(value) {
     return isObjectLike(value)
-        && has(value, "tubeCuttingProcessId") && typeof value.tubeCuttingProcessId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "speed") && typeof value.speed === "number";
+        && "tubeCuttingProcessId" in value && typeof value.tubeCuttingProcessId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "speed" in value && typeof value.speed === "number";
 }
 
 export function isTubeCuttingSpeedUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "tubeCuttingProcessId") && typeof value.tubeCuttingProcessId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "tubeCuttingProcessId" in value && typeof value.tubeCuttingProcessId === "string"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isTubeCuttingPierceTime(value) {
     return isObjectLike(value)
-        && has(value, "tubeCuttingProcessId") && typeof value.tubeCuttingProcessId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "time") && typeof value.time === "number";
+        && "tubeCuttingProcessId" in value && typeof value.tubeCuttingProcessId === "string"
+        && "thickness" in value && typeof value.thickness === "number"
+        && "time" in value && typeof value.time === "number";
 }
 
 export function isTubeCuttingPierceTimeUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "tubeCuttingProcessId") && typeof value.tubeCuttingProcessId === "string"
-        && has(value, "thickness") && typeof value.thickness === "number";
+        && "tubeCuttingProcessId" in value && typeof value.tubeCuttingProcessId === "string"
+        && "thickness" in value && typeof value.thickness === "number";
 }
 
 export function isTubePrice(value) {
     return isObjectLike(value)
-        && has(value, "tubeId") && typeof value.tubeId === "string"
-        && has(value, "pricePerTube") && typeof value.pricePerTube === "number";
+        && "tubeId" in value && typeof value.tubeId === "string"
+        && "pricePerTube" in value && typeof value.pricePerTube === "number";
 }
 
 export function isTubePriceUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "tubeId") && typeof value.tubeId === "string";
+        && "tubeId" in value && typeof value.tubeId === "string";
 }
 
 export function isTubeStock(value) {
     return isObjectLike(value)
-        && has(value, "tubeId") && typeof value.tubeId === "string"
-        && has(value, "count") && typeof value.count === "number";
+        && "tubeId" in value && typeof value.tubeId === "string"
+        && "count" in value && typeof value.count === "number";
 }
 
 export function isTubeStockUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "tubeId") && typeof value.tubeId === "string";
+        && "tubeId" in value && typeof value.tubeId === "string";
 }
 
 export function isTubeMaterialScrapValue(value) {
     return isObjectLike(value)
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string"
-        && has(value, "scrapValue") && typeof value.scrapValue === "number";
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string"
+        && "scrapValue" in value && typeof value.scrapValue === "number";
 }
 
 export function isTubeMaterialScrapValueUniqueMembers(value) {
     return isObjectLike(value)
-        && has(value, "tubeMaterialId") && typeof value.tubeMaterialId === "string";
+        && "tubeMaterialId" in value && typeof value.tubeMaterialId === "string";
 }
 
 export function isAnyTable(value) {
     return isObjectLike(value)
-        && has(value, "type") && isTableType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isTableType(value.type)
+        && "content" in value && (
             isListOf(value.content, isSheetMaterial)
             || isListOf(value.content, isSheetMaterialDensity)
             || isListOf(value.content, isSheetCuttingMaterialMapping)
@@ -2103,42 +2098,42 @@ export function isAnyTable(value) {
 
 export function isReferredEntryMissingTableError(value) {
     return isObjectLike(value)
-        && has(value, "affectedRowType") && isTableType(value.affectedRowType)
-        && has(value, "affectedRowIndex") && typeof value.affectedRowIndex === "number"
-        && has(value, "affectedColumnIndex") && typeof value.affectedColumnIndex === "number"
-        && has(value, "relatedRowType") && isTableType(value.relatedRowType)
-        && has(value, "relatedColumnIndex") && typeof value.relatedColumnIndex === "number"
-        && has(value, "referredId") && typeof value.referredId === "string";
+        && "affectedRowType" in value && isTableType(value.affectedRowType)
+        && "affectedRowIndex" in value && typeof value.affectedRowIndex === "number"
+        && "affectedColumnIndex" in value && typeof value.affectedColumnIndex === "number"
+        && "relatedRowType" in value && isTableType(value.relatedRowType)
+        && "relatedColumnIndex" in value && typeof value.relatedColumnIndex === "number"
+        && "referredId" in value && typeof value.referredId === "string";
 }
 
 export function isReferringEntryMissingTableError(value) {
     return isObjectLike(value)
-        && has(value, "affectedRowType") && isTableType(value.affectedRowType)
-        && has(value, "affectedColumnIndex") && typeof value.affectedColumnIndex === "number"
-        && has(value, "relatedRowType") && isTableType(value.relatedRowType)
-        && has(value, "relatedRowIndex") && typeof value.relatedRowIndex === "number"
-        && has(value, "relatedColumnIndex") && typeof value.relatedColumnIndex === "number";
+        && "affectedRowType" in value && isTableType(value.affectedRowType)
+        && "affectedColumnIndex" in value && typeof value.affectedColumnIndex === "number"
+        && "relatedRowType" in value && isTableType(value.relatedRowType)
+        && "relatedRowIndex" in value && typeof value.relatedRowIndex === "number"
+        && "relatedColumnIndex" in value && typeof value.relatedColumnIndex === "number";
 }
 
 export function isInvalidValueTableError(value) {
     return isObjectLike(value)
-        && has(value, "affectedRowType") && isTableType(value.affectedRowType)
-        && has(value, "affectedRowIndex") && typeof value.affectedRowIndex === "number"
-        && has(value, "affectedColumnIndex") && typeof value.affectedColumnIndex === "number";
+        && "affectedRowType" in value && isTableType(value.affectedRowType)
+        && "affectedRowIndex" in value && typeof value.affectedRowIndex === "number"
+        && "affectedColumnIndex" in value && typeof value.affectedColumnIndex === "number";
 }
 
 export function isUniqueMemberCollisionTableError(value) {
     return isObjectLike(value)
-        && has(value, "affectedRowType") && isTableType(value.affectedRowType)
-        && has(value, "affectedRowIndex") && typeof value.affectedRowIndex === "number"
-        && has(value, "affectedColumnIndex") && typeof value.affectedColumnIndex === "number"
-        && has(value, "relatedRowIndex") && typeof value.relatedRowIndex === "number";
+        && "affectedRowType" in value && isTableType(value.affectedRowType)
+        && "affectedRowIndex" in value && typeof value.affectedRowIndex === "number"
+        && "affectedColumnIndex" in value && typeof value.affectedColumnIndex === "number"
+        && "relatedRowIndex" in value && typeof value.relatedRowIndex === "number";
 }
 
 export function isTableError(value) {
     return isObjectLike(value)
-        && has(value, "type") && isTableErrorType(value.type)
-        && has(value, "content") && (
+        && "type" in value && isTableErrorType(value.type)
+        && "content" in value && (
             isReferringEntryMissingTableError(value.content)
             || isReferredEntryMissingTableError(value.content)
             || isInvalidValueTableError(value.content)
@@ -2147,28 +2142,28 @@ export function isTableError(value) {
 
 export function isHttpReply(value) {
     return isObjectLike(value)
-        && has(value, "errorCode") && typeof value.errorCode === "number"
-        && has(value, "data") && value.data instanceof ArrayBuffer;
+        && "errorCode" in value && typeof value.errorCode === "number"
+        && "data" in value && value.data instanceof ArrayBuffer;
 }
 
 export function isLineSegment(value) {
     return isObjectLike(value)
-        && has(value, "from") && isPoint2(value.from)
-        && has(value, "to") && isPoint2(value.to);
+        && "from" in value && isPoint2(value.from)
+        && "to" in value && isPoint2(value.to);
 }
 
 export function isArcSegment(value) {
     return isObjectLike(value)
-        && has(value, "from") && isPoint2(value.from)
-        && has(value, "to") && isPoint2(value.to)
-        && has(value, "center") && isPoint2(value.center)
-        && has(value, "ccw") && typeof value.ccw === "boolean";
+        && "from" in value && isPoint2(value.from)
+        && "to" in value && isPoint2(value.to)
+        && "center" in value && isPoint2(value.center)
+        && "ccw" in value && typeof value.ccw === "boolean";
 }
 
 export function isSegment(value) {
     return isObjectLike(value)
-        && has(value, "type") && isSegmentType(value.type)
-        && has(value, "content") && (isLineSegment(value.content) || isArcSegment(value.content));
+        && "type" in value && isSegmentType(value.type)
+        && "content" in value && (isLineSegment(value.content) || isArcSegment(value.content));
 }
 
 export function isSceneStyle(value) {
@@ -2182,89 +2177,89 @@ export function isSceneStyle(value) {
 
 export function isProgramVersion(value) {
     return isObjectLike(value)
-        && has(value, "major") && typeof value.major === "number"
-        && has(value, "minor") && typeof value.minor === "number"
-        && has(value, "patch") && typeof value.patch === "number";
+        && "major" in value && typeof value.major === "number"
+        && "minor" in value && typeof value.minor === "number"
+        && "patch" in value && typeof value.patch === "number";
 }
 
 export function isGeometryEntityDescriptorContentEdge(value) {
     return isObjectLike(value)
-        && has(value, "value") && typeof value.value === "number";
+        && "value" in value && typeof value.value === "number";
 }
 
 export function isGeometryEntityDescriptorContentFace(value) {
     return isObjectLike(value)
-        && has(value, "value") && typeof value.value === "number";
+        && "value" in value && typeof value.value === "number";
 }
 
 export function isGeometryEntityDescriptor(value) {
     return isObjectLike(value)
-        && has(value, "type") && isGeometryEntityType(value.type)
-        && has(value, "content") && (isGeometryEntityDescriptorContentEdge(value.content) || isGeometryEntityDescriptorContentFace(value.content));
+        && "type" in value && isGeometryEntityType(value.type)
+        && "content" in value && (isGeometryEntityDescriptorContentEdge(value.content) || isGeometryEntityDescriptorContentFace(value.content));
 }
 
 export function isGeometryEntity(value) {
     return isObjectLike(value)
-        && has(value, "assemblyPath") && isAssemblyPath(value.assemblyPath)
-        && has(value, "descriptor") && isGeometryEntityDescriptor(value.descriptor);
+        && "assemblyPath" in value && isAssemblyPath(value.assemblyPath)
+        && "descriptor" in value && isGeometryEntityDescriptor(value.descriptor);
 }
 
 export function isCamCommandSetColor(value) {
     return isObjectLike(value)
-        && has(value, "entities") && isListOf(value.entities, isGeometryEntity)
-        && has(value, "color") && isVector3(value.color);
+        && "entities" in value && isListOf(value.entities, isGeometryEntity)
+        && "color" in value && isVector3(value.color);
 }
 
 export function isCamCommand(value) {
     return isObjectLike(value)
-        && has(value, "type") && isCamCommandType(value.type)
-        && has(value, "content") && isCamCommandSetColor(value.content);
+        && "type" in value && isCamCommandType(value.type)
+        && "content" in value && isCamCommandSetColor(value.content);
 }
 
 export function isCamNestorInputPart(value) {
     return isObjectLike(value)
-        && has(value, "iop") && isObjectLike(value.iop)
-        && has(value, "minCount") && typeof value.minCount === "number"
-        && has(value, "maxCount") && typeof value.maxCount === "number"
-        && has(value, "fixedRotations") && isListOf(value.fixedRotations, (element) => typeof element === "number");
+        && "iop" in value && isObjectLike(value.iop)
+        && "minCount" in value && typeof value.minCount === "number"
+        && "maxCount" in value && typeof value.maxCount === "number"
+        && "fixedRotations" in value && isListOf(value.fixedRotations, (element) => typeof element === "number");
 }
 
 export function isCamNestorInput(value) {
     return isObjectLike(value)
-        && has(value, "parts") && isListOf(value.parts, isCamNestorInputPart)
-        && has(value, "targetBoundary") && isObjectLike(value.targetBoundary)
-        && has(value, "nestingDistance") && typeof value.nestingDistance === "number";
+        && "parts" in value && isListOf(value.parts, isCamNestorInputPart)
+        && "targetBoundary" in value && isObjectLike(value.targetBoundary)
+        && "nestingDistance" in value && typeof value.nestingDistance === "number";
 }
 
 export function isCamNestorConfig(value) {
     return isObjectLike(value)
-        && has(value, "timeout") && typeof value.timeout === "number"
-        && has(value, "numRelevantNestings") && typeof value.numRelevantNestings === "number";
+        && "timeout" in value && typeof value.timeout === "number"
+        && "numRelevantNestings" in value && typeof value.numRelevantNestings === "number";
 }
 
 export function isCamWorkStepUpdateInputSheet(value) {
     return isObjectLike(value)
-        && has(value, "nestorInput") && isCamNestorInput(value.nestorInput)
-        && has(value, "nestorConfig") && isCamNestorConfig(value.nestorConfig);
+        && "nestorInput" in value && isCamNestorInput(value.nestorInput)
+        && "nestorConfig" in value && isCamNestorConfig(value.nestorConfig);
 }
 
 export function isCamWorkStepUpdateInputTube(value) {
     return isObjectLike(value)
-        && has(value, "length") && typeof value.length === "number"
-        && has(value, "multiplicity") && typeof value.multiplicity === "number"
-        && has(value, "nestingDistance") && typeof value.nestingDistance === "number";
+        && "length" in value && typeof value.length === "number"
+        && "multiplicity" in value && typeof value.multiplicity === "number"
+        && "nestingDistance" in value && typeof value.nestingDistance === "number";
 }
 
 export function isAssemblyPath(value) {
     return isObjectLike(value)
-        && has(value, "indices") && isListOf(value.indices, (element) => typeof element === "number");
+        && "indices" in value && isListOf(value.indices, (element) => typeof element === "number");
 }
 
 export function isLayeredExtraData(value) {
     return isObjectLike(value)
-        && has(value, "thickness") && typeof value.thickness === "number"
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "material") && typeof value.material === "string";
+        && "thickness" in value && typeof value.thickness === "number"
+        && "name" in value && typeof value.name === "string"
+        && "material" in value && typeof value.material === "string";
 }
 
 export function isRenderSceneSettings(value) {
@@ -2279,114 +2274,114 @@ export function isTwoDimImportResultPartInvalid(value) {
 
 export function isTwoDimImportResultEngravingInvalid(value) {
     return isObjectLike(value)
-        && has(value, "problematicPoint") && isPoint2(value.problematicPoint);
+        && "problematicPoint" in value && isPoint2(value.problematicPoint);
 }
 
 export function isTwoDimImportResultSuccess(value) {
     return isObjectLike(value)
-        && has(value, "twoDimRep") && isObjectLike(value.twoDimRep);
+        && "twoDimRep" in value && isObjectLike(value.twoDimRep);
 }
 
 export function isTwoDimImportResult(value) {
     return isObjectLike(value)
-        && has(value, "type") && isTwoDimImportResultType(value.type)
-        && has(value, "content") && (isTwoDimImportResultPartInvalid(value.content) || isTwoDimImportResultEngravingInvalid(value.content) || isTwoDimImportResultSuccess(value.content));
+        && "type" in value && isTwoDimImportResultType(value.type)
+        && "content" in value && (isTwoDimImportResultPartInvalid(value.content) || isTwoDimImportResultEngravingInvalid(value.content) || isTwoDimImportResultSuccess(value.content));
 }
 
 export function isPrivateManufacturingStateEntry(value) {
     return isObjectLike(value)
-        && has(value, "level") && typeof value.level === "string"
-        && has(value, "message") && typeof value.message === "string";
+        && "level" in value && typeof value.level === "string"
+        && "message" in value && typeof value.message === "string";
 }
 
 export function isPrivateManufacturingStateResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "actualState") && isListOf(value.actualState, isPrivateManufacturingStateEntry)
-        && has(value, "virtualState") && isListOf(value.virtualState, isPrivateManufacturingStateEntry);
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "actualState" in value && isListOf(value.actualState, isPrivateManufacturingStateEntry)
+        && "virtualState" in value && isListOf(value.virtualState, isPrivateManufacturingStateEntry);
 }
 
 export function isPrivateNodeRepresentation(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "rootId") && isObjectLike(value.rootId)
-        && has(value, "sourceNodeIds") && isListOf(value.sourceNodeIds, (element) => isObjectLike(element))
-        && has(value, "targetNodeIds") && isListOf(value.targetNodeIds, (element) => isObjectLike(element))
-        && has(value, "workStepType") && isWorkStepType(value.workStepType)
-        && has(value, "processType") && isProcessType(value.processType)
-        && has(value, "processId") && typeof value.processId === "string"
-        && has(value, "processName") && typeof value.processName === "string";
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "rootId" in value && isObjectLike(value.rootId)
+        && "sourceNodeIds" in value && isListOf(value.sourceNodeIds, (element) => isObjectLike(element))
+        && "targetNodeIds" in value && isListOf(value.targetNodeIds, (element) => isObjectLike(element))
+        && "workStepType" in value && isWorkStepType(value.workStepType)
+        && "processType" in value && isProcessType(value.processType)
+        && "processId" in value && typeof value.processId === "string"
+        && "processName" in value && typeof value.processName === "string";
 }
 
 export function isPrivateArticleRepresentation(value) {
     return isObjectLike(value)
-        && has(value, "name") && typeof value.name === "string"
-        && has(value, "externalPartNumber") && typeof value.externalPartNumber === "string"
-        && has(value, "externalDrawingNumber") && typeof value.externalDrawingNumber === "string"
-        && has(value, "externalRevisionNumber") && typeof value.externalRevisionNumber === "string"
-        && has(value, "comment") && typeof value.comment === "string"
-        && has(value, "multiplicity") && typeof value.multiplicity === "number"
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "rootId") && isObjectLike(value.rootId)
-        && has(value, "nodeIds") && isListOf(value.nodeIds, (element) => isObjectLike(element));
+        && "name" in value && typeof value.name === "string"
+        && "externalPartNumber" in value && typeof value.externalPartNumber === "string"
+        && "externalDrawingNumber" in value && typeof value.externalDrawingNumber === "string"
+        && "externalRevisionNumber" in value && typeof value.externalRevisionNumber === "string"
+        && "comment" in value && typeof value.comment === "string"
+        && "multiplicity" in value && typeof value.multiplicity === "number"
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "rootId" in value && isObjectLike(value.rootId)
+        && "nodeIds" in value && isListOf(value.nodeIds, (element) => isObjectLike(element));
 }
 
 export function isPrivateAssemblyResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "assembly") && isObjectLike(value.assembly);
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "assembly" in value && isObjectLike(value.assembly);
 }
 
 export function isPrivateBinaryResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "data") && value.data instanceof ArrayBuffer;
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "data" in value && value.data instanceof ArrayBuffer;
 }
 
 export function isPrivateSceneResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "data") && isObjectLike(value.data);
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "data" in value && isObjectLike(value.data);
 }
 
 export function isPrivateScenesResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "data") && isListOf(value.data, (element) => isObjectLike(element));
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "data" in value && isListOf(value.data, (element) => isObjectLike(element));
 }
 
 export function isPrivateNodeTextResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "brief") && typeof value.brief === "string"
-        && has(value, "details") && typeof value.details === "string"
-        && has(value, "toolTip") && typeof value.toolTip === "string";
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "brief" in value && typeof value.brief === "string"
+        && "details" in value && typeof value.details === "string"
+        && "toolTip" in value && typeof value.toolTip === "string";
 }
 
 export function isPrivateArticleTextResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "details") && typeof value.details === "string";
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "details" in value && typeof value.details === "string";
 }
 
 export function isPrivateArticleSignatureNodeResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "material") && typeof value.material === "string"
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "material" in value && typeof value.material === "string"
         && (value.mass === undefined || typeof value.mass === "number")
         && (value.sheetThickness === undefined || typeof value.sheetThickness === "number");
 }
 
 export function isPrivateSourceMultEntry(value) {
     return isObjectLike(value)
-        && has(value, "sourceArticleNodeId") && isObjectLike(value.sourceArticleNodeId)
-        && has(value, "targetArticleNodeId") && isObjectLike(value.targetArticleNodeId)
-        && has(value, "multiplicity") && typeof value.multiplicity === "number";
+        && "sourceArticleNodeId" in value && isObjectLike(value.sourceArticleNodeId)
+        && "targetArticleNodeId" in value && isObjectLike(value.targetArticleNodeId)
+        && "multiplicity" in value && typeof value.multiplicity === "number";
 }
 
 export function isPrivateArticleCalcDataResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
+        && "nodeId" in value && isObjectLike(value.nodeId)
         && (value.approxSemimanufacturedShare === undefined || typeof value.approxSemimanufacturedShare === "number")
         && (value.manufacturingPriceExclSurcharges === undefined || typeof value.manufacturingPriceExclSurcharges === "number")
         && (value.manufacturingPriceInclSurcharges === undefined || typeof value.manufacturingPriceInclSurcharges === "number")
@@ -2398,7 +2393,7 @@ export function isPrivateArticleCalcDataResourceEntry(value) {
 
 export function isPrivateNodeCalcDataResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
+        && "nodeId" in value && isObjectLike(value.nodeId)
         && (value.materialCosts === undefined || typeof value.materialCosts === "number")
         && (value.setupTime === undefined || typeof value.setupTime === "number")
         && (value.unitTime === undefined || typeof value.unitTime === "number")
@@ -2409,119 +2404,119 @@ export function isPrivateNodeCalcDataResourceEntry(value) {
 
 export function isPrivateProblematicGeometryResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "hasProblematicGeometries") && typeof value.hasProblematicGeometries === "boolean";
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "hasProblematicGeometries" in value && typeof value.hasProblematicGeometries === "boolean";
 }
 
 export function isPrivateForceSheetMetalPartResourceEntry(value) {
     return isObjectLike(value)
-        && has(value, "nodeId") && isObjectLike(value.nodeId)
-        && has(value, "canForceFuture") && isObjectLike(value.canForceFuture);
+        && "nodeId" in value && isObjectLike(value.nodeId)
+        && "canForceFuture" in value && isObjectLike(value.canForceFuture);
 }
 
 export function isPrivateResources(value) {
     return isObjectLike(value)
-        && has(value, "pngs") && isListOf(value.pngs, isPrivateBinaryResourceEntry)
-        && has(value, "inputAssemblies") && isListOf(value.inputAssemblies, isPrivateAssemblyResourceEntry)
-        && has(value, "outputAssemblies") && isListOf(value.outputAssemblies, isPrivateAssemblyResourceEntry)
-        && has(value, "defaultScenes") && isListOf(value.defaultScenes, isPrivateSceneResourceEntry)
-        && has(value, "bendZoneScenes") && isListOf(value.bendZoneScenes, isPrivateSceneResourceEntry)
-        && has(value, "lowerDieAffectZoneScenes") && isListOf(value.lowerDieAffectZoneScenes, isPrivateSceneResourceEntry)
-        && has(value, "technicalDrawingScenes") && isListOf(value.technicalDrawingScenes, isPrivateScenesResourceEntry)
-        && has(value, "tubeOutlineScenes") && isListOf(value.tubeOutlineScenes, isPrivateSceneResourceEntry)
-        && has(value, "manufacturingStates") && isListOf(value.manufacturingStates, isPrivateManufacturingStateResourceEntry)
-        && has(value, "nodeTexts") && isListOf(value.nodeTexts, isPrivateNodeTextResourceEntry)
-        && has(value, "articleTexts") && isListOf(value.articleTexts, isPrivateArticleTextResourceEntry)
-        && has(value, "articleCalcData") && isListOf(value.articleCalcData, isPrivateArticleCalcDataResourceEntry)
-        && has(value, "articleSignatureNodeData") && isListOf(value.articleSignatureNodeData, isPrivateArticleSignatureNodeResourceEntry)
-        && has(value, "nodeCalcData") && isListOf(value.nodeCalcData, isPrivateNodeCalcDataResourceEntry)
-        && has(value, "nodeProblematicGeometryData") && isListOf(value.nodeProblematicGeometryData, isPrivateProblematicGeometryResourceEntry)
-        && has(value, "nodeForceSheetMetalPartData") && isListOf(value.nodeForceSheetMetalPartData, isPrivateForceSheetMetalPartResourceEntry);
+        && "pngs" in value && isListOf(value.pngs, isPrivateBinaryResourceEntry)
+        && "inputAssemblies" in value && isListOf(value.inputAssemblies, isPrivateAssemblyResourceEntry)
+        && "outputAssemblies" in value && isListOf(value.outputAssemblies, isPrivateAssemblyResourceEntry)
+        && "defaultScenes" in value && isListOf(value.defaultScenes, isPrivateSceneResourceEntry)
+        && "bendZoneScenes" in value && isListOf(value.bendZoneScenes, isPrivateSceneResourceEntry)
+        && "lowerDieAffectZoneScenes" in value && isListOf(value.lowerDieAffectZoneScenes, isPrivateSceneResourceEntry)
+        && "technicalDrawingScenes" in value && isListOf(value.technicalDrawingScenes, isPrivateScenesResourceEntry)
+        && "tubeOutlineScenes" in value && isListOf(value.tubeOutlineScenes, isPrivateSceneResourceEntry)
+        && "manufacturingStates" in value && isListOf(value.manufacturingStates, isPrivateManufacturingStateResourceEntry)
+        && "nodeTexts" in value && isListOf(value.nodeTexts, isPrivateNodeTextResourceEntry)
+        && "articleTexts" in value && isListOf(value.articleTexts, isPrivateArticleTextResourceEntry)
+        && "articleCalcData" in value && isListOf(value.articleCalcData, isPrivateArticleCalcDataResourceEntry)
+        && "articleSignatureNodeData" in value && isListOf(value.articleSignatureNodeData, isPrivateArticleSignatureNodeResourceEntry)
+        && "nodeCalcData" in value && isListOf(value.nodeCalcData, isPrivateNodeCalcDataResourceEntry)
+        && "nodeProblematicGeometryData" in value && isListOf(value.nodeProblematicGeometryData, isPrivateProblematicGeometryResourceEntry)
+        && "nodeForceSheetMetalPartData" in value && isListOf(value.nodeForceSheetMetalPartData, isPrivateForceSheetMetalPartResourceEntry);
 }
 
 export function isPrivateGraphData(value) {
     return isObjectLike(value)
-        && has(value, "projectName") && typeof value.projectName === "string";
+        && "projectName" in value && typeof value.projectName === "string";
 }
 
 export function isPrivateGuiDataGraphRep(value) {
     return isObjectLike(value)
-        && has(value, "nodes") && isListOf(value.nodes, isPrivateNodeRepresentation)
-        && has(value, "articles") && isListOf(value.articles, isPrivateArticleRepresentation)
-        && has(value, "resources") && isPrivateResources(value.resources)
-        && has(value, "data") && isPrivateGraphData(value.data)
-        && has(value, "sourceMults") && isListOf(value.sourceMults, isPrivateSourceMultEntry);
+        && "nodes" in value && isListOf(value.nodes, isPrivateNodeRepresentation)
+        && "articles" in value && isListOf(value.articles, isPrivateArticleRepresentation)
+        && "resources" in value && isPrivateResources(value.resources)
+        && "data" in value && isPrivateGraphData(value.data)
+        && "sourceMults" in value && isListOf(value.sourceMults, isPrivateSourceMultEntry);
 }
 
 export function isPrivateGuiData(value) {
     return isObjectLike(value)
-        && has(value, "type") && isPrivateGuiDataType(value.type)
-        && has(value, "content") && isPrivateGuiDataGraphRep(value.content);
+        && "type" in value && isPrivateGuiDataType(value.type)
+        && "content" in value && isPrivateGuiDataGraphRep(value.content);
 }
 
 export function isPrivateSheetTablesEditorInitData(value) {
     return isObjectLike(value)
-        && has(value, "sheetMaterials") && isListOf(value.sheetMaterials, isSheetMaterial)
-        && has(value, "sheetMaterialDensities") && isListOf(value.sheetMaterialDensities, isSheetMaterialDensity)
-        && has(value, "sheetMaterialScrapValues") && isListOf(value.sheetMaterialScrapValues, isSheetMaterialScrapValue)
-        && has(value, "sheets") && isListOf(value.sheets, isSheet)
-        && has(value, "sheetPrices") && isListOf(value.sheetPrices, isSheetPrice)
-        && has(value, "sheetStocks") && isListOf(value.sheetStocks, isSheetStock)
-        && has(value, "sheetModuli") && isListOf(value.sheetModuli, isSheetModulus)
-        && has(value, "sheetPriorities") && isListOf(value.sheetPriorities, isSheetPriority)
-        && has(value, "sheetCuttingMaterials") && isListOf(value.sheetCuttingMaterials, isSheetCuttingMaterial)
-        && has(value, "sheetBendingMaterials") && isListOf(value.sheetBendingMaterials, isSheetBendingMaterial)
-        && has(value, "sheetCuttingMaterialMappings") && isListOf(value.sheetCuttingMaterialMappings, isSheetCuttingMaterialMapping)
-        && has(value, "sheetBendingMaterialMappings") && isListOf(value.sheetBendingMaterialMappings, isSheetBendingMaterialMapping);
+        && "sheetMaterials" in value && isListOf(value.sheetMaterials, isSheetMaterial)
+        && "sheetMaterialDensities" in value && isListOf(value.sheetMaterialDensities, isSheetMaterialDensity)
+        && "sheetMaterialScrapValues" in value && isListOf(value.sheetMaterialScrapValues, isSheetMaterialScrapValue)
+        && "sheets" in value && isListOf(value.sheets, isSheet)
+        && "sheetPrices" in value && isListOf(value.sheetPrices, isSheetPrice)
+        && "sheetStocks" in value && isListOf(value.sheetStocks, isSheetStock)
+        && "sheetModuli" in value && isListOf(value.sheetModuli, isSheetModulus)
+        && "sheetPriorities" in value && isListOf(value.sheetPriorities, isSheetPriority)
+        && "sheetCuttingMaterials" in value && isListOf(value.sheetCuttingMaterials, isSheetCuttingMaterial)
+        && "sheetBendingMaterials" in value && isListOf(value.sheetBendingMaterials, isSheetBendingMaterial)
+        && "sheetCuttingMaterialMappings" in value && isListOf(value.sheetCuttingMaterialMappings, isSheetCuttingMaterialMapping)
+        && "sheetBendingMaterialMappings" in value && isListOf(value.sheetBendingMaterialMappings, isSheetBendingMaterialMapping);
 }
 
 export function isPrivateTubeTablesEditorInitData(value) {
     return isObjectLike(value)
-        && has(value, "tubeMaterials") && isListOf(value.tubeMaterials, isTubeMaterial)
-        && has(value, "tubeMaterialDensities") && isListOf(value.tubeMaterialDensities, isTubeMaterialDensity)
-        && has(value, "tubeProfiles") && isListOf(value.tubeProfiles, isTubeProfile)
-        && has(value, "tubeSpecifications") && isListOf(value.tubeSpecifications, isTubeSpecification)
-        && has(value, "tubes") && isListOf(value.tubes, isTube);
+        && "tubeMaterials" in value && isListOf(value.tubeMaterials, isTubeMaterial)
+        && "tubeMaterialDensities" in value && isListOf(value.tubeMaterialDensities, isTubeMaterialDensity)
+        && "tubeProfiles" in value && isListOf(value.tubeProfiles, isTubeProfile)
+        && "tubeSpecifications" in value && isListOf(value.tubeSpecifications, isTubeSpecification)
+        && "tubes" in value && isListOf(value.tubes, isTube);
 }
 
 export function isNest3Part(value) {
     return isObjectLike(value)
-        && has(value, "assembly") && isObjectLike(value.assembly)
-        && has(value, "multiplicity") && typeof value.multiplicity === "number"
-        && has(value, "mass") && typeof value.mass === "number"
+        && "assembly" in value && isObjectLike(value.assembly)
+        && "multiplicity" in value && typeof value.multiplicity === "number"
+        && "mass" in value && typeof value.mass === "number"
         && (value.prismBodyShadow === undefined || isObjectLike(value.prismBodyShadow))
         && (value.prismBodyCamera === undefined || isCamera3(value.prismBodyCamera));
 }
 
 export function isNest3InputBin(value) {
     return isObjectLike(value)
-        && has(value, "box") && isBox3(value.box)
-        && has(value, "maxWeight") && typeof value.maxWeight === "number";
+        && "box" in value && isBox3(value.box)
+        && "maxWeight" in value && typeof value.maxWeight === "number";
 }
 
 export function isNest3ResultBox(value) {
     return isObjectLike(value)
-        && has(value, "assembly") && isObjectLike(value.assembly)
-        && has(value, "weight") && typeof value.weight === "number";
+        && "assembly" in value && isObjectLike(value.assembly)
+        && "weight" in value && typeof value.weight === "number";
 }
 
 export function isBendDieAffectDistanceEntry(value) {
     return isObjectLike(value)
-        && has(value, "bendDescriptor") && typeof value.bendDescriptor === "number"
-        && has(value, "affectDistance") && typeof value.affectDistance === "number";
+        && "bendDescriptor" in value && typeof value.bendDescriptor === "number"
+        && "affectDistance" in value && typeof value.affectDistance === "number";
 }
 
 export function isLstCreationParameters(value) {
     return isObjectLike(value)
-        && has(value, "programName") && typeof value.programName === "string"
-        && has(value, "lttIdentifier") && typeof value.lttIdentifier === "string"
-        && has(value, "sheetThickness") && typeof value.sheetThickness === "number"
-        && has(value, "sheetMaterial") && typeof value.sheetMaterial === "string"
-        && has(value, "measureSheet") && typeof value.measureSheet === "boolean"
-        && has(value, "loadingSystem") && isTrumpfLoadingSystem(value.loadingSystem)
-        && has(value, "evaporate") && isLstEvaporateMode(value.evaporate)
-        && has(value, "measuringCorner") && isSheetCorner(value.measuringCorner)
-        && has(value, "sheetMetalStop") && isSheetCorner(value.sheetMetalStop);
+        && "programName" in value && typeof value.programName === "string"
+        && "lttIdentifier" in value && typeof value.lttIdentifier === "string"
+        && "sheetThickness" in value && typeof value.sheetThickness === "number"
+        && "sheetMaterial" in value && typeof value.sheetMaterial === "string"
+        && "measureSheet" in value && typeof value.measureSheet === "boolean"
+        && "loadingSystem" in value && isTrumpfLoadingSystem(value.loadingSystem)
+        && "evaporate" in value && isLstEvaporateMode(value.evaporate)
+        && "measuringCorner" in value && isSheetCorner(value.measuringCorner)
+        && "sheetMetalStop" in value && isSheetCorner(value.sheetMetalStop);
 }
 
 export const SheetMaterialUniqueMembersKey = ["identifier"];
