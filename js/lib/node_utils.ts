@@ -157,11 +157,15 @@ export function computeBendDieChoiceCandidates(vertex: kelo.Vertex): BendDieChoi
     }
     const upperDieGroups = getTable("upperDieGroup").slice();
     const lowerDieGroups = getTable("lowerDieGroup").slice();
-    const hasUpper = (id: string) => upperDieGroups.some((group) => group.identifier === id);
-    const hasLower = (id: string) => lowerDieGroups.some((group) => group.identifier === id);
+    // The groups' identifiers as sets: the test runs for every row of the
+    // material, thousands in the shipped table.
+    const upperIds = new Set<string>(upperDieGroups.map((group) => group.identifier));
+    const lowerIds = new Set<string>(lowerDieGroups.map((group) => group.identifier));
     const deductions = getTable("bendDeduction").filter(
         (row) =>
-            row.sheetBendingMaterialId === bendMaterialId && hasUpper(row.upperDieGroupId) && hasLower(row.lowerDieGroupId),
+            row.sheetBendingMaterialId === bendMaterialId &&
+            upperIds.has(row.upperDieGroupId) &&
+            lowerIds.has(row.lowerDieGroupId),
     );
     // The selector takes the rows of the nearest table thickness only (0 takes
     // part, ties keep the earlier row); handing it just those rows gives the
