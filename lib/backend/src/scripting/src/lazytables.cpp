@@ -174,8 +174,8 @@ public:
         return QByteArray(
             reinterpret_cast<const char*>(m_numbers.data()), static_cast<qsizetype>(m_numbers.size() * sizeof(double)));
     }
-    // A list of values, not of texts: the engine hands a list of texts to
-    // scripts as a wrapper that converts an element at every read.
+    // A list of values, which the engine turns into a plain script array
+    // with each text converted once.
     QVariantList takeTexts() { return std::move(m_texts); }
 
 private:
