@@ -170,12 +170,12 @@ export function computeBendDieChoiceCandidates(vertex: kelo.Vertex): BendDieChoi
     // The selector takes the rows of the nearest table thickness only (0 takes
     // part, ties keep the earlier row); handing it just those rows gives the
     // same choices and spares it converting the whole table for every bend.
-    let nearest = 0;
-    for (const row of deductions) {
-        if (Math.abs(row.thickness - thickness) < Math.abs(nearest - thickness)) {
-            nearest = row.thickness;
-        }
-    }
+    // A callback, not a loop in this function: the engine compiles a function
+    // called for every row, while this one, called once, stays interpreted.
+    const nearest = deductions.reduce(
+        (best, row) => (Math.abs(row.thickness - thickness) < Math.abs(best - thickness) ? row.thickness : best),
+        0,
+    );
     const options = deductions.filter((row) => Math.abs(row.thickness - nearest) < 0.05);
     const priorities: Readonly<DieGroupPriority>[] = [];
     getTable("dieGroupPriority")

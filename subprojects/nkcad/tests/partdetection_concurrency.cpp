@@ -1,5 +1,6 @@
 // Part detection of shared, immutable bodies from several threads at once: the
-// first area query of each body waits for its one tessellation.
+// first area query of each body waits for its one tessellation, and each
+// detection runs the sheet's and the tube's side by side.
 #include "support/sheetbodies.h"
 
 #include <nkcad/sheet/partdetection.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,18 +36,38 @@ std::string describe(const std::vector<nkcad::Part>& parts)
     return out.str();
 }
 
+const char* const files[] = {
+    "generated/tube_round_40.step",
+    "generated/tube_rect_60x40.step",
+    "generated/L90.step",
+    "generated/box_120x80.step",
+    "step/sm_hat_bracket_t2.step",
+    "step/sm_front_panel_t2.step",
+    "step/ns_drive_shaft.step",
+    "step/plate_kb_back_t2p5_tilted.step",
+};
+
+// The sheet and the tube detection of one body run side by side; the ranking
+// is the one of the two run one after the other, on a body whose tessellation
+// neither has made yet.
+TEST(PartDetectionConcurrency, SheetAndTubeDetectionSideBySideRankAsInTurn)
+{
+    for (const char* f : files) {
+        const auto inTurn = sheetbodies::fixtureBrep(f);
+        const auto sideBySide = sheetbodies::fixtureBrep(f);
+        if (!inTurn || !sideBySide) {
+            GTEST_SKIP() << "shared fixtures absent";
+        }
+        std::vector<nkcad::Part> parts = nkcad::detectSheetParts(*inTurn, true);
+        std::vector<nkcad::Part> tubes = nkcad::detectTubeParts(*inTurn);
+        std::move(tubes.begin(), tubes.end(), std::back_inserter(parts));
+        const std::string expected = describe(nkcad::rankParts(std::move(parts)));
+        EXPECT_EQ(describe(nkcad::detectParts(*sideBySide, true)), expected) << f;
+    }
+}
+
 TEST(PartDetectionConcurrency, EightModelsAtOnceTwiceEach)
 {
-    const char* files[] = {
-        "generated/tube_round_40.step",
-        "generated/tube_rect_60x40.step",
-        "generated/L90.step",
-        "generated/box_120x80.step",
-        "step/sm_hat_bracket_t2.step",
-        "step/sm_front_panel_t2.step",
-        "step/ns_drive_shaft.step",
-        "step/plate_kb_back_t2p5_tilted.step",
-    };
     // Fresh bodies, so that the threads race for their tessellations.
     std::vector<std::shared_ptr<const nkgeo::d3::Brep>> breps, fresh;
     for (const char* f : files) {

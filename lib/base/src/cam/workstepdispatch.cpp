@@ -197,15 +197,11 @@ std::shared_ptr<const nkcad::Part> detectPart(
     if (!node || !node->brep()) {
         return nullptr;
     }
-    auto candidates = nkcad::detectSheetParts(*node->brep(), true);
-    if (tube) {
-        auto tubes = nkcad::detectTubeParts(*node->brep());
-        std::move(tubes.begin(), tubes.end(), std::back_inserter(candidates));
-    }
-    if (candidates.empty()) {
+    auto ranked = tube ? nkcad::detectParts(*node->brep(), true)
+                       : nkcad::rankParts(nkcad::detectSheetParts(*node->brep(), true));
+    if (ranked.empty()) {
         return nullptr;
     }
-    auto ranked = nkcad::rankParts(std::move(candidates));
     return std::make_shared<const nkcad::Part>(std::move(ranked.front()));
 }
 

@@ -4,6 +4,7 @@
 #include <nkcad/sheet/sheetsurfacefeatures.h>
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
+#include <nkcore/nkstd/pooled/inorder.h>
 #include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>
@@ -140,9 +141,13 @@ std::vector<Part> rankParts(std::vector<Part>&& parts)
 
 std::vector<Part> detectParts(const nkgeo::d3::Brep& brep, bool refine)
 {
-    std::vector<Part> parts = detectSheetParts(brep, refine);
-    std::vector<Part> tubes = detectTubeCandidates(brep);
-    std::move(tubes.begin(), tubes.end(), std::back_inserter(parts));
+    // The two detections only read the body, and on a sheet part the tube's
+    // finds nothing after as long as the sheet's own: they run side by side.
+    // A failure of the sheet's detection comes first, as one after the other.
+    auto found = nkstd::pooled::inOrder(
+        2, 2, [&](std::size_t i) { return i == 0 ? detectSheetParts(brep, refine) : detectTubeCandidates(brep); });
+    std::vector<Part> parts = std::move(found[0]);
+    std::move(found[1].begin(), found[1].end(), std::back_inserter(parts));
     return rankCandidates(std::move(parts));
 }
 
