@@ -1,3 +1,4 @@
+#include "besideprogram.h"
 #include "stepanswer.h"
 #include "stepchild.h"
 #include "stepprescan.h"
@@ -34,6 +35,9 @@ extern char** environ;
 
 namespace nkgeo::kit {
 namespace {
+
+// The reading child's program, built beside the STEP module.
+constexpr const char* readerName = "nkgeo_kit_stepreader";
 
 using Clock = std::chrono::steady_clock;
 
@@ -195,12 +199,23 @@ std::unique_ptr<Child> spawnChild(std::string& error)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    // The running program itself, whatever its name or folder; no shell, and
-    // the file goes by descriptor, never by name.
-    std::string executable = "/proc/self/exe";
+    // The kit's own reading program where it is there: it loads the kit and
+    // its libraries only, so that it is ready far sooner than the whole
+    // program. Else the running program itself, whatever its name or folder.
+    // No shell, and the file goes by descriptor, never by name.
+    static const std::string reader = detail::besideProgram(readerName, NKGEO_KIT_STEPREADER_PATH, X_OK);
     std::string flag = detail::stepChildFlag();
-    char* arguments[] = { executable.data(), flag.data(), nullptr };
-    const int spawned = ::posix_spawn(&child->pid, executable.c_str(), &actions, &attributes, arguments, environ);
+    int spawned = ENOENT;
+    for (std::string executable : { reader, std::string("/proc/self/exe") }) {
+        if (executable.empty()) {
+            continue;
+        }
+        char* arguments[] = { executable.data(), flag.data(), nullptr };
+        spawned = ::posix_spawn(&child->pid, executable.c_str(), &actions, &attributes, arguments, environ);
+        if (spawned == 0) {
+            break;
+        }
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {

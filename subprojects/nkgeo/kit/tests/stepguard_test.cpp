@@ -22,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -233,6 +234,32 @@ TEST(StepGuard, NoEndedChildStaysUnreaped)
         EXPECT_TRUE(defunct.empty()) << defunct.size() << " ended children are not reaped, the first "
                                      << defunct.front();
     }
+}
+
+// The child is the kit's own reading program, which loads the kit and its
+// libraries only, not a second copy of the program that reads.
+TEST(StepGuard, TheChildIsTheKitsReadingProgram)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    readyStepReader();
+    const std::vector<int> waiting = liveChildren();
+    ASSERT_FALSE(waiting.empty()) << "no child was started ahead";
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    int seen = 0;
+    for (const int child : waiting) {
+        std::error_code gone;
+        const auto program = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", gone);
+        if (gone) {
+            // A child of an earlier read that has ended meanwhile.
+            continue;
+        }
+        ++seen;
+        EXPECT_EQ(program.filename(), "nkgeo_kit_stepreader") << program;
+        EXPECT_NE(program, self);
+    }
+    EXPECT_GT(seen, 0);
+    const StepReadOutcome outcome = readStepGuarded(l90);
+    EXPECT_TRUE(outcome.model) << outcome.error;
 }
 
 // A child readied before any file is asked for is the one the first file

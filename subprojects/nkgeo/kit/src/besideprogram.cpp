@@ -1,0 +1,37 @@
+#include "besideprogram.h"
+
+#include <unistd.h>
+
+#include <array>
+
+namespace nkgeo::kit::detail {
+
+namespace {
+
+// The directory of the running program, with its slash; empty when unknown.
+std::string programDirectory()
+{
+    std::array<char, 4096> path {};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string program(path.data(), static_cast<std::size_t>(length));
+    const auto slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
+} // namespace
+
+std::string besideProgram(const char* name, const char* built, int mode)
+{
+    const std::string directory = programDirectory();
+    for (const std::string& path : { directory.empty() ? std::string() : directory + name, std::string(built) }) {
+        if (!path.empty() && path.front() == '/' && ::access(path.c_str(), mode) == 0) {
+            return path;
+        }
+    }
+    return {};
+}
+
+} // namespace nkgeo::kit::detail

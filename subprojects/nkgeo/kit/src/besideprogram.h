@@ -1,0 +1,16 @@
+#pragma once
+// Files that go with the running program (the STEP module, the reading child's
+// program): beside the program first, so that a copied program takes them
+// along, else where the build put them; never by the loader's or the shell's
+// search path.
+
+#include <string>
+
+namespace nkgeo::kit::detail {
+
+// The absolute path of `name` beside the running program, else `built`,
+// whichever the process may access in `mode` (as access(2) takes it);
+// empty when neither.
+std::string besideProgram(const char* name, const char* built, int mode);
+
+} // namespace nkgeo::kit::detail
