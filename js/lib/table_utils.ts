@@ -201,9 +201,21 @@ export function isTable<T extends TableType>(type: T, value: unknown): value is 
     return Array.isArray(value) && value.every((row) => guard(row));
 }
 
+// The mark of rows the program has just built from its own table: each
+// member is of the kind its guard asks for, so that the rows pass the guards
+// by construction. Only the array as read carries it.
+const builtRows = Symbol.for("kelo.tables.builtRows");
+
+// The rows of a table as read a moment ago: the guards run unless the
+// program built the rows itself. The deduction table has thousands.
+function isReadTable<T extends TableType>(type: T, value: unknown): value is TableRowTypeMap[T][] {
+    const built = Array.isArray(value) && (value as unknown as Record<symbol, unknown>)[builtRows] === true;
+    return built || isTable(type, value);
+}
+
 export function getMutableTable<T extends TableType>(type: T): TableRowTypeMap[T][] {
     const content = kelo.tables.get(type).content;
-    if (!isTable(type, content)) {
+    if (!isReadTable(type, content)) {
         return kelo.throwError("Table invalid for type \"" + type + "\"");
     }
     return content;
@@ -215,7 +227,7 @@ export function getTable<T extends TableType>(type: T): readonly Readonly<TableR
 
 export function getDefaultTable<T extends TableType>(type: T): TableRowTypeMap[T][] {
     const content = kelo.tables.getDefault(type).content;
-    if (!isTable(type, content)) {
+    if (!isReadTable(type, content)) {
         return kelo.throwError("Table invalid");
     }
     return content;

@@ -53,6 +53,12 @@ const char* const helperSource = R"((function (native) {
     // of row, runs of [builder, count] in row order, every row's values in its
     // keys' order as numbers in one buffer, and the texts they refer to; a
     // list comes as it is.
+    // Rows built here hold their layout's members, each a number, a text or
+    // a truth value as the row guards ask, and an enumeration's member by
+    // its name where every value has one: such rows carry the mark, so that
+    // the table functions need not test them again right after the read.
+    // The mark is the array's own, hidden, and no copy takes it.
+    const built = Symbol.for("kelo.tables.builtRows");
     function unpack(packed) {
         if (Array.isArray(packed)) {
             return packed;
@@ -63,6 +69,9 @@ const char* const helperSource = R"((function (native) {
         let at = 0;
         for (let r = 0; r < runs.length; r += 2) {
             at = builders[runs[r]](values, texts, at, runs[r + 1], rows);
+        }
+        if (packed.named) {
+            Object.defineProperty(rows, built, { value: true });
         }
         return rows;
     }
@@ -135,11 +144,13 @@ QString builderSource(const QStringList& keys, const QString& kinds)
         .arg(members);
 }
 
-// A member's value before it takes its place among the row's values.
+// A member's value before it takes its place among the row's values; an
+// enumeration's value without a name is unnamed.
 struct Slot {
     double number = 0;
     QString text;
     bool isText = false;
+    bool unnamed = false;
 };
 
 // The values of rows as the helper takes them: numbers in a buffer, each
@@ -202,7 +213,7 @@ template <class M> Slot slotOf(const M& value)
 {
     if constexpr (std::is_enum_v<M>) {
         const std::string_view name = nkenum::nameIn(nkenum::entries<M>(), value);
-        return { 0, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), true };
+        return { 0, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), true, name.empty() };
     } else if constexpr (std::is_same_v<M, QString>) {
         return { 0, value, true };
     } else if constexpr (std::is_same_v<M, bool>) {
@@ -265,6 +276,7 @@ template <rowapi::Type N> RowValues rowValues(const rowapi::Rows<N>& rows)
             }
             if (j < order.size()) {
                 packed.append(row[order[j]]);
+                result.named = result.named && !row[order[j]].unnamed;
             }
         }
     }
@@ -349,6 +361,7 @@ std::optional<QVariant> LazyTables::packed(const RowValues& rows)
         { QStringLiteral("runs"), runs },
         { QStringLiteral("values"), rows.numbers },
         { QStringLiteral("texts"), rows.texts },
+        { QStringLiteral("named"), rows.named },
     });
 }
 

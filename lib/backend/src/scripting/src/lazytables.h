@@ -26,8 +26,8 @@ namespace kelo::backend {
 // A table's rows as the helper takes them: every row's values in the order of
 // its keys as numbers (a text as its place among the distinct texts, a truth
 // value as 0 or 1), the first row's keys with the class version and the
-// others', and of each key whether its values are numbers, texts or truth
-// values ('n', 's', 'b').
+// others', of each key whether its values are numbers, texts or truth
+// values ('n', 's', 'b'), and whether every enumeration's value has a name.
 struct RowValues {
     QStringList firstKeys;
     QStringList keys;
@@ -36,6 +36,7 @@ struct RowValues {
     QByteArray numbers;
     QVariantList texts;
     qsizetype count = 0;
+    bool named = true;
 };
 
 // The per-engine part: the script helper and the object it reads rows from.

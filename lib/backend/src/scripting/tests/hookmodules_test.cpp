@@ -51,6 +51,33 @@ protected:
     MainScriptEngine engine { false, false, {}, std::nullopt };
 };
 
+// Rows the program builds from its own tables carry a mark that spares the
+// table functions the row guards: every marked table passes them, so the
+// mark claims nothing the guards would refuse, and no copy of the rows or
+// array a script makes carries it.
+TEST_F(HookModulesTest, OnlyRowsBuiltFromTheTablesAreMarkedAndTheyPassTheirGuards)
+{
+    EXPECT_EQ(text("lib/table_utils.js", "isTable, getTable",
+                  "  const mark = Symbol.for('kelo.tables.builtRows');\n"
+                  "  let marked = 0;\n"
+                  "  const wrong = [];\n"
+                  "  for (const t of AllTables) {\n"
+                  "    const rows = kelo.tables.get(t).content;\n"
+                  "    if (rows.length === 0) { continue; }\n"
+                  "    if (rows[mark] !== true || !isTable(t, rows)) { wrong.push(t); } else { ++marked; }\n"
+                  "    if (getTable(t).length !== rows.length) { wrong.push(t + ' read'); }\n"
+                  "  }\n"
+                  "  return (marked > 30) + ' ' + wrong.join();"),
+        "true ");
+    EXPECT_EQ(text("lib/table_utils.js", "getTable",
+                  "  const mark = Symbol.for('kelo.tables.builtRows');\n"
+                  "  const rows = getTable('sheet');\n"
+                  "  return [rows.slice()[mark], [].concat(rows)[mark], rows.filter(() => true)[mark],\n"
+                  "    JSON.parse(JSON.stringify(rows))[mark], Object.keys(rows).includes(String(mark)),\n"
+                  "    JSON.stringify(rows) === JSON.stringify(kelo.tables.get('sheet').content)].join();"),
+        ",,,,false,true");
+}
+
 // Every process type has a parent and a work-step type; the chain of parents
 // of each ends at "undefined".
 TEST_F(HookModulesTest, TheProcessTypeTreeCoversEveryTypeAndEndsAtItsRoot)
