@@ -49,16 +49,16 @@ const char* const helperSource = R"((function (native) {
         delete table[handle];
         Object.defineProperty(table, "content", { value: rows, writable: true, enumerable: true, configurable: true });
     }
-    // The rows from the form rows() packs them in: a builder for each shape
-    // of row, runs of [builder, count] in row order, every row's values in its
-    // keys' order as numbers in one buffer, and the texts they refer to; a
-    // list comes as it is.
     // Rows built here hold their layout's members, each a number, a text or
     // a truth value as the row guards ask, and an enumeration's member by
     // its name where every value has one: such rows carry the mark, so that
     // the table functions need not test them again right after the read.
     // The mark is the array's own, hidden, and no copy takes it.
     const built = Symbol.for("kelo.tables.builtRows");
+    // The rows from the form rows() packs them in: a builder for each shape
+    // of row, runs of [builder, count] in row order, every row's values in its
+    // keys' order as numbers in one buffer, and the texts they refer to; a
+    // list comes as it is.
     function unpack(packed) {
         if (Array.isArray(packed)) {
             return packed;
@@ -144,8 +144,8 @@ QString builderSource(const QStringList& keys, const QString& kinds)
         .arg(members);
 }
 
-// A member's value before it takes its place among the row's values; an
-// enumeration's value without a name is unnamed.
+// A member's value before it takes its place among the row's values;
+// `unnamed` where it is an enumeration's value that has no name.
 struct Slot {
     double number = 0;
     QString text;
