@@ -227,6 +227,96 @@ TEST(HalfPlaneCut, NoLineNoRegionAndAPoint)
     EXPECT_THROW(cutLeftOfLines(area, { ln(1, 1, 1, 1) }), NKexception);
 }
 
+// A line that a region keeps clear of, if only by less than the tolerance
+// (1e-4 here), leaves it whole: an edge running at that distance is not
+// told on the line, whichever of its ends the tolerance takes. The cut by the
+// other lines is the Booleans' one.
+TEST(HalfPlaneCut, LinesTheRegionKeepsClearOfWithinTheToleranceCutNothing)
+{
+    // Its lower edge rises by 2e-12 from left to right.
+    const auto tilted = [] { return region(loop({ { 0, 0 }, { 10, 2e-12 }, { 10, 5 }, { 0, 5 } })); };
+    const double gap = 1e-4 - 1e-12;
+    const std::vector<Case> cases {
+        { "edge at the tolerance from the line", tilted, ln(0, -gap, 1, -gap) },
+        { "edge at half the tolerance", tilted, ln(0, -0.5e-4, 1, -0.5e-4) },
+        { "edge at the tolerance, the line slanted", tilted, ln(0, -gap, 10, -gap + 1e-12) },
+        { "disc at half the tolerance", disc, ln(-1, -3.00005, 1, -3.00005) },
+    };
+    for (const auto& c : cases) {
+        const Area area = c.area();
+        ASSERT_NEAR(area.tolerance(), 1e-4, 1e-12) << c.name;
+        const auto cut = cutLeftOfLines(area, { c.line });
+        ASSERT_TRUE(cut.has_value()) << c.name;
+        EXPECT_EQ(nkgeo::testing::areaDifference(*cut, area, 1e-9), "") << c.name;
+        // With the other sides of a box about the region's corner.
+        const double y = c.line.from.y();
+        const auto corner = cutLeftOfLines(area, { c.line, ln(1, y, 1, 1), ln(1, 1, -5, 1), ln(-5, 1, -5, y) });
+        ASSERT_TRUE(corner.has_value()) << c.name;
+        const Area boolean = intersection(Area(area), createArea(Box2d { Point2d(-5, y), Point2d(1, 1) }));
+        EXPECT_EQ(nkgeo::testing::areaDifference(*corner, boolean, 1e-6), "") << c.name;
+    }
+}
+
+// A convex polygon of lines gives its sides, in order, the region on their
+// left; arcs, holes, several faces and a turn to the right give none.
+TEST(HalfPlaneCut, ConvexPolygonsGiveTheirSides)
+{
+    struct Polygon {
+        std::string name;
+        std::function<Area()> area;
+        std::size_t sides;
+    };
+    const std::vector<Polygon> cases {
+        { "square",
+            [] {
+                return region(loop({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } }));
+            },
+            4 },
+        { "slanted hexagon",
+            [] {
+                return region(loop({ { 0, 0 }, { 3, -1 }, { 5, 1 }, { 5, 3 }, { 2, 4 }, { -1, 2 } }));
+            },
+            6 },
+        { "a corner that does not turn",
+            [] {
+                return region(loop({ { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 0, 1 } }));
+            },
+            5 },
+        { "mirrored square",
+            [] {
+                Area area = region(loop({ { 0, 0 }, { 3, 0 }, { 3, 1 }, { 0, 1 } }));
+                CoordinateSystem2d cs;
+                cs.rotationMatrix.entries = { -1.0, 0.0, 0.0, 1.0 };
+                area.transform(cs);
+                return area;
+            },
+            4 },
+        { "ell", ell, 0 },
+        { "square with a hole", squareWithSquareHole, 0 },
+        { "disc", disc, 0 },
+        { "slot", slot, 0 },
+        { "two pieces", twoPieces, 0 },
+        { "no region", [] { return Area(); }, 0 },
+    };
+    for (const auto& c : cases) {
+        const Area polygon = c.area();
+        const auto sides = convexSides(polygon);
+        ASSERT_EQ(sides.has_value(), c.sides > 0) << c.name;
+        if (!sides) {
+            continue;
+        }
+        EXPECT_EQ(sides->size(), c.sides) << c.name;
+        for (std::size_t i = 0; i < sides->size(); ++i) {
+            EXPECT_LT(distance((*sides)[i].to, (*sides)[(i + 1) % sides->size()].from), 1e-9) << c.name;
+        }
+        // A large region cut on the sides is the polygon.
+        const Area large = region(loop({ { -10, -10 }, { 10, -10 }, { 10, 10 }, { -10, 10 } }));
+        const auto cut = cutLeftOfLines(large, *sides);
+        ASSERT_TRUE(cut.has_value()) << c.name;
+        EXPECT_EQ(nkgeo::testing::areaDifference(*cut, polygon, 1e-9), "") << c.name;
+    }
+}
+
 // Two regions brought together across a line overlap where the Booleans on
 // the whole regions say, when each is first cut to where the other can
 // reach: holes crossing the overlap, arcs tangent to its ends, edges along
@@ -266,6 +356,38 @@ TEST(HalfPlaneCut, OverlapAcrossALineIsTheOneOfTheWholeRegions)
             0.2, 0.1 },
         { "two pieces", [&] { return shifted(twoPieces(), -8, 0); }, right, Point2d(0, 0), Point2d(0, 1), 2.0, 2.0 },
         { "slanted line", yoke, [&] { return shifted(yoke(), 3, 3); }, Point2d(0, 6), Point2d(6, 0), 1.0, 0.5 },
+        // One of the two, cut to where the other can reach, is a convex polygon.
+        { "a strip against holes",
+            [&] {
+                return region(loop({ { -3, -1 }, { 0, -1 }, { 0, 12 }, { -3, 12 } }));
+            },
+            right, Point2d(0, 0), Point2d(0, 1), 2.0, 1.0 },
+        { "holes against a strip", right,
+            [&] {
+                return region(loop({ { -3, -1 }, { 0, -1 }, { 0, 12 }, { -3, 12 } }));
+            },
+            Point2d(0, 1), Point2d(0, 0), 2.0, 1.0 },
+        { "a slanted hexagon against a yoke",
+            [] {
+                return region(loop({ { 0, 0 }, { 3, -1 }, { 5, 1 }, { 5, 3 }, { 2, 4 }, { -1, 2 } }));
+            },
+            yoke, Point2d(0, 6), Point2d(6, 0), 1.5, 0.5 },
+        { "two strips that only touch",
+            [&] {
+                return region(loop({ { -3, 0 }, { 0, 0 }, { 0, 5 }, { -3, 5 } }));
+            },
+            [&] {
+                return region(loop({ { 0, 0 }, { 3, 0 }, { 3, 5 }, { 0, 5 } }));
+            },
+            Point2d(0, 0), Point2d(0, 1), 0.0, 0.0 },
+        { "two strips apart",
+            [&] {
+                return region(loop({ { -3, 0 }, { 0, 0 }, { 0, 5 }, { -3, 5 } }));
+            },
+            [&] {
+                return region(loop({ { 1, 0 }, { 3, 0 }, { 3, 5 }, { 1, 5 } }));
+            },
+            Point2d(0, 0), Point2d(0, 1), 0.2, 0.1 },
     };
     for (const auto& c : cases) {
         const Area native = overlapAcrossLine(c.a(), c.b(), c.p0, c.p1, c.d1, c.d2);

@@ -158,6 +158,16 @@ Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Po
         ma = boxed(std::move(ma), common);
         mb = boxed(std::move(mb), common);
     }
+    // Where one of them is now a convex polygon, the overlap is the other cut
+    // on the sides of it.
+    for (const auto& [region, polygon] : { std::pair { &ma, &mb }, std::pair { &mb, &ma } }) {
+        if (const auto sides = convexSides(*polygon)) {
+            if (auto cut = cutLeftOfLines(*region, *sides)) {
+                cut->transform(lineFrame(lineOf(p0, p1), p0));
+                return std::move(*cut);
+            }
+        }
+    }
     return intersected(std::move(ma), std::move(mb), p0, p1);
 }
 

@@ -417,7 +417,70 @@ std::optional<std::vector<Face>> facesOf(const kit::Body& body, double tol)
     return faces;
 }
 
+// Whether every face lies on the left of the line, away from it: the cut
+// leaves them as they are. Arcs count with their whole circle.
+bool whollyLeft(const std::vector<Face>& faces, const Cut& cut)
+{
+    for (const auto& face : faces) {
+        for (const auto& loop : face) {
+            for (const auto& s : loop) {
+                const double low
+                    = s.isArc() ? cut.side(s.center) - s.radius : std::min(cut.side(s.from), cut.side(s.to));
+                if (!(low > 0.0)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The loop's total turn, its edges' directions followed from one to the next;
+// none where a corner turns to the right or back on itself.
+std::optional<double> leftTurns(const Loop& loop)
+{
+    double total = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const Vector2d a = loop[i].to - loop[i].from;
+        const Vector2d b = loop[(i + 1) % loop.size()].to - loop[(i + 1) % loop.size()].from;
+        const double turn = std::atan2(a.x() * b.y() - a.y() * b.x(), dot(a, b));
+        if (!(turn >= 0.0) || !(turn < std::numbers::pi)) {
+            return std::nullopt;
+        }
+        total += turn;
+    }
+    return total;
+}
+
 } // namespace
+
+std::optional<std::vector<DirectedLine>> convexSides(const Area& area)
+{
+    const kit::Body* body = area.body();
+    if (body == nullptr) {
+        return std::nullopt;
+    }
+    const auto faces = facesOf(*body, std::max(area.tolerance(), 1e-7));
+    if (!faces || faces->size() != 1 || faces->front().size() != 1) {
+        return std::nullopt;
+    }
+    const Loop& loop = faces->front().front();
+    if (loop.size() < 3 || std::any_of(loop.begin(), loop.end(), [](const Segment& s) {
+            return s.isArc() || squaredDistance(s.from, s.to) < coincidenceSquaredDistance;
+        })) {
+        return std::nullopt;
+    }
+    // Left turns only, once round: a convex loop that does not wind twice.
+    const auto turns = leftTurns(loop);
+    if (!turns || std::abs(*turns - twoPi) > 1e-9) {
+        return std::nullopt;
+    }
+    std::vector<DirectedLine> sides;
+    for (const auto& s : loop) {
+        sides.push_back({ s.from, s.to });
+    }
+    return sides;
+}
 
 std::optional<Area> cutLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines)
 {
@@ -436,6 +499,11 @@ std::optional<Area> cutLeftOfLines(const Area& area, const std::vector<DirectedL
     }
     bool changed = false;
     for (const Cut& cut : cuts) {
+        // A line the region keeps clear of, if only by less than the
+        // tolerance, cuts nothing: its pieces are not told on it.
+        if (whollyLeft(*faces, cut)) {
+            continue;
+        }
         std::vector<Face> next;
         for (const Face& face : *faces) {
             auto done = cutFace(face, cut, tol);

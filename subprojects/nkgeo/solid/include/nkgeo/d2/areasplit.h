@@ -16,7 +16,8 @@ std::pair<Area, Area> splitAtLine(const Area& area, const Point2d& p0, const Poi
 // The same split made by the kit's Booleans whatever the edges.
 std::pair<Area, Area> splitAtLineByBooleans(const Area& area, const Point2d& p0, const Point2d& p1);
 // The intersection of a moved by -s n and b moved by +s n, s = (d1 + d2) / 2:
-// each cut on its loops to where the other can reach, then by the kit's Booleans.
+// each cut on its loops to where the other can reach; then one cut on the
+// sides of the other where that is a convex polygon, else by the kit's Booleans.
 Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
 // The same intersection by the kit's Booleans on the whole regions.
 Area overlapAcrossLineByBooleans(

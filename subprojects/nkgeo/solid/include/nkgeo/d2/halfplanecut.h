@@ -21,4 +21,11 @@ namespace nkgeo::d2 {
 // points coincide.
 std::optional<Area> cutLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines);
 
+// The sides of a region that is one convex polygon of lines without holes, in
+// its counter-clockwise order, so that the region is the part of the plane on
+// the left of all of them; none for any other region (arcs, holes, several
+// faces, a turn to the right). Lines that follow each other without turning
+// give a side each.
+std::optional<std::vector<DirectedLine>> convexSides(const Area& area);
+
 } // namespace nkgeo::d2
