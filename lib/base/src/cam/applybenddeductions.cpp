@@ -88,6 +88,19 @@ Area placed(const Area& area, const Frame2d& frame)
     return copy;
 }
 
+// The regions that are not empty, each placed.
+std::vector<Area> placedAll(std::vector<Area> regions, const Frame2d& frame)
+{
+    std::vector<Area> out;
+    for (Area& region : regions) {
+        if (!region.isEmptyOperand()) {
+            region.transform(frame);
+            out.push_back(std::move(region));
+        }
+    }
+    return out;
+}
+
 Area common(const Area& a, const Area& b)
 {
     return nkgeo::d2::intersection(Area(a), Area(b));
@@ -239,9 +252,10 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
 void FlangeChange::applyTo(Area& flange) &&
 {
     if (added) {
-        unite(flange, std::move(region));
+        regions.insert(regions.begin(), std::move(flange));
+        flange = nkgeo::d2::uniteAll(std::move(regions));
     } else {
-        subtract(flange, std::move(region));
+        flange = nkgeo::d2::subtractAll(std::move(flange), std::move(regions));
     }
 }
 
@@ -309,9 +323,9 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         const Area rv = rectangle(std::abs(a) * newRho, std::abs(a) * newRho + ext, y);
         const Frame2d fu = movedAlongX(su, ext);
         const Frame2d fv = movedAlongX(sv, std::abs(a) * (oldRho - newRho) - ext);
-        result.changeV
-            = FlangeChange { true, placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv) };
-        result.changeU = FlangeChange { true, placed(within(stretched, -(ext + 0.1), 0.0, y), fu) };
+        result.changeV = FlangeChange { true,
+            { placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv) } };
+        result.changeU = FlangeChange { true, { placed(within(stretched, -(ext + 0.1), 0.0, y), fu) } };
         Area strips(ru);
         unite(strips, Area(rv));
         subtract(stretched, std::move(strips));
@@ -370,8 +384,9 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         ends(nu, fu, 0.0, -ext, cutU);
         ends(nv, fv, arc, ext, cutV);
         newZone.push_back(zone);
-        result.changeU = FlangeChange { false, placed(nkgeo::d2::uniteAll(std::move(cutU)), su) };
-        result.changeV = FlangeChange { false, placed(nkgeo::d2::uniteAll(std::move(cutV)), sv) };
+        // The pieces are cut from the flange together, not united first.
+        result.changeU = FlangeChange { false, placedAll(std::move(cutU), su) };
+        result.changeV = FlangeChange { false, placedAll(std::move(cutV), sv) };
         const double oldRho = a < 0 ? r : r - t;
         const double newRho = a < 0 ? newRadius : ri;
         zone = nkcad::stretchBendZone(nkgeo::d2::uniteAll(std::move(newZone)), oldRho, newRho, std::abs(a));

@@ -195,7 +195,10 @@ bool booleanOperation(Body& a, Body&& b, BooleanType type)
     });
 }
 
-bool uniteAll(Body& a, std::vector<Body>&& others)
+namespace {
+
+// a op (all others) in one operation of the kit.
+bool withAll(Body& a, std::vector<Body>&& others, BRepAlgoAPI_BooleanOperation& op)
 {
     const std::vector<Body> taken = std::move(others);
     if (taken.empty()) {
@@ -206,7 +209,6 @@ bool uniteAll(Body& a, std::vector<Body>&& others)
         for (const Body& other : taken) {
             tools.Append(other.impl().shape);
         }
-        BRepAlgoAPI_Fuse op;
         const TopoDS_Shape result = runBoolean(op, a.impl().shape, tools, /*mergeFaces*/ true);
         if (result.IsNull()) {
             return false;
@@ -214,6 +216,20 @@ bool uniteAll(Body& a, std::vector<Body>&& others)
         a.impl().shape = detail::facesCompound(result);
         return true;
     });
+}
+
+} // namespace
+
+bool uniteAll(Body& a, std::vector<Body>&& others)
+{
+    BRepAlgoAPI_Fuse op;
+    return withAll(a, std::move(others), op);
+}
+
+bool subtractAll(Body& a, std::vector<Body>&& tools)
+{
+    BRepAlgoAPI_Cut op;
+    return withAll(a, std::move(tools), op);
 }
 
 bool placeBody(Body& body, const Point3d& origin, const Vector3d& xAxis, const Vector3d& yAxis)

@@ -20,6 +20,7 @@
 #include <numbers>
 #include <random>
 #include <sstream>
+#include <utility>
 
 using namespace nkgeo;
 using namespace nkgeo::d2;
@@ -201,6 +202,21 @@ TEST(Area, BooleansOfSquares)
     EXPECT_NEAR(a.area(), 2.0, 1e-9);
 }
 
+namespace {
+
+// The pieces of an area and the holes in them.
+std::pair<std::size_t, std::size_t> facesAndHoles(const Area& area)
+{
+    const auto regions = innerOuterPolygons(area, 1e-4, 1e-4, 1e-4);
+    std::size_t holes = 0;
+    for (const auto& region : regions) {
+        holes += region.innerPolygons.size();
+    }
+    return { regions.size(), holes };
+}
+
+} // namespace
+
 // The union of many areas in one operation is the region the pairwise unions
 // give: every operand counted, touching ones merged into one face, a hole
 // closed in by the operands kept, empty operands left out.
@@ -258,13 +274,7 @@ TEST(Area, UniteAllIsThePairwiseUnionOfEveryOperand)
         const Area united = uniteAll(c.operands());
         EXPECT_NEAR(united.area(), pairwise.area(), 1e-6);
         EXPECT_TRUE(isEqual(united, pairwise, 1e-6));
-        const auto regions = innerOuterPolygons(united, 1e-4, 1e-4, 1e-4);
-        EXPECT_EQ(regions.size(), c.faces);
-        std::size_t holes = 0;
-        for (const auto& region : regions) {
-            holes += region.innerPolygons.size();
-        }
-        EXPECT_EQ(holes, c.holes);
+        EXPECT_EQ(facesAndHoles(united), std::pair(c.faces, c.holes));
         if (c.area > 0) {
             EXPECT_NEAR(united.area(), c.area, 1e-6);
         }
@@ -272,6 +282,70 @@ TEST(Area, UniteAllIsThePairwiseUnionOfEveryOperand)
     EXPECT_FALSE(uniteAll({}).hasRegion());
     std::vector<Area> empties(3);
     EXPECT_TRUE(uniteAll(std::move(empties)).isEmptyOperand());
+}
+
+// Cutting several tools at once leaves what cutting them in turn leaves:
+// tools that overlap, touch, reach past the edge, make a hole, split the area
+// in two or miss it, and empty ones, which are left out.
+TEST(Area, SubtractAllIsTheCutsInTurn)
+{
+    struct Case {
+        std::string name;
+        std::function<std::vector<Area>()> tools;
+        std::size_t faces;
+        std::size_t holes;
+    };
+    const std::vector<Case> cases {
+        { "overlapping strips at one side",
+            [] {
+                return std::vector<Area> { square(3, 0, 4.5, 2), square(3.5, 1, 5, 3) };
+            },
+            1, 0 },
+        { "strips at opposite sides, one empty",
+            [] {
+                std::vector<Area> v { square(-1, 0, 0.5, 3) };
+                v.emplace_back();
+                v.push_back(square(3.5, 0, 5, 3));
+                return v;
+            },
+            1, 0 },
+        { "touching pieces across the middle",
+            [] {
+                return std::vector<Area> { square(1, -1, 2, 4), square(2, -1, 2.5, 4) };
+            },
+            2, 0 },
+        { "a hole and a disc beside it",
+            [] {
+                return std::vector<Area> { square(0.5, 0.5, 1, 1), createArea(0.4, Point2d(2.5, 1.5)) };
+            },
+            1, 2 },
+        { "tools that miss",
+            [] {
+                return std::vector<Area> { square(10, 10, 11, 11), square(-5, -5, -4, -4) };
+            },
+            1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Area inTurn = square(0, 0, 4, 3);
+        for (Area& tool : c.tools()) {
+            inTurn.booleanOperation(std::move(tool), 2, 1);
+        }
+        const Area together = subtractAll(square(0, 0, 4, 3), c.tools());
+        EXPECT_NEAR(together.area(), inTurn.area(), 1e-9);
+        EXPECT_TRUE(isEqual(together, inTurn, 1e-9));
+        EXPECT_EQ(facesAndHoles(together), std::pair(c.faces, c.holes));
+    }
+    // One tool is the difference itself; none, or only empty ones, leave the area.
+    Area one = square(0, 0, 4, 3);
+    one.booleanOperation(square(3, 0, 5, 1), 2, 1);
+    EXPECT_TRUE(isEqual(subtractAll(square(0, 0, 4, 3), { square(3, 0, 5, 1) }), one));
+    EXPECT_TRUE(isEqual(subtractAll(square(0, 0, 4, 3), {}), square(0, 0, 4, 3)));
+    std::vector<Area> empties(2);
+    EXPECT_TRUE(isEqual(subtractAll(square(0, 0, 4, 3), std::move(empties)), square(0, 0, 4, 3)));
+    EXPECT_TRUE(subtractAll(Area(), { square(0, 0, 1, 1), square(1, 0, 2, 1) }).isEmptyOperand());
+    // The whole area cut away.
+    EXPECT_NEAR(subtractAll(square(0, 0, 4, 3), { square(-1, -1, 2, 4), square(2, -1, 5, 4) }).area(), 0.0, 1e-12);
 }
 
 TEST(Area, UnsupportedBooleanTypeFailsLoudly)

@@ -255,4 +255,30 @@ Area uniteAll(std::vector<Area> areas)
     return result;
 }
 
+Area subtractAll(Area area, std::vector<Area> tools)
+{
+    std::vector<Area> operands;
+    for (Area& tool : tools) {
+        if (!tool.isEmptyOperand()) {
+            operands.push_back(std::move(tool));
+        }
+    }
+    if (area.isEmptyOperand() || operands.empty()) {
+        return area;
+    }
+    if (operands.size() == 1) {
+        area.booleanOperation(std::move(operands.front()), 2, 1);
+        return area;
+    }
+    std::vector<kit::Body> others;
+    others.reserve(operands.size());
+    for (Area& operand : operands) {
+        others.push_back(std::move(*operand.body()));
+    }
+    if (!kit::subtractAll(*area.body(), std::move(others))) {
+        throw NKexception("Boolean operation result != IW_SUCCESS");
+    }
+    return area;
+}
+
 } // namespace nkgeo::d2

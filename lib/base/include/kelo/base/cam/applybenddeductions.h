@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kelo::cam {
 
@@ -22,13 +23,14 @@ struct AppliedBendDeduction {
     nkgeo::d2::Area areaV;
 };
 
-// A region that a die choice adds to a flange or cuts from it, in the frame
+// Regions that a die choice adds to a flange or cuts from it, in the frame
 // the flange has in the unfolded graph.
 struct FlangeChange {
     bool added = false;
-    nkgeo::d2::Area region;
+    std::vector<nkgeo::d2::Area> regions;
 
-    // Adds the region to the flange's area or cuts it from there; the region is used up.
+    // Adds the regions to the flange's area or cuts them from there, all in
+    // one operation; the regions are used up.
     void applyTo(nkgeo::d2::Area& flange) &&;
 };
 

@@ -36,5 +36,8 @@ bool booleanOperation(Body& a, Body&& b, BooleanType type);
 // a becomes the union of a and all others, in one operation; the others are
 // consumed. False (a unchanged) when the kit fails. Faces merged as above.
 bool uniteAll(Body& a, std::vector<Body>&& others);
+// a becomes a less every one of the tools, in one operation; the tools are
+// consumed. False (a unchanged) when the kit fails. Faces merged as above.
+bool subtractAll(Body& a, std::vector<Body>&& tools);
 
 } // namespace nkgeo::kit

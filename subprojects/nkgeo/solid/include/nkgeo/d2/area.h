@@ -86,5 +86,9 @@ Area intersection(Area a, Area b);
 // area united with the others in one kit operation. Throws NKexception
 // "Boolean operation result != IW_SUCCESS" when the kit fails.
 Area uniteAll(std::vector<Area> areas);
+// The area less every one of the tools (all taken over), empty ones left out,
+// in one kit operation; with one tool as booleanOperation's difference.
+// Throws as uniteAll when the kit fails.
+Area subtractAll(Area area, std::vector<Area> tools);
 
 } // namespace nkgeo::d2
