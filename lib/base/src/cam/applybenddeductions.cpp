@@ -8,6 +8,7 @@
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/halfplanecut.h>
 #include <nkgeo/d2/halfplanemeasure.h>
+#include <nkgeo/d2/rectangleunion.h>
 
 #include <algorithm>
 #include <cmath>
@@ -389,7 +390,11 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         result.changeV = FlangeChange { false, placedAll(std::move(cutV), sv) };
         const double oldRho = a < 0 ? r : r - t;
         const double newRho = a < 0 ? newRadius : ri;
-        zone = nkcad::stretchBendZone(nkgeo::d2::uniteAll(std::move(newZone)), oldRho, newRho, std::abs(a));
+        // Where the zone and the strips are rectangles that fill their box, as
+        // at a straight bend of a plain flange, the box is their union.
+        auto filled = nkgeo::d2::filledRectangle(newZone);
+        zone = nkcad::stretchBendZone(
+            filled ? std::move(*filled) : nkgeo::d2::uniteAll(std::move(newZone)), oldRho, newRho, std::abs(a));
         su = movedAlongX(su, -ext);
         sv = movedAlongX(sv, (r - newRadius) * std::abs(a) + ext);
         reshaped = true;

@@ -1,3 +1,5 @@
+#include "samearea.h"
+
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/area.h>
 #include <nkgeo/d2/areaequality.h>
@@ -5,6 +7,8 @@
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanecut.h>
+#include <nkgeo/d2/rectangleunion.h>
 #include <nkgeo/kit/bodyops.h>
 #include <nkgeo/kit/bspline.h>
 #include <nkgeo/kit/curve.h>
@@ -14,6 +18,8 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -282,6 +288,133 @@ TEST(Area, UniteAllIsThePairwiseUnionOfEveryOperand)
     EXPECT_FALSE(uniteAll({}).hasRegion());
     std::vector<Area> empties(3);
     EXPECT_TRUE(uniteAll(std::move(empties)).isEmptyOperand());
+}
+
+// Rectangles along the axes that fill their box unite to that box, its corners
+// the rectangles' own values: overlapping, touching, across a gap the kit's
+// Booleans close, several faces in one area, any order. Any other region, a
+// gap and a single area give none.
+TEST(Area, RectanglesThatFillTheirBoxUniteToIt)
+{
+    const double x = 4.4 * std::numbers::pi / 2;
+    const auto exact = [](double x0, double y0, double x1, double y1) {
+        InnerOuterPolygon r;
+        r.outerPolygon = rectangle(x0, y0, x1, y1);
+        return createArea(r);
+    };
+    const auto fromPath = [](Path path) {
+        InnerOuterPolygon r;
+        r.outerPolygon = Polygon(std::move(path));
+        return createArea(r);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<Area>()> areas;
+        bool fills;
+    };
+    const std::vector<Case> cases {
+        { "zone between strips",
+            [&] {
+                return std::vector<Area> { exact(0, -45, x, 45), exact(-0.16, -45, 0, 45),
+                    exact(x, -45, x + 0.16, 45) };
+            },
+            true },
+        { "overlapping, last first",
+            [&] {
+                return std::vector<Area> { exact(x, -45, x + 0.16, 45), exact(-0.16, -45, 1, 45),
+                    exact(0.5, -45, x, 45) };
+            },
+            true },
+        { "a sliver between them",
+            [&] {
+                return std::vector<Area> { exact(-0.16, -45, -1e-12, 45), exact(1e-12, -45, x + 0.16, 45) };
+            },
+            true },
+        { "two faces in one, a corner piece, an empty area",
+            [&] {
+                std::vector<Area> v { uniteAll({ exact(-0.16, -45, 0, 45), exact(x, -45, x + 0.16, 45) }),
+                    exact(0, -45, x, 45) };
+                v.emplace_back();
+                v.push_back(exact(-0.16, -45, 0, -44.9));
+                return v;
+            },
+            true },
+        { "sides cut with rounding",
+            [&] {
+                return std::vector<Area> { exact(-0.16, -45, x + 0.16, 45),
+                    fromPath(Path { Segment(Point2d(0, -45), Point2d(1, -45)),
+                        Segment(Point2d(1, -45), Point2d(1 + 1e-13, 45)),
+                        Segment(Point2d(1 + 1e-13, 45), Point2d(0, 45)), Segment(Point2d(0, 45), Point2d(0, -45)) }) };
+            },
+            true },
+        { "a side that leans",
+            [&] {
+                return std::vector<Area> { exact(-0.16, -45, 0, 45),
+                    fromPath(Path { Segment(Point2d(0, -45), Point2d(x + 0.16, -45)),
+                        Segment(Point2d(x + 0.16, -45), Point2d(x + 0.16 + 1e-9, 45)),
+                        Segment(Point2d(x + 0.16 + 1e-9, 45), Point2d(0, 45)),
+                        Segment(Point2d(0, 45), Point2d(0, -45)) }) };
+            },
+            false },
+        { "a gap the kit keeps",
+            [&] {
+                return std::vector<Area> { exact(-0.16, -45, -1e-6, 45), exact(1e-6, -45, x + 0.16, 45) };
+            },
+            false },
+        { "an ell",
+            [&] {
+                return std::vector<Area> { exact(-0.16, -45, x + 0.16, 0), exact(-0.16, 0, 0, 45) };
+            },
+            false },
+        { "a slanted square",
+            [&] {
+                return std::vector<Area> { exact(0, 0, 2, 2),
+                    createArea(std::array { Point2d(0, 0), Point2d(2, 0), Point2d(2, 2) }) };
+            },
+            false },
+        { "a rectangle with a hole",
+            [&] {
+                InnerOuterPolygon holed;
+                holed.outerPolygon = rectangle(0, 0, 4, 4);
+                holed.innerPolygons.push_back(rectangle(1, 1, 2, 2, true));
+                return std::vector<Area> { createArea(holed), exact(0, 0, 4, 4) };
+            },
+            false },
+        { "a disc",
+            [&] {
+                return std::vector<Area> { exact(0, 0, 2, 2), createArea(1.0, Point2d(1, 1)) };
+            },
+            false },
+        { "one area", [&] { return std::vector<Area> { exact(-0.16, -45, x + 0.16, 45) }; }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto filled = filledRectangle(c.areas());
+        ASSERT_EQ(filled.has_value(), c.fills);
+        if (!filled) {
+            continue;
+        }
+        Area pairwise;
+        for (Area& area : c.areas()) {
+            pairwise.booleanOperation(std::move(area), 0, 1);
+        }
+        EXPECT_EQ(nkgeo::testing::areaDifference(*filled, pairwise, 1e-9), "");
+        const auto regions = innerOuterPolygons(*filled, 1e-4, 1e-4, 1e-4);
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_TRUE(regions.front().innerPolygons.empty());
+        // The corners exactly, from the lower left one.
+        const auto sides = convexSides(*filled);
+        ASSERT_TRUE(sides.has_value());
+        std::vector<Point2d> corners;
+        for (const auto& side : *sides) {
+            corners.push_back(side.from);
+        }
+        EXPECT_EQ(corners,
+            (std::vector<Point2d> {
+                Point2d(-0.16, -45), Point2d(x + 0.16, -45), Point2d(x + 0.16, 45), Point2d(-0.16, 45) }));
+        EXPECT_EQ(filled->tolerance(), c.areas().front().tolerance());
+    }
+    EXPECT_FALSE(filledRectangle({}).has_value());
 }
 
 // Cutting several tools at once leaves what cutting them in turn leaves:
