@@ -52,28 +52,35 @@ std::optional<Area> filledRectangle(const std::vector<Area>& areas)
 {
     std::vector<Box2d> boxes;
     double tolerance = 0.0;
-    bool first = true;
     std::size_t count = 0;
+    const auto take = [&](const Area& face) {
+        const auto box = axisRectangle(face);
+        if (box) {
+            boxes.push_back(*box);
+        }
+        return box.has_value();
+    };
     for (const Area& area : areas) {
         if (area.isEmptyOperand()) {
             continue;
         }
-        ++count;
-        if (first) {
+        if (count++ == 0) {
             tolerance = area.tolerance();
-            first = false;
         }
-        const std::vector<Area> faces
-            = kit::faceCount(*area.body()) == 1 ? std::vector<Area> { area } : splitIntoFaceAreas(area);
-        for (const Area& face : faces) {
-            const auto box = axisRectangle(face);
-            if (!box) {
+        // An area of one face is read as it is; others face by face.
+        if (kit::faceCount(*area.body()) == 1) {
+            if (!take(area)) {
                 return std::nullopt;
             }
-            boxes.push_back(*box);
+            continue;
+        }
+        for (const Area& face : splitIntoFaceAreas(area)) {
+            if (!take(face)) {
+                return std::nullopt;
+            }
         }
     }
-    if (first || count < 2) {
+    if (count < 2) {
         return std::nullopt;
     }
     // Every cell of the grid through the rectangles' sides lies in one of them.
