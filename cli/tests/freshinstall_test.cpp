@@ -1179,14 +1179,15 @@ TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
 // Steel of 7850 kg/m3: the plate's 19420.43 mm2 at 1.5 mm; a joining whose
 // rivet nuts are bought parts without mass has none; a nested sheet weighs
 // the sheets it uses (and, with one part on it, packs as that part's prism),
-// one without a nesting has no mass. The drawn 50 x 20 strip of 2 mm packs as
-// its prism.
+// one without a nesting has no mass. The support's cut part packs as its flat
+// part of 16798.24 mm2 at 1.2 mm (20157.88 mm3). The drawn 50 x 20 strip of
+// 2 mm packs as its prism.
 TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
 {
     const std::pair<const char*, const char*> cases[] = {
         { "generated/plate_200x100.step", "sheet:0.2720:1/29130.6/false sheetCutting:0.2287:1/29145.6/false" },
         { "step/asm_support_rivnuts.step",
-            "joining:-:- sheet:-:- sheetBending:0.1582:1/20302.6/false sheetCutting:0.1582:1/20157.7/false "
+            "joining:-:- sheet:-:- sheetBending:0.1582:1/20302.6/false sheetCutting:0.1582:1/20157.9/false "
             "userDefinedBase:-:-" },
     };
     for (const auto& [file, expected] : cases) {

@@ -13,7 +13,9 @@
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/sheet/part.h>
+#include <nkgeo/d2/area.h>
 #include <nkgeo/d2/areaequality.h>
+#include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
@@ -295,6 +297,33 @@ TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
     }
 }
 
+// Two areas are one region: as large, each holding all of the other but less
+// than 1e-9 mm2, in as many pieces with as many holes. Where a cut is made
+// along a line instead of by the Booleans the edges may be split elsewhere.
+::testing::AssertionResult sameRegion(const nkgeo::d2::Area& a, const nkgeo::d2::Area& b)
+{
+    const auto outside = [](const nkgeo::d2::Area& x, const nkgeo::d2::Area& y) {
+        return nkgeo::d2::subtractAll(nkgeo::d2::Area(x), { nkgeo::d2::Area(y) }).area();
+    };
+    const auto holes = [](const std::vector<nkgeo::d2::InnerOuterPolygon>& pieces) {
+        std::vector<std::size_t> counts;
+        for (const auto& piece : pieces) {
+            counts.push_back(piece.innerPolygons.size());
+        }
+        std::sort(counts.begin(), counts.end());
+        return counts;
+    };
+    const double measures[] = { std::abs(a.area() - b.area()), outside(a, b), outside(b, a) };
+    const auto piecesA = nkgeo::d2::innerOuterPolygons(a, 1e-4, 1e-4, 1e-4);
+    const auto piecesB = nkgeo::d2::innerOuterPolygons(b, 1e-4, 1e-4, 1e-4);
+    if (measures[0] < 1e-9 && measures[1] < 1e-9 && measures[2] < 1e-9 && holes(piecesA) == holes(piecesB)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "measures " << a.area() << " and " << b.area() << ", " << measures[1]
+                                         << " and " << measures[2] << " outside the other, " << piecesA.size()
+                                         << " and " << piecesB.size() << " pieces";
+}
+
 // The die choice reshapes the bends side by side: the graph it gives has the
 // flanges and bends of a loop over the bends in order, each flange with the
 // changes of all its bends.
@@ -318,7 +347,7 @@ void expectBendsReshapedInOrder(
     }
     ASSERT_EQ(withDies.numVertices(), inOrder.numVertices());
     for (nkgraph::Vertex v = 0; v < inOrder.numVertices(); ++v) {
-        EXPECT_TRUE(nkgeo::d2::isEqual(withDies[v].area, inOrder[v].area)) << "flange " << v;
+        EXPECT_TRUE(sameRegion(withDies[v].area, inOrder[v].area)) << "flange " << v;
     }
     std::size_t i = 0;
     for (const auto& edge : withDies.edges()) {

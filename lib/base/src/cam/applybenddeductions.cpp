@@ -31,6 +31,8 @@ constexpr double smallArea = 1e-4;
 constexpr double noOverlap = 1e-9;
 // The pieces of a boxed region are told apart by their contours.
 constexpr double pieceTolerance = 1e-4;
+// How far a region must keep from a line not to reach across it.
+constexpr double clearance = 1e-6;
 
 struct Range {
     double low;
@@ -167,7 +169,62 @@ double flangeExtension(double delta, double angle)
     return std::abs(angle) < pi ? delta * std::tan(std::abs(angle) / 2) : delta;
 }
 
+// The line x = c of the bend frame placed by the flange's frame, run so that
+// the flange's side of it (x < c where `flangeBelow`, else x > c) is on its left.
+nkgeo::d2::DirectedLine placedLineAtX(double c, bool flangeBelow, const Frame2d& frame)
+{
+    nkgeo::d2::DirectedLine line { nkgeo::apply(frame, Point2d(c, 0)), nkgeo::apply(frame, Point2d(c, 1)) };
+    const Point2d kept = nkgeo::apply(frame, Point2d(flangeBelow ? c - 1 : c + 1, 0));
+    const auto d = line.to - line.from;
+    const auto k = kept - line.from;
+    if (d.x() * k.y() - d.y() * k.x() < 0.0) {
+        std::swap(line.from, line.to);
+    }
+    return line;
+}
+
+// The line, where the regions cut from the flange (all in the flange's frame,
+// each taken from the flange) are all of the flange on the line's right:
+// none of them reaches to its left, and the largest measures as much as the
+// flange there, within what the Booleans tell apart.
+std::optional<nkgeo::d2::DirectedLine> cutAlong(
+    const Area& flange, const std::vector<Area>& cut, const nkgeo::d2::DirectedLine& line)
+{
+    double largest = 0.0;
+    for (const Area& region : cut) {
+        if (!(nkgeo::d2::measureLeftOfLines(region, { line }) < noOverlap)) {
+            return std::nullopt;
+        }
+        largest = std::max(largest, region.area());
+    }
+    const double beyond = nkgeo::d2::measureLeftOfLines(flange, { { line.to, line.from } });
+    if (cut.empty() || !(std::abs(beyond - largest) < noOverlap)) {
+        return std::nullopt;
+    }
+    return line;
+}
+
 } // namespace
+
+bool leftOf(const nkgeo::Box2d& box, const nkgeo::d2::DirectedLine& line)
+{
+    if (nkgeo::isEmpty(box)) {
+        return true;
+    }
+    const auto d = line.to - line.from;
+    const double length = std::hypot(d.x(), d.y());
+    if (!(length > 0.0)) {
+        return false;
+    }
+    for (const Point2d corner :
+        { box.lower, box.upper, Point2d(box.lower.x(), box.upper.y()), Point2d(box.upper.x(), box.lower.y()) }) {
+        const auto k = corner - line.from;
+        if (!((d.x() * k.y() - d.y() * k.x()) / length > clearance)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone, int s, double x0, double y0, double c,
     double D, double e, double L, bool flag)
@@ -250,13 +307,42 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
     return cut(y0 + c * s);
 }
 
-void FlangeChange::applyTo(Area& flange) &&
+void FlangeChange::applyTo(Area& flange, bool nothingAddedBeyond) &&
 {
+    if (!added && nothingAddedBeyond && along) {
+        if (auto cut = nkgeo::d2::cutLeftOfLines(flange, { *along })) {
+            flange = std::move(*cut);
+            regions.clear();
+            return;
+        }
+    }
     if (added) {
         regions.insert(regions.begin(), std::move(flange));
         flange = nkgeo::d2::uniteAll(std::move(regions));
     } else {
         flange = nkgeo::d2::subtractAll(std::move(flange), std::move(regions));
+    }
+}
+
+void applyInTurn(Area& flange, std::vector<FlangeChange> changes, std::size_t& made)
+{
+    // The boxes of the regions added so far.
+    std::vector<nkgeo::Box2d> added;
+    made = 0;
+    for (FlangeChange& change : changes) {
+        bool nothingAddedBeyond = false;
+        if (change.along) {
+            const nkgeo::d2::DirectedLine line = *change.along;
+            nothingAddedBeyond = std::all_of(
+                added.begin(), added.end(), [&line](const nkgeo::Box2d& box) { return leftOf(box, line); });
+        }
+        if (change.added) {
+            for (const Area& region : change.regions) {
+                added.push_back(region.boundingBox());
+            }
+        }
+        std::move(change).applyTo(flange, nothingAddedBeyond);
+        ++made;
     }
 }
 
@@ -325,8 +411,8 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         const Frame2d fu = movedAlongX(su, ext);
         const Frame2d fv = movedAlongX(sv, std::abs(a) * (oldRho - newRho) - ext);
         result.changeV = FlangeChange { true,
-            { placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv) } };
-        result.changeU = FlangeChange { true, { placed(within(stretched, -(ext + 0.1), 0.0, y), fu) } };
+            { placed(within(stretched, std::abs(a) * newRho, std::abs(a) * newRho + ext, y), fv) }, std::nullopt };
+        result.changeU = FlangeChange { true, { placed(within(stretched, -(ext + 0.1), 0.0, y), fu) }, std::nullopt };
         Area strips(ru);
         unite(strips, Area(rv));
         subtract(stretched, std::move(strips));
@@ -386,8 +472,14 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         ends(nv, fv, arc, ext, cutV);
         newZone.push_back(zone);
         // The pieces are cut from the flange together, not united first.
-        result.changeU = FlangeChange { false, placedAll(std::move(cutU), su) };
-        result.changeV = FlangeChange { false, placedAll(std::move(cutV), sv) };
+        result.changeU = FlangeChange { false, placedAll(std::move(cutU), su), std::nullopt };
+        result.changeV = FlangeChange { false, placedAll(std::move(cutV), sv), std::nullopt };
+        // A strip that is the flange's whole edge along the bend is cut
+        // along its inner side where no other change of the flange reaches it.
+        result.changeU->along
+            = cutAlong(unfolded[result.u].area, result.changeU->regions, placedLineAtX(-ext, true, su));
+        result.changeV->along
+            = cutAlong(unfolded[result.v].area, result.changeV->regions, placedLineAtX(arc + ext, false, sv));
         const double oldRho = a < 0 ? r : r - t;
         const double newRho = a < 0 ? newRadius : ri;
         // Where the zone and the strips are rectangles that fill their box, as

@@ -115,14 +115,16 @@ nkcad::bendgraph::BendGraph reshaped(const nkcad::bendgraph::BendGraph& unfolded
         std::make_move_iterator(changesOf.begin()), std::make_move_iterator(changesOf.end()));
     auto areas = nkstd::pooled::inOrder(flanges.size(), threads, [&](std::size_t k) {
         ChangedFlange result { unfolded[flanges[k].first].area, 0, nullptr };
+        std::vector<FlangeChange> changes;
         for (auto& [bend, change] : flanges[k].second) {
-            try {
-                std::move(change).applyTo(result.area);
-            } catch (...) {
-                result.failedBend = bend;
-                result.failure = std::current_exception();
-                break;
-            }
+            changes.push_back(std::move(change));
+        }
+        std::size_t made = 0;
+        try {
+            applyInTurn(result.area, std::move(changes), made);
+        } catch (...) {
+            result.failedBend = flanges[k].second[made].first;
+            result.failure = std::current_exception();
         }
         return result;
     });

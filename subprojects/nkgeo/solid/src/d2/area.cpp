@@ -1,16 +1,13 @@
-#include "d2/arealoops.h"
-
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/area.h>
+#include <nkgeo/d2/halfplanemeasure.h>
 #include <nkgeo/kit/bodyops.h>
 #include <nkgeo/kit/bodytext.h>
-#include <nkgeo/kit/indexedbody.h>
 
 #include <algorithm>
 #include <cmath>
 #include <istream>
 #include <iterator>
-#include <limits>
 #include <ostream>
 #include <string>
 
@@ -186,30 +183,7 @@ void Area::booleanOperation(Area&& other, unsigned type, int mode)
 
 double Area::area() const
 {
-    const kit::Body* b = body();
-    if (!b) {
-        return 0.0;
-    }
-    const Box2d box = boundingBox();
-    const double tol = 1e-4 * std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
-    const kit::IndexedBody indexed(*b);
-    double total = 0.0;
-    for (const auto& loops : detail::loopsAboutZ(indexed)) {
-        double weight = 1.0;
-        for (const auto& loop : loops) {
-            double s = 0.0;
-            for (const auto& use : loop.coedges) {
-                const auto points = kit::discretizeEdge(indexed, use.edge, use.forward ? 0.0 : 1.0,
-                    use.forward ? 1.0 : 0.0, tol, std::numeric_limits<double>::max());
-                for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-                    s += points[i].x() * points[i + 1].y() - points[i].y() * points[i + 1].x();
-                }
-            }
-            total += weight * std::abs(s);
-            weight = -1.0;
-        }
-    }
-    return total / 2.0;
+    return measureLeftOfLines(*this, {});
 }
 
 Area scale(double sx, double sy, Area area)

@@ -6,6 +6,7 @@
 #include <kelo/base/cam/benddeduction.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkgeo/d2/area.h>
+#include <nkgeo/d2/halfplanemeasure.h>
 
 #include <cstddef>
 #include <optional>
@@ -28,11 +29,27 @@ struct AppliedBendDeduction {
 struct FlangeChange {
     bool added = false;
     std::vector<nkgeo::d2::Area> regions;
+    // Set where the region to cut is all there is of the flange, as the
+    // unfolded graph has it, on the right of this line.
+    std::optional<nkgeo::d2::DirectedLine> along;
 
     // Adds the regions to the flange's area or cuts them from there, all in
-    // one operation; the regions are used up.
-    void applyTo(nkgeo::d2::Area& flange) &&;
+    // one operation; the regions are used up. `nothingAddedBeyond`: nothing was added
+    // to the flange on the right of `along` since the unfolded graph, so the
+    // cut is made along the line where the flange's edges allow it.
+    void applyTo(nkgeo::d2::Area& flange, bool nothingAddedBeyond = false) &&;
 };
+
+// The box lies on the left of the line, clear of it (an empty box anywhere):
+// a region added within such a box leaves a flange on the line's right as it
+// was.
+bool leftOf(const nkgeo::Box2d& box, const nkgeo::d2::DirectedLine& line);
+
+// Makes the changes on the flange in their order. A cut with a line is made
+// along it where no region added before reaches across the line: a cut only
+// takes away, so the flange there is still no more than the unfolded one's.
+// `made` counts the changes done; what a change throws is passed on.
+void applyInTurn(nkgeo::d2::Area& flange, std::vector<FlangeChange> changes, std::size_t& made);
 
 struct DeductedBend {
     nkgraph::Vertex u = nkcad::bendgraph::noVertex;

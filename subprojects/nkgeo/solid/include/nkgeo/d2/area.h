@@ -63,7 +63,9 @@ public:
     // then empty) when the kit fails; type 3 and above are not supported and
     // fail the same way.
     void booleanOperation(Area&& other, unsigned type, int mode);
-    // The measure: outer loops count positive, holes negative.
+    // The measure: outer loops count positive, holes negative. Lines and
+    // circular arcs are measured exactly, so the measure does not depend on
+    // where a contour's edges are split; other curves are followed closely.
     double area() const;
 
     // No region, no body, or a body that lists no face surface.
