@@ -23,6 +23,7 @@ namespace {
 using nkcad::bendgraph::Frame2d;
 using nkgeo::Point2d;
 using nkgeo::d2::Area;
+using nkgeo::d2::PlanarFaces;
 constexpr double pi = std::numbers::pi;
 constexpr double sameRadius = 1e-4;
 constexpr double noArc = 1e-6;
@@ -111,14 +112,24 @@ Area common(const Area& a, const Area& b)
 
 // The part of the region inside the rectangle spanned by the two x and the two
 // y values: cut on the region's own loops, by the Booleans where they cannot.
-Area within(const Area& region, double x0, double x1, double y0, double y1)
+Area within(const PlanarFaces& region, double x0, double x1, double y0, double y1)
 {
     if (const auto sides = rectangleSides(x0, x1, y0, y1)) {
         if (auto cut = nkgeo::d2::cutLeftOfLines(region, *sides)) {
             return std::move(*cut);
         }
     }
-    return common(region, rectangle(x0, x1, y0, y1));
+    return common(region.area(), rectangle(x0, x1, y0, y1));
+}
+
+Area within(const Area& region, double x0, double x1, double y0, double y1)
+{
+    return within(PlanarFaces(region), x0, x1, y0, y1);
+}
+
+Area within(const PlanarFaces& region, double x0, double x1, const std::optional<Range>& y)
+{
+    return y ? within(region, x0, x1, y->low, y->high) : common(region.area(), Area {});
 }
 
 Area within(const Area& region, double x0, double x1, const std::optional<Range>& y)
@@ -226,8 +237,8 @@ bool leftOf(const nkgeo::Box2d& box, const nkgeo::d2::DirectedLine& line)
     return true;
 }
 
-std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone, int s, double x0, double y0, double c,
-    double D, double e, double L, bool flag)
+std::pair<Area, Area> splitFlangeAtBendZone(const PlanarFaces& flange, const PlanarFaces& zone, int s, double x0,
+    double y0, double c, double D, double e, double L, bool flag)
 {
     if (D == 0.0) {
         return {};
@@ -278,7 +289,7 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
     const double xb = e > 0 ? -e : 0.0;
     // A region that does not reach into the rectangle is not cut for it.
     const auto reachSides = rectangleSides(xa, xb, y0, y0 + D * s);
-    const auto reachOf = [&](const Area& region) {
+    const auto reachOf = [&](const PlanarFaces& region) {
         if (reachSides && nkgeo::d2::measureLeftOfLines(region, *reachSides) < noOverlap) {
             return Area {};
         }
@@ -426,6 +437,10 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
         const double arc = a < 0 ? -a * r : (r - t) * a;
         const Area fu = placed(unfolded[result.u].area, nkcad::bendgraph::inverse(su));
         const Area fv = placed(unfolded[result.v].area, nkcad::bendgraph::inverse(sv));
+        // Each region is read once for the many measures and cuts below.
+        const PlanarFaces readU(fu);
+        const PlanarFaces readV(fv);
+        const PlanarFaces readZone(zone);
         const Point2d up(0, 1);
         // The strips are united at once; so below are the pieces each region
         // takes at the strips' ends.
@@ -436,40 +451,42 @@ DeductedBend deductBend(std::size_t bendIndex, const BendDeduction& deduction,
             }
             const Area meeting = nkgeo::d2::shiftedOverlap(fu, fv, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meeting)) {
-                strips.push_back(within(fu, -ext, 0.0, yRange(box)));
-                strips.push_back(within(fv, arc, arc + ext, yRange(box)));
+                strips.push_back(within(readU, -ext, 0.0, yRange(box)));
+                strips.push_back(within(readV, arc, arc + ext, yRange(box)));
             }
         } else {
             const Area meetingU = nkgeo::d2::shiftedOverlap(fu, zone, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingU)) {
-                strips.push_back(within(fu, -ext, 0.0, yRange(box)));
+                strips.push_back(within(readU, -ext, 0.0, yRange(box)));
             }
             const Area meetingV = nkgeo::d2::shiftedOverlap(zone, fv, Point2d(arc, 0), Point2d(arc, 1), 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingV)) {
-                strips.push_back(within(fv, arc, arc + ext, yRange(box)));
+                strips.push_back(within(readV, arc, arc + ext, yRange(box)));
             }
         }
         const Area joined = nkgeo::d2::uniteAll(std::move(strips));
         const auto y = yRange(joined.boundingBox());
-        const Area nu = within(joined, -ext, 0.0, y);
-        const Area nv = within(joined, arc, arc + ext, y);
+        const PlanarFaces readJoined(joined);
+        const Area nu = within(readJoined, -ext, 0.0, y);
+        const Area nv = within(readJoined, arc, arc + ext, y);
         const bool flag = arc != 0.0 && std::abs(ext) / std::abs(arc) > 0.35;
         std::vector<Area> newZone { joined };
         std::vector<Area> cutU { nu };
         std::vector<Area> cutV { nv };
         const double D = 5 * halfThickness;
-        const auto ends = [&](const Area& strip, const Area& flange, double x0, double e, std::vector<Area>& cut) {
-            for (const auto& box : pieceBoxes(strip)) {
-                for (const auto& [s, y0] : { std::pair { -1, box.lower[1] }, std::pair { 1, box.upper[1] } }) {
-                    auto [toZone, fromFlange]
-                        = splitFlangeAtBendZone(flange, zone, s, x0, y0, halfThickness, D, e, arc, flag);
-                    newZone.push_back(std::move(toZone));
-                    cut.push_back(std::move(fromFlange));
-                }
-            }
-        };
-        ends(nu, fu, 0.0, -ext, cutU);
-        ends(nv, fv, arc, ext, cutV);
+        const auto ends
+            = [&](const Area& strip, const PlanarFaces& flange, double x0, double e, std::vector<Area>& cut) {
+                  for (const auto& box : pieceBoxes(strip)) {
+                      for (const auto& [s, y0] : { std::pair { -1, box.lower[1] }, std::pair { 1, box.upper[1] } }) {
+                          auto [toZone, fromFlange]
+                              = splitFlangeAtBendZone(flange, readZone, s, x0, y0, halfThickness, D, e, arc, flag);
+                          newZone.push_back(std::move(toZone));
+                          cut.push_back(std::move(fromFlange));
+                      }
+                  }
+              };
+        ends(nu, readU, 0.0, -ext, cutU);
+        ends(nv, readV, arc, ext, cutV);
         newZone.push_back(zone);
         // The pieces are cut from the flange together, not united first.
         result.changeU = FlangeChange { false, placedAll(std::move(cutU), su), std::nullopt };

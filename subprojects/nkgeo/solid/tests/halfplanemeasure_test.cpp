@@ -4,7 +4,9 @@
 #include <nkgeo/d2/areafromcurves.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/halfplanecut.h>
 #include <nkgeo/d2/halfplanemeasure.h>
+#include <nkgeo/d2/planarfaces.h>
 #include <nkgeo/kit/curve.h>
 #include <nkgeo/kit/indexedbody.h>
 
@@ -166,4 +168,54 @@ TEST(HalfPlaneMeasure, OtherCurvesAreFollowedBesideExactLines)
         EXPECT_NEAR(measureLeftOfLines(wavy, lines), splitMeasure(wavy, lines), 1e-4) << lines.size();
     }
     EXPECT_NEAR(measureLeftOfLines(wavy, { ln(1, -1, 0, -1) }), 40.0, 1e-9);
+}
+
+// One reading of an area serves any number of measures and cuts: each gives
+// what it gives on the area read anew, whatever was cut from the reading
+// before. A curve that is no line or arc is measured, and refused by the cut.
+TEST(HalfPlaneMeasure, OneReadingServesEveryMeasureAndCut)
+{
+    std::vector<Point3d> points;
+    for (int i = 0; i <= 20; ++i) {
+        points.emplace_back(0.5 * i, std::sin(0.5 * i), 0.0);
+    }
+    std::reverse(points.begin(), points.end());
+    const auto wavy = [&] {
+        return createAreaFromCurves({ kit::lineCurve(Point3d(0, 0, 0), Point3d(0, -5, 0)),
+                                        kit::lineCurve(Point3d(0, -5, 0), Point3d(10, -5, 0)),
+                                        kit::lineCurve(Point3d(10, -5, 0), Point3d(10, std::sin(10.0), 0)),
+                                        kit::interpolatedCurve(points, {}, 1e-6) },
+            1e-4);
+    };
+    const std::vector<std::pair<std::string, std::function<Area()>>> areas {
+        { "square with a round hole", squareWithRoundHole },
+        { "slot", slot },
+        { "two pieces", twoPieces },
+        { "mirrored face", mirrored },
+        { "yoke", yoke },
+        { "wavy edge", wavy },
+        { "no region", [] { return Area(); } },
+    };
+    const std::vector<std::vector<DirectedLine>> lineSets { { ln(5, 0, 5, 1) }, {}, { ln(5, 1, 5, 0), ln(0, 5, 1, 5) },
+        { ln(0, 2.5, 1, 2.5) }, { ln(6.5, 1, 6.5, -1), ln(0, 0.5, 1, 0.5) }, { ln(20, 0, 20, 1) } };
+    for (const auto& [name, make] : areas) {
+        SCOPED_TRACE(name);
+        const Area area = make();
+        const PlanarFaces reading(area);
+        for (std::size_t k = 0; k < lineSets.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(measureLeftOfLines(reading, lineSets[k]), measureLeftOfLines(area, lineSets[k]));
+            const auto fromReading = cutLeftOfLines(reading, lineSets[k]);
+            const auto fresh = cutLeftOfLines(area, lineSets[k]);
+            ASSERT_EQ(fromReading.has_value(), fresh.has_value());
+            if (fresh) {
+                EXPECT_EQ(fromReading->area(), fresh->area());
+                EXPECT_EQ(fromReading->isEmptyOperand(), fresh->isEmptyOperand());
+            }
+        }
+    }
+    const Area wavyArea = wavy();
+    EXPECT_FALSE(cutLeftOfLines(PlanarFaces(wavyArea), { ln(5, 0, 5, 1) }).has_value());
+    EXPECT_THROW(measureLeftOfLines(PlanarFaces(wavyArea), { ln(1, 1, 1, 1) }), NKexception);
+    EXPECT_THROW(cutLeftOfLines(PlanarFaces(wavyArea), { ln(1, 1, 1, 1) }), NKexception);
 }

@@ -1,10 +1,7 @@
-#include "d2/arealoops.h"
-
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/halfplanecut.h>
 #include <nkgeo/d2/segment.h>
 #include <nkgeo/kit/facesfromcurves.h>
-#include <nkgeo/kit/indexedbody.h>
 
 #include <algorithm>
 #include <cmath>
@@ -385,32 +382,23 @@ std::optional<FaceCut> cutFace(const Face& face, const Cut& cut, double tol)
 
 // The faces' loops as lines and arcs seen from +z; none where an edge is of
 // another kind or a loop runs the wrong way.
-std::optional<std::vector<Face>> facesOf(const kit::Body& body, double tol)
+std::optional<std::vector<Face>> facesOf(const PlanarFaces& read)
 {
-    const kit::IndexedBody indexed(body);
-    const auto& topology = indexed.topology();
-    const auto all = detail::loopsAboutZ(indexed);
     std::vector<Face> faces;
-    for (std::size_t f = 0; f < all.size(); ++f) {
-        if (!topology.faces[f].hasSurface || all[f].empty()) {
+    for (const auto& f : read.faces()) {
+        if (!f.hasSurface || f.loops.empty()) {
             return std::nullopt;
         }
         Face face;
-        for (const auto& loop : all[f]) {
-            Loop segments;
-            for (const auto& use : loop.coedges) {
-                if (!kit::exactPlanarSegments(indexed, use.edge, use.forward, tol, segments)) {
-                    return std::nullopt;
-                }
-            }
-            if (segments.empty()) {
+        for (const auto& loop : f.loops) {
+            if (!loop.exact || loop.segments.empty()) {
                 return std::nullopt;
             }
-            const double measure = signedMeasure(segments);
+            const double measure = signedMeasure(loop.segments);
             if (face.empty() ? !(measure > 0.0) : !(measure < 0.0)) {
                 return std::nullopt;
             }
-            face.push_back(std::move(segments));
+            face.push_back(loop.segments);
         }
         faces.push_back(std::move(face));
     }
@@ -460,7 +448,7 @@ std::optional<std::vector<DirectedLine>> convexSides(const Area& area)
     if (body == nullptr) {
         return std::nullopt;
     }
-    const auto faces = facesOf(*body, std::max(area.tolerance(), 1e-7));
+    const auto faces = facesOf(PlanarFaces(area));
     if (!faces || faces->size() != 1 || faces->front().size() != 1) {
         return std::nullopt;
     }
@@ -484,16 +472,25 @@ std::optional<std::vector<DirectedLine>> convexSides(const Area& area)
 
 std::optional<Area> cutLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines)
 {
+    // The lines are checked before the area is read.
+    for (const auto& line : lines) {
+        (void)cutOf(line);
+    }
+    return cutLeftOfLines(PlanarFaces(area), lines);
+}
+
+std::optional<Area> cutLeftOfLines(const PlanarFaces& read, const std::vector<DirectedLine>& lines)
+{
     std::vector<Cut> cuts;
     for (const auto& line : lines) {
         cuts.push_back(cutOf(line));
     }
-    const kit::Body* body = area.body();
-    if (body == nullptr) {
+    const Area& area = read.area();
+    if (!read.hasBody()) {
         return Area(area);
     }
-    const double tol = std::max(area.tolerance(), 1e-7);
-    auto faces = facesOf(*body, tol);
+    const double tol = read.tolerance();
+    auto faces = facesOf(read);
     if (!faces) {
         return std::nullopt;
     }

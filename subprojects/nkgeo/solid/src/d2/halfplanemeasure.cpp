@@ -1,9 +1,6 @@
-#include "d2/arealoops.h"
-
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/halfplanemeasure.h>
 #include <nkgeo/d2/segment.h>
-#include <nkgeo/kit/indexedbody.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +10,6 @@
 namespace nkgeo::d2 {
 namespace {
 
-constexpr double chordTolerance = 1e-5;
 constexpr double twoPi = 2.0 * std::numbers::pi;
 
 struct Side {
@@ -162,49 +158,35 @@ Loop clipped(const Loop& loop, const Side& side)
     return closed;
 }
 
-// The loop's edges as lines and arcs: exact where an edge is a line or a
-// circular arc of z = 0, followed within the chord tolerance otherwise.
-Loop loopOf(const kit::IndexedBody& indexed, const kit::Loop& loop, double tol)
-{
-    Loop out;
-    std::vector<Segment> segments;
-    for (const auto& use : loop.coedges) {
-        segments.clear();
-        if (kit::exactPlanarSegments(indexed, use.edge, use.forward, tol, segments)) {
-            for (const auto& s : segments) {
-                out.push_back(pieceOf(s));
-            }
-            continue;
-        }
-        const auto points = kit::discretizeEdge(indexed, use.edge, use.forward ? 0.0 : 1.0, use.forward ? 1.0 : 0.0,
-            chordTolerance, std::numeric_limits<double>::max());
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            out.push_back(
-                Piece { Point2d(points[i].x(), points[i].y()), Point2d(points[i + 1].x(), points[i + 1].y()) });
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 double measureLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines)
+{
+    // The lines are checked before the area is read.
+    for (const auto& line : lines) {
+        (void)sideOf(line);
+    }
+    return measureLeftOfLines(PlanarFaces(area), lines);
+}
+
+double measureLeftOfLines(const PlanarFaces& faces, const std::vector<DirectedLine>& lines)
 {
     std::vector<Side> sides;
     for (const auto& line : lines) {
         sides.push_back(sideOf(line));
     }
-    const kit::Body* body = area.body();
-    if (body == nullptr) {
+    if (!faces.hasBody()) {
         return 0.0;
     }
-    const double tol = std::max(area.tolerance(), 1e-7);
-    const kit::IndexedBody indexed(*body);
     double total = 0.0;
-    for (const auto& loops : detail::loopsAboutZ(indexed)) {
+    for (const auto& face : faces.faces()) {
         double weight = 1.0;
-        for (const auto& loop : loops) {
-            Loop pieces = loopOf(indexed, loop, tol);
+        for (const auto& loop : face.loops) {
+            Loop pieces;
+            pieces.reserve(loop.segments.size());
+            for (const auto& s : loop.segments) {
+                pieces.push_back(pieceOf(s));
+            }
             // The loop's own turning tells outer from hole as the whole measure
             // does: a loop counts with the sign of its weight whichever way it runs.
             const double whole = signedMeasure(pieces);

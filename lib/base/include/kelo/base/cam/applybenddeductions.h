@@ -7,6 +7,7 @@
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkgeo/d2/area.h>
 #include <nkgeo/d2/halfplanemeasure.h>
+#include <nkgeo/d2/planarfaces.h>
 
 #include <cstddef>
 #include <optional>
@@ -75,11 +76,12 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
     double halfThickness);
 
 // At one y end of one strip where a flange meets the bend zone (bend frame):
-// (the part of flange `flange` that joins the zone, the part cut from it).
+// (the part of flange `flange` that joins the zone, the part cut from it),
+// both read once for the many ends of a bend.
 // s is -1 at the strip's lower end y0 and +1 at its upper end; x0 is where the
 // flange meets the zone, e the signed extension of the flange strip, L the old
 // arc length.
-std::pair<nkgeo::d2::Area, nkgeo::d2::Area> splitFlangeAtBendZone(const nkgeo::d2::Area& flange,
-    const nkgeo::d2::Area& zone, int s, double x0, double y0, double c, double D, double e, double L, bool flag);
+std::pair<nkgeo::d2::Area, nkgeo::d2::Area> splitFlangeAtBendZone(const nkgeo::d2::PlanarFaces& flange,
+    const nkgeo::d2::PlanarFaces& zone, int s, double x0, double y0, double c, double D, double e, double L, bool flag);
 
 } // namespace kelo::cam

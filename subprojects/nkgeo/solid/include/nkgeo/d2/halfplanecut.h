@@ -4,6 +4,7 @@
 
 #include <nkgeo/d2/area.h>
 #include <nkgeo/d2/halfplanemeasure.h>
+#include <nkgeo/d2/planarfaces.h>
 
 #include <optional>
 #include <vector>
@@ -20,6 +21,8 @@ namespace nkgeo::d2 {
 // within it, loops meeting on a line. Throws NKexception for a line whose
 // points coincide.
 std::optional<Area> cutLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines);
+// The same on faces read before.
+std::optional<Area> cutLeftOfLines(const PlanarFaces& faces, const std::vector<DirectedLine>& lines);
 
 // The sides of a region that is one convex polygon of lines without holes, in
 // its counter-clockwise order, so that the region is the part of the plane on

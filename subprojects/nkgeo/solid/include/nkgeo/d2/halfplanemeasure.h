@@ -3,6 +3,7 @@
 // area's own loops without building the part.
 
 #include <nkgeo/d2/area.h>
+#include <nkgeo/d2/planarfaces.h>
 #include <nkgeo/point.h>
 
 #include <utility>
@@ -23,5 +24,7 @@ struct DirectedLine {
 // shoelace plus each arc's circular segment), other edges followed within 1e-5
 // of their curves. Throws NKexception for a line whose points coincide.
 double measureLeftOfLines(const Area& area, const std::vector<DirectedLine>& lines);
+// The same on faces read before.
+double measureLeftOfLines(const PlanarFaces& faces, const std::vector<DirectedLine>& lines);
 
 } // namespace nkgeo::d2
