@@ -326,7 +326,9 @@ TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
 
 // The die choice reshapes the bends side by side: the graph it gives has the
 // flanges and bends of a loop over the bends in order, each flange with the
-// changes of all its bends.
+// changes of all its bends. Its flanges are, edge by edge, those of a loop that
+// makes each flange's changes in bend order as the program makes them, and,
+// as regions, those of a loop that makes every change by the Booleans.
 void expectBendsReshapedInOrder(
     const nkcad::bendgraph::BendGraph& unfolded, const kelo::cam::WorkStepResult& chosen, double thickness)
 {
@@ -339,15 +341,29 @@ void expectBendsReshapedInOrder(
     for (const auto& edge : inOrder.edges()) {
         edges.push_back(edge);
     }
+    std::map<nkgraph::Vertex, std::vector<kelo::cam::FlangeChange>> changesOf;
     for (std::size_t i = 0; i < deductions.size(); ++i) {
         auto applied = kelo::cam::applyBendDeductions(i, deductions[i], unfolded, inOrder, thickness, thickness / 2);
         inOrder[edges[i]] = std::move(applied.bend);
         inOrder[applied.u].area = std::move(applied.areaU);
         inOrder[applied.v].area = std::move(applied.areaV);
+        auto deducted = kelo::cam::deductBend(i, deductions[i], unfolded, thickness, thickness / 2);
+        for (auto& [vertex, change] :
+            { std::pair { deducted.u, &deducted.changeU }, std::pair { deducted.v, &deducted.changeV } }) {
+            if (*change) {
+                changesOf[vertex].push_back(std::move(**change));
+            }
+        }
     }
     ASSERT_EQ(withDies.numVertices(), inOrder.numVertices());
     for (nkgraph::Vertex v = 0; v < inOrder.numVertices(); ++v) {
         EXPECT_TRUE(sameRegion(withDies[v].area, inOrder[v].area)) << "flange " << v;
+        nkgeo::d2::Area inTurn = unfolded[v].area;
+        if (const auto found = changesOf.find(v); found != changesOf.end()) {
+            std::size_t made = 0;
+            kelo::cam::applyInTurn(inTurn, std::move(found->second), made);
+        }
+        EXPECT_TRUE(nkgeo::d2::isEqual(withDies[v].area, inTurn)) << "flange " << v;
     }
     std::size_t i = 0;
     for (const auto& edge : withDies.edges()) {
