@@ -3,8 +3,9 @@
 // model, run alternately in one process so that both see the same load. The
 // upload is measured inside the program from the add to the processed graph;
 // the yardstick in this process from the file's text to the flat area. Each
-// side keeps its fastest of the runs; `over_unfolding` is the upload's time
-// over the yardstick's. Skipped without the fixtures.
+// side keeps its fastest of seven runs, so that a burst of load on a shared
+// machine seldom reaches every run of one side; `over_unfolding` is the
+// upload's time over the yardstick's. Skipped without the fixtures.
 #include "programrun.h"
 #include "support/sheetbodies.h"
 
@@ -145,7 +146,7 @@ const bool registered = [] {
         name = name.substr(name.find('/') + 1);
         name = name.substr(0, name.find('.'));
         benchmark::RegisterBenchmark(("BM_UploadBesideUnfolding/" + name).c_str(), BM_UploadBesideUnfolding, relative)
-            ->Iterations(3)
+            ->Iterations(7)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
