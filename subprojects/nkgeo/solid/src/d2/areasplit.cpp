@@ -2,6 +2,7 @@
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/halfplanecut.h>
+#include <nkgeo/d2/planarfaces.h>
 
 #include <algorithm>
 #include <cmath>
@@ -124,20 +125,20 @@ Area intersected(Area a, Area b, const Point2d& p0, const Point2d& p1)
     return a;
 }
 
-// The part of the region in the box: cut on its loops, the region whole
-// where they cannot be cut.
-Area boxed(Area region, const Box2d& box)
+// The part of the region in the box: cut on its loops (curves followed by
+// chords within `chords` where that is not 0), the region whole where they
+// cannot be cut.
+Area boxed(Area region, const Box2d& box, double chords)
 {
     const double xl = box.lower.x(), yl = box.lower.y(), xh = box.upper.x(), yh = box.upper.y();
-    auto cut = cutLeftOfLines(region,
+    auto cut = cutLeftOfLines(PlanarFaces(region, chords),
         { { Point2d(xl, yl), Point2d(xh, yl) }, { Point2d(xh, yl), Point2d(xh, yh) },
             { Point2d(xh, yh), Point2d(xl, yh) }, { Point2d(xl, yh), Point2d(xl, yl) } });
     return cut ? std::move(*cut) : std::move(region);
 }
 
-} // namespace
-
-Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+Area overlapOnLoops(
+    const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2, double chords)
 {
     auto [ma, mb] = broughtTogether(a, b, p0, p1, d1, d2);
     if (ma.isEmptyOperand() || mb.isEmptyOperand()) {
@@ -155,20 +156,32 @@ Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Po
     const bool finite = std::isfinite(common.lower.x()) && std::isfinite(common.lower.y())
         && std::isfinite(common.upper.x()) && std::isfinite(common.upper.y());
     if (finite && common.upper.x() > common.lower.x() && common.upper.y() > common.lower.y()) {
-        ma = boxed(std::move(ma), common);
-        mb = boxed(std::move(mb), common);
+        ma = boxed(std::move(ma), common, chords);
+        mb = boxed(std::move(mb), common, chords);
     }
     // Where one of them is now a convex polygon, the overlap is the other cut
     // on the sides of it.
     for (const auto& [region, polygon] : { std::pair { &ma, &mb }, std::pair { &mb, &ma } }) {
         if (const auto sides = convexSides(*polygon)) {
-            if (auto cut = cutLeftOfLines(*region, *sides)) {
+            if (auto cut = cutLeftOfLines(PlanarFaces(*region, chords), *sides)) {
                 cut->transform(lineFrame(lineOf(p0, p1), p0));
                 return std::move(*cut);
             }
         }
     }
     return intersected(std::move(ma), std::move(mb), p0, p1);
+}
+
+} // namespace
+
+Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+{
+    return overlapOnLoops(a, b, p0, p1, d1, d2, 0.0);
+}
+
+Area overlapAcrossLineByChords(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+{
+    return overlapOnLoops(a, b, p0, p1, d1, d2, overlapChordDeviation);
 }
 
 Area overlapAcrossLineByBooleans(

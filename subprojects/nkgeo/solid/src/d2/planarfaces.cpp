@@ -1,6 +1,7 @@
 #include "d2/arealoops.h"
 
 #include <nkgeo/d2/planarfaces.h>
+#include <nkgeo/kit/edgechords.h>
 #include <nkgeo/kit/indexedbody.h>
 
 #include <algorithm>
@@ -10,10 +11,17 @@ namespace nkgeo::d2 {
 namespace {
 
 constexpr double chordTolerance = 1e-5;
+// Past this many chords for one edge, the edge is followed as by the plain reading.
+constexpr std::size_t maxChordsPerEdge = 4096;
 
 } // namespace
 
 PlanarFaces::PlanarFaces(const Area& area)
+    : PlanarFaces(area, 0.0)
+{
+}
+
+PlanarFaces::PlanarFaces(const Area& area, double chordDeviation)
     : m_area(&area)
 {
     const kit::Body* body = area.body();
@@ -33,6 +41,11 @@ PlanarFaces::PlanarFaces(const Area& area)
             Loop read;
             for (const auto& use : loop.coedges) {
                 if (kit::exactPlanarSegments(indexed, use.edge, use.forward, m_tolerance, read.segments)) {
+                    continue;
+                }
+                if (chordDeviation > 0.0
+                    && kit::chordsWithin(
+                        indexed, use.edge, use.forward, m_tolerance, chordDeviation, maxChordsPerEdge, read.segments)) {
                     continue;
                 }
                 read.exact = false;

@@ -19,18 +19,27 @@ std::pair<Area, Area> splitAtLineByBooleans(const Area& area, const Point2d& p0,
 // each cut on its loops to where the other can reach; then one cut on the
 // sides of the other where that is a convex polygon, else by the kit's Booleans.
 Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
+// The same intersection, where an edge is neither a line nor a circular arc,
+// cut on chords that follow it within overlapChordDeviation (kit::chordsWithin)
+// rather than by the Booleans: for where the overlap lies, its pieces and
+// their boxes, not for its edges, which are then those chords. The deviation
+// is the kit's point tolerance, within which the Booleans place their points.
+constexpr double overlapChordDeviation = 1e-7;
+Area overlapAcrossLineByChords(
+    const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
 // The same intersection by the kit's Booleans on the whole regions.
 Area overlapAcrossLineByBooleans(
     const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
 
-// The names the sheet-metal code uses for the two.
+// The names the sheet-metal code uses for the two; it takes from the overlap
+// where the regions meet, so curves are followed by chords there.
 inline std::pair<Area, Area> splitByLine(const Area& area, const Point2d& p0, const Point2d& p1)
 {
     return splitAtLine(area, p0, p1);
 }
 inline Area shiftedOverlap(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
 {
-    return overlapAcrossLine(a, b, p0, p1, d1, d2);
+    return overlapAcrossLineByChords(a, b, p0, p1, d1, d2);
 }
 
 } // namespace nkgeo::d2

@@ -13,9 +13,12 @@ class PlanarFaces {
 public:
     struct Loop {
         // The loop's edges as lines and circular arcs of z = 0; an edge of
-        // another kind followed within 1e-5 by lines.
+        // another kind followed within 1e-5 by lines, or by the chords of a
+        // reading that follows curves.
         std::vector<Segment> segments;
-        // Every edge is a line or circular arc of z = 0.
+        // The segments are the loop's edges: every edge is a line or circular
+        // arc of z = 0, or a curve that a reading that follows curves could
+        // follow by its chords.
         bool exact = true;
     };
     struct Face {
@@ -26,6 +29,11 @@ public:
 
     // The area must outlive the reading and stay unchanged.
     explicit PlanarFaces(const Area& area);
+    // A reading that follows curves: an edge that is neither a line nor a
+    // circular arc, where the kit can follow it so, is taken as chords within
+    // `chordDeviation` of it (kit::chordsWithin), and its loop counts as exact.
+    // For where a region lies, not for its edges. 0 reads as above.
+    PlanarFaces(const Area& area, double chordDeviation);
 
     const Area& area() const { return *m_area; }
     // False for an area without region or body: it has no faces.
