@@ -120,6 +120,10 @@ TEST(BendDieChoice, FailuresLeaveTheStepUnchanged)
     ASSERT_TRUE(part);
     auto broken = bendtest::lGraph(50, 30, 40, pi / 2, 3, pi, part);
     broken[*broken.edge(0, 1)].vertexBendData[1].vertex = 7;
+    // The second bend of the U fails: the flange between the bends takes the
+    // first bend's change alone, and the failure is the second bend's.
+    auto secondBroken = uGraph(part);
+    secondBroken[*secondBroken.edge(1, 2)].vertexBendData[1].vertex = 7;
     struct Case {
         const char* name;
         WorkStep step;
@@ -135,6 +139,8 @@ TEST(BendDieChoice, FailuresLeaveTheStepUnchanged)
         { "an infinite deduction", bendingStep(uGraph(part), { { INFINITY, 1.0 }, { 0.0, 1.0 } }),
             Indicator::undefinedError },
         { "a bend not joining its flanges", bendingStep(std::move(broken), { { 0.0, 1.0 } }), Indicator::invalidBend },
+        { "a later bend not joining its flanges", bendingStep(std::move(secondBroken), { { 0.0, 1.0 }, { 0.0, 1.0 } }),
+            Indicator::invalidBend },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

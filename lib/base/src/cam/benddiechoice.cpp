@@ -18,9 +18,10 @@
 #include <nkgeo/d3/brep.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
-#include <iterator>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -70,79 +71,157 @@ struct ChangedFlange {
     std::exception_ptr failure;
 };
 
+// A flange and its bends among those reshaped, in bend order.
+struct FlangeBends {
+    nkgraph::Vertex vertex = nkcad::bendgraph::noVertex;
+    std::vector<std::size_t> bends;
+};
+
+// The flange's area from `unfolded` with the changes of those of its bends
+// that `taken` admits made on it in bend order; none where they change
+// nothing. The changes are used up.
+std::optional<ChangedFlange> changeFlange(const nkcad::bendgraph::BendGraph& unfolded, const FlangeBends& flange,
+    std::vector<ReshapedBend>& bends, const std::function<bool(std::size_t)>& taken)
+{
+    std::vector<std::pair<std::size_t, FlangeChange>> changes;
+    for (const std::size_t i : flange.bends) {
+        if (!taken(i)) {
+            continue;
+        }
+        auto& bend = *bends[i].bend;
+        for (auto [vertex, change] : { std::pair { bend.u, &bend.changeU }, std::pair { bend.v, &bend.changeV } }) {
+            if (vertex == flange.vertex && *change) {
+                changes.emplace_back(i, std::move(**change));
+                change->reset();
+            }
+        }
+    }
+    if (changes.empty()) {
+        return std::nullopt;
+    }
+    ChangedFlange result { unfolded[flange.vertex].area, 0, nullptr };
+    std::vector<FlangeChange> inTurn;
+    for (auto& [bend, change] : changes) {
+        inTurn.push_back(std::move(change));
+    }
+    std::size_t made = 0;
+    try {
+        applyInTurn(result.area, std::move(inTurn), made);
+    } catch (...) {
+        result.failedBend = changes[made].first;
+        result.failure = std::current_exception();
+    }
+    return result;
+}
+
 // The changed graph: the first `count` bends of `unfolded` reshaped and their
 // flanges changed. Every bend is computed from the unfolded graph alone, so
-// the bends are reshaped side by side, and so are the flanges, each taking
-// its bends' changes in bend order as a loop over the bends would make them.
-// What fails is thrown as that loop would have met it first.
+// the bends are reshaped side by side; each flange takes its bends' changes in
+// bend order, as a loop over the bends would make them, as soon as the last
+// of its bends is reshaped, while the other bends still are. What fails is
+// thrown as that loop would have met it first.
 nkcad::bendgraph::BendGraph reshaped(const nkcad::bendgraph::BendGraph& unfolded,
     const std::vector<BendDeduction>& deductions, std::size_t count, double thickness)
 {
+    std::vector<nkgraph::Edge> edges;
+    for (const auto& edge : unfolded.edges()) {
+        edges.push_back(edge);
+    }
+    // In vertex order, as the flanges' failures are compared below.
+    std::map<nkgraph::Vertex, std::size_t> flangeOf;
+    std::vector<std::vector<std::size_t>> flangesOfBend(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const nkgraph::Vertex vertex : { edges[i].source(), edges[i].target() }) {
+            flangeOf.emplace(vertex, flangeOf.size());
+        }
+    }
+    std::vector<FlangeBends> flanges(flangeOf.size());
+    for (const auto& [vertex, k] : flangeOf) {
+        flanges[k].vertex = vertex;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const nkgraph::Vertex vertex : { edges[i].source(), edges[i].target() }) {
+            const std::size_t k = flangeOf.at(vertex);
+            if (flanges[k].bends.empty() || flanges[k].bends.back() != i) {
+                flanges[k].bends.push_back(i);
+                flangesOfBend[i].push_back(k);
+            }
+        }
+    }
+    // The bends of each flange still being reshaped: the worker that reshapes
+    // the last of them changes the flange, where all of them succeeded.
+    std::vector<std::atomic<std::size_t>> open(flanges.size());
+    for (std::size_t k = 0; k < flanges.size(); ++k) {
+        open[k].store(flanges[k].bends.size(), std::memory_order_relaxed);
+    }
+    std::vector<ReshapedBend> bends(count);
+    std::vector<std::optional<ChangedFlange>> areas(flanges.size());
+    const auto all = [](std::size_t) { return true; };
     // A thread for every bend, up to a few per core: with one worker per core
     // the bends beyond a multiple of the cores would run after the others,
     // each alone, while the other cores wait for them.
     const std::size_t threads = std::min(count, bendThreadsPerCore * nkstd::pooled::hardwareConcurrency());
-    auto bends = nkstd::pooled::inOrder(count, threads, [&](std::size_t i) {
-        ReshapedBend result;
+    nkstd::pooled::inOrder(count, threads, [&](std::size_t i) {
         try {
-            result.bend.emplace(deductBend(i, deductions[i], unfolded, thickness, thickness / 2));
+            bends[i].bend.emplace(deductBend(i, deductions[i], unfolded, thickness, thickness / 2));
         } catch (...) {
-            result.failure = std::current_exception();
+            bends[i].failure = std::current_exception();
         }
-        return result;
+        for (const std::size_t k : flangesOfBend[i]) {
+            if (open[k].fetch_sub(1, std::memory_order_acq_rel) != 1) {
+                continue;
+            }
+            const auto& own = flanges[k].bends;
+            if (std::all_of(own.begin(), own.end(), [&](std::size_t j) { return !bends[j].failure; })) {
+                areas[k] = changeFlange(unfolded, flanges[k], bends, all);
+            }
+        }
+        return true;
     });
     std::size_t reached = 0;
-    while (reached < bends.size() && !bends[reached].failure) {
+    while (reached < count && !bends[reached].failure) {
         ++reached;
     }
-    nkcad::bendgraph::BendGraph changed(unfolded);
-    std::vector<nkgraph::Edge> edges;
-    for (const auto& edge : changed.edges()) {
-        edges.push_back(edge);
-    }
-    std::map<nkgraph::Vertex, std::vector<std::pair<std::size_t, FlangeChange>>> changesOf;
-    for (std::size_t i = 0; i < reached; ++i) {
-        auto& bend = *bends[i].bend;
-        // By position: two bends between the same flanges each keep their own record.
-        changed[edges[i]] = std::move(bend.bend);
-        for (auto [vertex, change] : { std::pair { bend.u, &bend.changeU }, std::pair { bend.v, &bend.changeV } }) {
-            if (*change) {
-                changesOf[vertex].emplace_back(i, std::move(**change));
+    if (reached < count) {
+        // A flange next to a failed bend takes the changes of the bends
+        // before the first failure, as the loop would have made them.
+        const auto before = [reached](std::size_t j) { return j < reached; };
+        for (std::size_t k = 0; k < flanges.size(); ++k) {
+            if (!areas[k]) {
+                areas[k] = changeFlange(unfolded, flanges[k], bends, before);
             }
         }
     }
-    std::vector<std::pair<nkgraph::Vertex, std::vector<std::pair<std::size_t, FlangeChange>>>> flanges(
-        std::make_move_iterator(changesOf.begin()), std::make_move_iterator(changesOf.end()));
-    auto areas = nkstd::pooled::inOrder(flanges.size(), threads, [&](std::size_t k) {
-        ChangedFlange result { unfolded[flanges[k].first].area, 0, nullptr };
-        std::vector<FlangeChange> changes;
-        for (auto& [bend, change] : flanges[k].second) {
-            changes.push_back(std::move(change));
-        }
-        std::size_t made = 0;
-        try {
-            applyInTurn(result.area, std::move(changes), made);
-        } catch (...) {
-            result.failedBend = flanges[k].second[made].first;
-            result.failure = std::current_exception();
-        }
-        return result;
-    });
-    // A change of a bend's flanges came before the next bend was reshaped.
+    // A change of a bend's flanges came before the next bend was reshaped;
+    // the loop never made the changes of the bends from the first failure on.
     const ChangedFlange* first = nullptr;
-    for (const auto& area : areas) {
-        if (area.failure && (first == nullptr || area.failedBend < first->failedBend)) {
-            first = &area;
+    for (const auto& [vertex, k] : flangeOf) {
+        const auto& area = areas[k];
+        if (area && area->failure && area->failedBend < reached
+            && (first == nullptr || area->failedBend < first->failedBend)) {
+            first = &*area;
         }
     }
     if (first != nullptr) {
         std::rethrow_exception(first->failure);
     }
-    if (reached < bends.size()) {
+    if (reached < count) {
         std::rethrow_exception(bends[reached].failure);
     }
+    nkcad::bendgraph::BendGraph changed(unfolded);
+    // By position: two bends between the same flanges each keep their own
+    // record. An edge names its record in its own graph.
+    std::size_t i = 0;
+    for (const auto& edge : changed.edges()) {
+        if (i == count) {
+            break;
+        }
+        changed[edge] = std::move(bends[i++].bend->bend);
+    }
     for (std::size_t k = 0; k < flanges.size(); ++k) {
-        changed[flanges[k].first].area = std::move(areas[k].area);
+        if (areas[k]) {
+            changed[flanges[k].vertex].area = std::move(areas[k]->area);
+        }
     }
     return changed;
 }
