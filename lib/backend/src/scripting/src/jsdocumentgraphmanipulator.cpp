@@ -1204,7 +1204,6 @@ void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepIn
 std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input)
 {
     const auto inputs = readScriptArgument<JsDocumentGraphManipulator, "add", 0>(referencer(), input);
-    HandlerSession session(*this, "addImpl");
 
     std::vector<AddEntry> entries(inputs.size());
     std::vector<std::size_t> stepInputs;
@@ -1221,15 +1220,20 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
             inputs[i].content);
     }
     const nkgeo::kit::StepReadControl stepControl = interruptibleStepRead(qjsEngine(this));
-    // The hooks' modules load while the files are read.
-    readStepInputs(inputs, stepInputs, stepControl, entries, [&session] {
-        if (GraphEditor* editor = session.editor()) {
+    // The editor starts, and the hooks' modules load, while the files are read.
+    std::optional<HandlerSession> session;
+    readStepInputs(inputs, stepInputs, stepControl, entries, [this, &session] {
+        session.emplace(*this, "addImpl");
+        if (GraphEditor* editor = session->editor()) {
             editor->prepareForAddedParts();
         }
     });
+    if (!session) {
+        session.emplace(*this, "addImpl");
+    }
 
     std::vector<AddResult> results;
-    GraphEditor* editor = session.editor();
+    GraphEditor* editor = session->editor();
     for (AddEntry& entry : entries) {
         if (std::holds_alternative<std::monostate>(entry.content)) {
             spdlog::error(
@@ -1273,7 +1277,7 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
             },
             Qt::DirectConnection);
     }
-    const bool success = session.wait();
+    const bool success = session->wait();
     if (!success) {
         spdlog::error("graphManipulator.add(): Undefined Error.");
         // What went in stays in the graph: the script learns of it, and of
