@@ -56,10 +56,53 @@ export function smallContourFactor(area: number, thickness: number): number {
     return 1;
 }
 
+// A contour with the factor its size gives its cutting time.
+interface ScaledContour {
+    polygon: kelo.Polygon;
+    factor: number;
+}
+
+// What of a piece's cutting time no gas changes: for each of its pieces the
+// travel between its holes and across its box and the contours with their
+// factors, and the time of the engravings.
+export interface LaserSheetCuttingGeometry {
+    pieces: { travel: number; diagonal: number; outer: ScaledContour; inners: ScaledContour[] }[];
+    engravingTime: number;
+}
+
+export function laserSheetCuttingGeometry(
+    twoDimRep: kelo.TwoDimRepresentation,
+    thickness: number,
+    engravings: Segment[],
+): LaserSheetCuttingGeometry {
+    const vMax = getSettingOrDefault("laserSheetCuttingVMax") * 1000 / 60;
+    const aMax = getSettingOrDefault("laserSheetCuttingAMax") * 1000;
+    const scaled = (polygon: kelo.Polygon): ScaledContour => ({
+        polygon,
+        factor: smallContourFactor(Math.abs(kelo.geo.util.volume(polygon)), thickness),
+    });
+    const pieces = kelo.cam.util.extractInnerOuterPolygons(twoDimRep).map((iop) => {
+        const outer = kelo.geo.util.outerPolygon(iop);
+        const inners = kelo.geo.util.innerPolygons(iop);
+        const centroids = inners.map((polygon) => kelo.geo.util.centroid(polygon));
+        const order = centroids.length === 0 ? [] : kelo.geo.util.tsp(centroids);
+        const travel = kelo.cam.laser.computePointsTime(order.map((index) => centroids[index]), vMax, aMax);
+        const box = kelo.geo.util.boundingBox2d(outer);
+        const diagonal = kelo.cam.laser.computePointsTime([box.lower, box.upper], vMax, aMax);
+        return { travel, diagonal, outer: scaled(outer), inners: inners.map(scaled) };
+    });
+    return { pieces, engravingTime: kelo.cam.laser.computeSegmentsTime(engravings, vMax, aMax) };
+}
+
 // Absent when the tables hold no cutting speed or pierce time for the
 // material, gas and thickness (both logged): the piece then has no time and
-// no price, while every other piece keeps its own.
-export function computeLaserSheetCuttingUnitTimePerPiece(params: LaserSheetCuttingCalcParams): number | undefined {
+// no price, while every other piece keeps its own. `geometry` gives the
+// piece's geometry where the caller keeps it for several gases.
+export function computeLaserSheetCuttingUnitTimePerPiece(
+    params: LaserSheetCuttingCalcParams,
+    geometry: () => LaserSheetCuttingGeometry = () =>
+        laserSheetCuttingGeometry(params.twoDimRep, params.thickness, params.engravings),
+): number | undefined {
     const speed = laserSheetCuttingSpeed(params.thickness, params.sheetCuttingMaterialId, params.laserSheetCuttingGasId);
     if (speed === undefined) {
         return undefined;
@@ -68,25 +111,16 @@ export function computeLaserSheetCuttingUnitTimePerPiece(params: LaserSheetCutti
     if (pierceTime === undefined) {
         return undefined;
     }
-    const vMax = getSettingOrDefault("laserSheetCuttingVMax") * 1000 / 60;
-    const aMax = getSettingOrDefault("laserSheetCuttingAMax") * 1000;
-    const contourTime = (polygon: kelo.Polygon) =>
-        smallContourFactor(Math.abs(kelo.geo.util.volume(polygon)), params.thickness)
-            * kelo.cam.laser.computeContourTime(polygon, speed, contourAcceleration)
+    const contourTime = (contour: ScaledContour) =>
+        contour.factor * kelo.cam.laser.computeContourTime(contour.polygon, speed, contourAcceleration)
         + pierceTime;
+    const shape = geometry();
     let total = 0;
-    for (const iop of kelo.cam.util.extractInnerOuterPolygons(params.twoDimRep)) {
-        const outer = kelo.geo.util.outerPolygon(iop);
-        const inners = kelo.geo.util.innerPolygons(iop);
-        const centroids = inners.map((polygon) => kelo.geo.util.centroid(polygon));
-        const order = centroids.length === 0 ? [] : kelo.geo.util.tsp(centroids);
-        const travel = kelo.cam.laser.computePointsTime(order.map((index) => centroids[index]), vMax, aMax);
-        const box = kelo.geo.util.boundingBox2d(outer);
-        const diagonal = kelo.cam.laser.computePointsTime([box.lower, box.upper], vMax, aMax);
-        total += travel + diagonal + contourTime(outer)
-            + inners.reduce((sum, polygon) => sum + contourTime(polygon), 0);
+    for (const piece of shape.pieces) {
+        total += piece.travel + piece.diagonal + contourTime(piece.outer)
+            + piece.inners.reduce((sum, contour) => sum + contourTime(contour), 0);
     }
-    return total + kelo.cam.laser.computeSegmentsTime(params.engravings, vMax, aMax);
+    return total + shape.engravingTime;
 }
 
 // Per second; absent when the tables hold no rate for the material and gas.

@@ -3,7 +3,12 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import { computeLaserSheetCuttingUnitTimePerPiece, laserSheetCuttingRatePerSecond } from "./calc_laser_sheet_cutting.js";
+import type { LaserSheetCuttingGeometry } from "./calc_laser_sheet_cutting.js";
+import {
+    computeLaserSheetCuttingUnitTimePerPiece,
+    laserSheetCuttingGeometry,
+    laserSheetCuttingRatePerSecond,
+} from "./calc_laser_sheet_cutting.js";
 import type {
     LaserSheetCuttingGasUniqueMembers,
     PackagingUniqueMembers,
@@ -95,14 +100,18 @@ function laserCuttingTimePerPiece(
     thickness: number,
     twoDimRep: kelo.TwoDimRepresentation,
     engravings: Segment[],
+    geometry: () => LaserSheetCuttingGeometry,
 ): number | undefined {
-    return computeLaserSheetCuttingUnitTimePerPiece({
-        twoDimRep,
-        thickness,
-        sheetCuttingMaterialId,
-        laserSheetCuttingGasId: gasId,
-        engravings,
-    });
+    return computeLaserSheetCuttingUnitTimePerPiece(
+        {
+            twoDimRep,
+            thickness,
+            sheetCuttingMaterialId,
+            laserSheetCuttingGasId: gasId,
+            engravings,
+        },
+        geometry,
+    );
 }
 
 // The machine rate of cutting the material with a gas, per second; absent
@@ -145,6 +154,14 @@ export function computeInitialCuttingGas(context: Readonly<InitialValueContext>)
     const multiplicity = context.multiplicity === undefined ? 1 : context.multiplicity;
     const twoDimRep = context.twoDimRep;
     const engravings = context.engravings === undefined ? [] : context.engravings;
+    // The piece's geometry is the same for every gas: read once.
+    let geometry: LaserSheetCuttingGeometry | undefined;
+    const pieceGeometry = () => {
+        if (geometry === undefined) {
+            geometry = laserSheetCuttingGeometry(twoDimRep, thickness, engravings);
+        }
+        return geometry;
+    };
     // What cutting all pieces with the gas costs; a gas without a rate costs
     // more than any gas with one.
     const price = (gasId: string) => {
@@ -152,7 +169,7 @@ export function computeInitialCuttingGas(context: Readonly<InitialValueContext>)
         if (rate === undefined) {
             return Number.MAX_VALUE;
         }
-        const time = laserCuttingTimePerPiece(gasId, cuttingMaterialId, thickness, twoDimRep, engravings);
+        const time = laserCuttingTimePerPiece(gasId, cuttingMaterialId, thickness, twoDimRep, engravings, pieceGeometry);
         return time === undefined ? Number.MAX_VALUE : (setupTime + multiplicity * time) * rate;
     };
     let chosen = valid[0];
