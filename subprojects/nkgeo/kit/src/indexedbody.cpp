@@ -931,6 +931,12 @@ bool isPlanarSurface(const IndexedBody& body, std::uint32_t face, double tol)
     });
 }
 
+bool isPlaneSurface(const IndexedBody& body, std::uint32_t face)
+{
+    return detail::guarded(
+        "face plane", false, [&] { return BRepAdaptor_Surface(faceAt(body, face), false).GetType() == GeomAbs_Plane; });
+}
+
 Box2d faceParameterBox(const IndexedBody& body, std::uint32_t face)
 {
     return detail::guarded("face parameter box", Box2d::empty(), [&] {

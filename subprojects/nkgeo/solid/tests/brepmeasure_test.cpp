@@ -1,6 +1,7 @@
 // Areas, closest points, surface recognition and intersections of real bodies,
 // and the results the shared data computes once.
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/bodyops.h>
 #include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,23 @@ TEST(BrepMeasure, DerivativesAndClosestPoints)
         EXPECT_NEAR(dist2(closestFacePoint(*box, top, k.query), k.nearest), 0.0, 1e-14) << k.query.x();
         const Vector3d m = faceNormalAtClosestPoint(*box, top, k.query);
         EXPECT_NEAR(std::abs(m.z()), 1.0, 1e-12);
+    }
+
+    // A plane's normal at the nearest point is its normal anywhere, on a
+    // placed box too, and whether the point is above the face or beside it.
+    kit::Body turned = kit::makeBox(Point3d(0, 0, 0), 2, 3, 4);
+    ASSERT_TRUE(kit::placeBody(turned, Point3d(1, -2, 3), Vector3d { 0.6, 0.8, 0 }, Vector3d { -0.48, 0.36, 0.8 }));
+    const auto placed = brepOf(std::move(turned));
+    for (std::uint32_t f = 0; f < placed->faceCount(); ++f) {
+        const Vector3d n = faceNormal(*placed, FaceDescriptor(f), 0.5, 0.5);
+        EXPECT_NEAR(dot(n, n), 1.0, 1e-12) << f;
+        for (const Point3d& q :
+            { Point3d(0, 0, 0), Point3d(9, -7, 2), facePoint(*placed, FaceDescriptor(f), 0.2, 0.9) }) {
+            const Vector3d m = faceNormalAtClosestPoint(*placed, FaceDescriptor(f), q);
+            EXPECT_EQ(m.x(), n.x()) << f;
+            EXPECT_EQ(m.y(), n.y()) << f;
+            EXPECT_EQ(m.z(), n.z()) << f;
+        }
     }
 
     const auto cylinder = brepOf(kit::makeCylinder(Point3d(0, 0, 0), 2, 5));

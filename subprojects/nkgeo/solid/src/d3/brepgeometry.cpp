@@ -212,6 +212,10 @@ Point3d closestFacePoint(const Brep& brep, FaceDescriptor f, const Point3d& p)
 
 Vector3d faceNormalAtClosestPoint(const Brep& brep, FaceDescriptor f, const Point3d& p)
 {
+    // A plane has one normal: no point of it need be searched for.
+    if (kit::isPlaneSurface(indexed(brep), f.value())) {
+        return kit::faceNormal(indexed(brep), f.value(), 0.0, 0.0);
+    }
     const auto at = kit::closestFaceParameter(indexed(brep), f.value(), p);
     return at ? kit::faceNormal(indexed(brep), f.value(), at->x(), at->y()) : Vector3d {};
 }

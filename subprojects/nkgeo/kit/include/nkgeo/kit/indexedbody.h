@@ -139,6 +139,9 @@ Vector3d directionIntoFace(const IndexedBody& body, std::uint32_t face, std::uin
 
 // Face queries (the surface's own normal, not the face orientation's).
 bool isPlanarSurface(const IndexedBody& body, std::uint32_t face, double tol);
+// The face's surface is a plane, not only planar within a tolerance: its
+// normal is the same at every parameter.
+bool isPlaneSurface(const IndexedBody& body, std::uint32_t face);
 // The face's parameter box ((u0, v0), (u1, v1)).
 Box2d faceParameterBox(const IndexedBody& body, std::uint32_t face);
 Point3d facePoint(const IndexedBody& body, std::uint32_t face, double u, double v);

@@ -64,8 +64,8 @@ Vector3d faceNormal(const Brep& brep, FaceUseDescriptor fu, double u, double v);
 // d/du and d/dv of the surface (its own parameters) at normalised (u, v).
 std::pair<Vector3d, Vector3d> faceDerivatives(const Brep& brep, FaceDescriptor f, double u, double v);
 // The nearest surface point within the face's parameter domain, and the surface
-// normal there; the undefined value (points) or the zero vector (normals) when
-// the search fails.
+// normal there (a plane's own, which needs no search); the undefined value
+// (points) or the zero vector (normals) when the search fails.
 Point3d closestFacePoint(const Brep& brep, FaceDescriptor f, const Point3d& p);
 Vector3d faceNormalAtClosestPoint(const Brep& brep, FaceDescriptor f, const Point3d& p);
 // A plane or a cylinder recognised from points sampled on the surface within
