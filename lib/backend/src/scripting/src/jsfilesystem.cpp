@@ -30,6 +30,11 @@ std::string utf8(const QString& text)
     return text.toStdString();
 }
 
+void logFileWritten(const QString& path)
+{
+    SPDLOG_INFO("{}", utf8(QCoreApplication::translate("kelo::backend::JsFileSystem", "file_written,%1").arg(path)));
+}
+
 } // namespace
 
 JsFileSystem::JsFileSystem(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
@@ -88,8 +93,19 @@ QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
 {
     static_assert(std::is_same_v<ScriptArgument<JsFileSystem, "writeFile", 1>, QByteArray>);
     return invoke("writeFile", [&] {
+        const QString target = readScriptArgument<JsFileSystem, "writeFile", 0>(path);
         const QByteArray bytes = detail::bytesFromQVariant(content);
-        return detail::toQVariant(writeFileImpl(readScriptArgument<JsFileSystem, "writeFile", 0>(path), bytes));
+        // A text or a byte array is the file's new content, an empty one
+        // included. Any other value that gives no bytes (undefined, null, an
+        // object, an array) is no content at all: the file is not opened, so
+        // an existing file keeps what it holds and a missing one stays missing.
+        const bool explicitContent
+            = content.userType() == QMetaType::QString || content.userType() == QMetaType::QByteArray;
+        if (bytes.isEmpty() && !explicitContent) {
+            logFileWritten(target);
+            return detail::toQVariant(true);
+        }
+        return detail::toQVariant(writeFileImpl(target, bytes));
     });
 }
 
@@ -228,7 +244,7 @@ bool JsFileSystem::writeFileImpl(const QString& path, const QByteArray& content)
             utf8(outcome.errorText.isEmpty() ? QStringLiteral("Unknown error") : outcome.errorText));
         return false;
     }
-    SPDLOG_INFO("{}", utf8(QCoreApplication::translate("kelo::backend::JsFileSystem", "file_written,%1").arg(path)));
+    logFileWritten(path);
     return true;
 }
 

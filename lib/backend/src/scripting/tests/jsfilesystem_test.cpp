@@ -107,7 +107,7 @@ TEST_F(JsFileSystemTest, WriteThenReadGivesTheBytesBack)
 
 TEST_F(JsFileSystemTest, EmptyContentTruncatesTheFile)
 {
-    for (const char* content : { "new ArrayBuffer(0)", "''", "undefined" }) {
+    for (const char* content : { "new ArrayBuffer(0)", "''" }) {
         put(path("old.txt"), "old content");
         EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("old.txt"), content)), QVariant(true))
             << content;
@@ -115,6 +115,28 @@ TEST_F(JsFileSystemTest, EmptyContentTruncatesTheFile)
     }
     EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, '')").arg(js("created.txt"))), QVariant(true));
     EXPECT_TRUE(QFileInfo(path("created.txt")).isFile());
+}
+
+// A value that is neither text nor bytes gives no content: the file is not
+// opened, so what it held is not lost, and a missing file is not created.
+TEST_F(JsFileSystemTest, ContentThatIsNoTextNorBytesLeavesTheFileAsItWas)
+{
+    for (const char* content : { "undefined", "null", "{ a: 1 }", "[1, 2]", "function () { return 1; }" }) {
+        put(path("kept.txt"), "9 bytes !");
+        LogCapture log;
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("kept.txt"), content)), QVariant(true))
+            << content;
+        EXPECT_EQ(contentOf(path("kept.txt")), QByteArray("9 bytes !")) << content;
+        EXPECT_EQ(log.messages(spdlog::level::info),
+            std::vector<std::string> { "file_written," + path("kept.txt").toStdString() })
+            << content;
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("absent.txt"), content)), QVariant(true))
+            << content;
+        EXPECT_FALSE(QFile::exists(path("absent.txt"))) << content;
+    }
+    // A number or a boolean has a text form, and is written as it.
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 12)").arg(js("number.txt"))), QVariant(true));
+    EXPECT_EQ(contentOf(path("number.txt")), QByteArray("12"));
 }
 
 TEST_F(JsFileSystemTest, AFailedWriteReportsFalseWithTwoLinesAndKeepsTheOldFile)
