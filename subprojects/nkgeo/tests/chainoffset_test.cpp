@@ -188,9 +188,10 @@ TEST(OffsetPath, WorkedExamples)
     EXPECT_TRUE(d2::offsetPath(sq, -6).empty());
 }
 
-// An open chain whose buffers enclose a hole: an offset at least as long as the
-// longest segment is refused on both sides alike.
-TEST(OffsetPath, LongOffsetOfAnOpenChainIsRefusedForBothSigns)
+// An open chain whose buffers enclose a hole: an offset to the right at least
+// as long as the longest segment is refused, while one as far to the left is
+// the contour on that side.
+TEST(OffsetPath, LongOffsetOfAnOpenChainIsRefusedOnlyToTheRight)
 {
     // Unit steps around a 20 x 20 square, open by a gap of 2 at (0, 0)-(2, 0).
     Path u;
@@ -206,7 +207,22 @@ TEST(OffsetPath, LongOffsetOfAnOpenChainIsRefusedForBothSigns)
     EXPECT_FALSE(d2::offsetPath(u, 0.5).empty());
     EXPECT_FALSE(d2::offsetPath(u, -0.5).empty());
     EXPECT_TRUE(d2::offsetPath(u, 1.5).empty());
-    EXPECT_TRUE(d2::offsetPath(u, -1.5).empty());
+    EXPECT_TRUE(d2::offsetPath(u, 1.0).empty());
+    // To the left (inside the square) the offset is the inner square's side
+    // from x = 1.5 round to x = 1.5, the gap's ends cut off.
+    for (const double x : { -1.0, -1.5 }) {
+        SCOPED_TRACE(x);
+        const Path inner = d2::offsetPath(u, x);
+        ASSERT_EQ(inner.size(), 4u);
+        for (const Segment& s : inner) {
+            EXPECT_TRUE(s.isLine());
+        }
+        expectAtDistance(inner, u, x);
+        EXPECT_NEAR(inner.front().from.y(), -x, 1e-6);
+        EXPECT_NEAR(inner.back().to.x(), -x, 1e-6);
+        EXPECT_NEAR(inner[1].from.x(), 20 + x, 1e-6);
+        EXPECT_NEAR(inner[2].from.y(), 20 + x, 1e-6);
+    }
 }
 
 TEST(OffsetPath, DistanceIsTheOffsetEverywhere)

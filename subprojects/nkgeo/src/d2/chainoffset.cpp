@@ -80,8 +80,9 @@ Path offsetOpen(const Path& p, double x, const InnerOuterPolygon& united)
         }
         const Segment& s = p[longest];
         const double l = s.length;
-        // Either side alike: the probe below cannot reach past a segment this short.
-        if (std::abs(x) >= l) {
+        // The signed distance: only an offset to the right this far is refused;
+        // to the left the probe below still finds the contour on that side.
+        if (x >= l) {
             return {};
         }
         const Point2d t = movePointAlongPath(s.from, p, l / 2, false, tolerance);
