@@ -90,11 +90,7 @@ bool segmentsIntersect(const Point2d& a0, const Point2d& a1, const Point2d& b0, 
 
 CoordinateSystem2d coordinateSystem(const Point2d& origin, const Vector2d& xAxis, const Vector2d& yAxis)
 {
-    const Vector2d y = (yAxis.x() == 0.0 && yAxis.y() == 0.0) ? Vector2d { -xAxis.y(), xAxis.x() } : yAxis;
-    CoordinateSystem2d cs;
-    cs.origin = origin.toVector();
-    cs.rotationMatrix.entries = { xAxis.x(), xAxis.y(), y.x(), y.y() };
-    return cs;
+    return CoordinateSystem2d(origin, xAxis, yAxis);
 }
 
 CoordinateSystem3d inverted(const CoordinateSystem3d& frame)

@@ -57,3 +57,32 @@ TEST(Elementary, CoordinateSystems)
     EXPECT_EQ(inv.rotationMatrix, (Matrix<double, 3, 3>::identity()));
     EXPECT_EQ(frame.inverted(), inv);
 }
+
+TEST(Elementary, TwoDimensionalFramesFromOriginAndAxes)
+{
+    struct Case {
+        Point2d origin;
+        Vector2d x, y;
+        Vector2d expectedY;
+    };
+    const Case cases[] = {
+        { Point2d(1, 1), Vector2d { 0, 2 }, Vector2d { 0, 0 }, Vector2d { -2, 0 } },
+        { Point2d(0, 0), Vector2d { 3, 4 }, Vector2d { 0, 0 }, Vector2d { -4, 3 } },
+        // Taken over as given: neither normalised nor made orthogonal.
+        { Point2d(-2, 5), Vector2d { 1, 0 }, Vector2d { 1, 3 }, Vector2d { 1, 3 } },
+        { Point2d(0, 0), Vector2d { 1, 0 }, Vector2d { 0, -1e-300 }, Vector2d { 0, -1e-300 } },
+    };
+    for (const Case& c : cases) {
+        const CoordinateSystem2d frame(c.origin, c.x, c.y);
+        EXPECT_EQ(frame.origin, c.origin.toVector());
+        EXPECT_EQ(apply(frame, Vector2d { 1, 0 }), c.x);
+        EXPECT_EQ(apply(frame, Vector2d { 0, 1 }), c.expectedY);
+        EXPECT_EQ(coordinateSystem(c.origin, c.x, c.y), frame);
+    }
+    // The other forms stay: the identity frame, and origin with a matrix.
+    EXPECT_EQ(CoordinateSystem2d {}.rotationMatrix, (Matrix<double, 2, 2>::identity()));
+    const CoordinateSystem2d moved { Vector2d { 1, 2 } };
+    EXPECT_EQ(moved.rotationMatrix, (Matrix<double, 2, 2>::identity()));
+    const CoordinateSystem2d turned { Vector2d { 1, 2 }, Matrix<double, 2, 2>(0.0, 1.0, -1.0, 0.0) };
+    EXPECT_EQ(apply(turned, Point2d(1, 0)), Point2d(1, 3));
+}
