@@ -4,9 +4,11 @@
 
 #include <nkgeo/kit/bodyops.h>
 
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -187,6 +189,69 @@ bool booleanOperation(Body& a, Body&& b, BooleanType type)
     const Body other = std::move(b);
     return detail::guarded("Boolean operation", false, [&] {
         const TopoDS_Shape result = detail::booleanShape(a, other, type);
+        if (result.IsNull()) {
+            return false;
+        }
+        a.impl().shape = detail::facesCompound(result);
+        return true;
+    });
+}
+
+namespace {
+
+// The general fuse of both shapes, or the split of the first by the second;
+// null when the kit fails.
+TopoDS_Shape runPieces(const TopoDS_Shape& shape, const TopoDS_Shape& other, MergeKind kind)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape);
+    TopTools_ListOfShape tools;
+    tools.Append(other);
+    detail::useProgramThreads();
+    if (kind == MergeKind::split) {
+        BRepAlgoAPI_Splitter splitter;
+        splitter.SetArguments(arguments);
+        splitter.SetTools(tools);
+        splitter.SetNonDestructive(true);
+        splitter.SetRunParallel(true);
+        splitter.Build();
+        return splitter.IsDone() && !splitter.HasErrors() ? splitter.Shape() : TopoDS_Shape {};
+    }
+    arguments.Append(other);
+    BRepAlgoAPI_BuilderAlgo fuse;
+    fuse.SetArguments(arguments);
+    fuse.SetNonDestructive(true);
+    fuse.SetRunParallel(true);
+    fuse.Build();
+    return fuse.IsDone() && !fuse.HasErrors() ? fuse.Shape() : TopoDS_Shape {};
+}
+
+} // namespace
+
+bool mergeBodies(Body& a, Body&& b, MergeKind kind)
+{
+    switch (kind) {
+    case MergeKind::unite:
+        return booleanOperation(a, std::move(b), BooleanType::unite);
+    case MergeKind::intersect:
+        return booleanOperation(a, std::move(b), BooleanType::intersect);
+    case MergeKind::subtract:
+        return booleanOperation(a, std::move(b), BooleanType::subtract);
+    case MergeKind::subtractFromOther: {
+        Body other = std::move(b);
+        if (!booleanOperation(other, Body(a), BooleanType::subtract)) {
+            return false;
+        }
+        a = std::move(other);
+        return true;
+    }
+    case MergeKind::fuseKeepingPieces:
+    case MergeKind::split:
+        break;
+    }
+    const Body other = std::move(b);
+    return detail::guarded("merge", false, [&] {
+        const TopoDS_Shape result = runPieces(a.impl().shape, other.impl().shape, kind);
         if (result.IsNull()) {
             return false;
         }

@@ -141,12 +141,45 @@ BodyBuilder BodyBuilder::sheet(const d2::InnerOuterPolygon& polygon, const Vecto
     return sheet(d2::createArea(polygon), vector, frame);
 }
 
+namespace {
+
+// The kit's merge codes: 1 union, 2 intersection, 3 the target less the tool,
+// 4 the general fuse (the fourth kind, which keeps the other body where one of
+// them is empty, as a union would), 6 the tool less the target and 0 the split
+// of the target by the tool.
+kit::MergeKind mergeKindOfCode(int code)
+{
+    switch (code) {
+    case 0:
+        return kit::MergeKind::split;
+    case 1:
+        return kit::MergeKind::unite;
+    case 2:
+        return kit::MergeKind::intersect;
+    case 3:
+        return kit::MergeKind::subtract;
+    case 4:
+        return kit::MergeKind::fuseKeepingPieces;
+    default:
+        return kit::MergeKind::subtractFromOther;
+    }
+}
+
+} // namespace
+
+int BodyBuilder::mergeCode(int index)
+{
+    static constexpr int codes[] = { 1, 2, 3, 4, 0, 6, 4, 2 };
+    if (index < 0 || index > 7) {
+        throw NKexception("Body builder: merge operation " + std::to_string(index) + " is not one of 0 to 7");
+    }
+    return codes[index];
+}
+
 void BodyBuilder::merge(int index, BodyBuilder& target, BodyBuilder& tool)
 {
-    if (index != 2) {
-        throw NKexception("Body builder: merge operation " + std::to_string(index) + " is not supported");
-    }
-    if (!kit::booleanOperation(*target.m_body, kit::Body(*tool.m_body), kit::BooleanType::subtract)) {
+    const kit::MergeKind kind = mergeKindOfCode(mergeCode(index));
+    if (!kit::mergeBodies(*target.m_body, kit::Body(*tool.m_body), kind)) {
         spdlog::error("Body builder: the Boolean merge failed; the body is emptied");
         *target.m_body = kit::Body(1e-4);
     }

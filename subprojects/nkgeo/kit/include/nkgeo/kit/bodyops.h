@@ -33,6 +33,14 @@ enum class BooleanType { unite, intersect, subtract };
 // a becomes a op b; b is consumed. False (a unchanged) when the kit fails. Faces
 // of one connected planar region are merged into one face again.
 bool booleanOperation(Body& a, Body&& b, BooleanType type);
+// The merges of two bodies: the three Booleans, the difference the other way
+// round (b less a), the general fuse (every piece of both, split where they
+// meet) and the split (a's pieces, split where b meets them).
+enum class MergeKind { unite, intersect, subtract, subtractFromOther, fuseKeepingPieces, split };
+// a becomes the merge of a and b; b is consumed. False (a unchanged) when the
+// kit fails. The Booleans merge faces as booleanOperation does; the general
+// fuse and the split keep their pieces' faces apart.
+bool mergeBodies(Body& a, Body&& b, MergeKind kind);
 // a becomes the union of a and all others, in one operation; the others are
 // consumed. False (a unchanged) when the kit fails. Faces merged as above.
 bool uniteAll(Body& a, std::vector<Body>&& others);

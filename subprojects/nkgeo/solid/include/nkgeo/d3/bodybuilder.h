@@ -50,9 +50,13 @@ public:
     void addCone(double height, double baseRadius, double topRadius, const BuilderFrame& frame);
     void addCone(double height, double radius, const BuilderFrame& frame);
 
-    // Index 2 subtracts the tool from the target; other indices throw
-    // NKexception. A failing merge empties the target and logs an error.
+    // Merges the tool into the target by the kit operation of the index (0 to
+    // 7: codes 1 2 3 4 0 6 4 2; index 2 subtracts the tool from the target);
+    // other indices throw NKexception. The tool keeps its body. A failing merge
+    // empties the target and logs an error.
     static void merge(int index, BodyBuilder& target, BodyBuilder& tool);
+    // The kit merge code of an index 0 to 7; NKexception for any other.
+    static int mergeCode(int index);
     // Leaves the builder empty.
     static std::shared_ptr<Brep> toBrep(BodyBuilder& builder);
 
