@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <cstddef>
 #include <latch>
 
 namespace nkqtbase::detail {
@@ -28,6 +29,29 @@ private:
 };
 
 } // namespace
+
+// The layout of moc's string table: each entry's header holds the offset from
+// itself to its characters.
+const ObjectThreadMetaStrings objectThreadMetaStrings = {
+    { Q_STATIC_BYTE_ARRAY_DATA_HEADER_INITIALIZER_WITH_OFFSET(
+        sizeof(ObjectThreadMetaStrings::className) - 1, qptrdiff(offsetof(ObjectThreadMetaStrings, className))) },
+    "nkqtbase::ObjectThread<ThreadObject>",
+};
+
+const uint objectThreadMetaData[15] = {
+    8, // revision (moc of Qt 5.15)
+    0, // class name: string 0
+    0, 0, // class infos
+    0, 0, // methods
+    0, 0, // properties
+    0, 0, // enums and sets
+    0, 0, // constructors
+    0, // flags
+    0, // signals
+    0, // end
+};
+
+void objectThreadStaticMetacall(QObject*, QMetaObject::Call, int, void**) { }
 
 ObjectThreadBase::ObjectThreadBase(bool threaded, QObject* parent, ThreadStackSize stackSize)
     : QObject(parent)

@@ -2,6 +2,7 @@
 
 #include <nkqtbase/objectthread.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QThread>
 
@@ -37,6 +38,12 @@ public:
 
 private:
     Trace* m_trace;
+};
+
+// Another object type, to tell two instantiations apart.
+class OtherWorker : public QObject {
+public:
+    explicit OtherWorker(int) { }
 };
 
 // Posts a call to the object and waits until it has run; gives the thread it ran in.
@@ -148,6 +155,48 @@ TEST(ObjectThread, APreparedObjectIsTakenOverWithWhatItsCreatorSet)
         }
         EXPECT_EQ(trace.destroyedIn.load(), objectThreadId);
     }
+}
+
+// Every instantiation answers the one class name, inherits QObject directly,
+// and casts only to its own type; queued calls still reach the object.
+TEST(ObjectThread, EveryInstanceHasTheMetaObjectOfTheClassTemplate)
+{
+    Trace trace;
+    const ObjectThread<Worker> first(false, nullptr, false, &trace, std::make_unique<int>(0));
+    const ObjectThread<OtherWorker> second(true, nullptr, 2);
+    for (const QObject* owner : { static_cast<const QObject*>(&first), static_cast<const QObject*>(&second) }) {
+        const QMetaObject* meta = owner->metaObject();
+        EXPECT_STREQ(meta->className(), "nkqtbase::ObjectThread<ThreadObject>");
+        EXPECT_EQ(meta->superClass(), &QObject::staticMetaObject);
+        EXPECT_EQ(meta->methodCount(), QObject::staticMetaObject.methodCount());
+        EXPECT_EQ(meta->propertyCount(), QObject::staticMetaObject.propertyCount());
+        EXPECT_TRUE(owner->inherits("nkqtbase::ObjectThread<ThreadObject>"));
+        EXPECT_TRUE(owner->inherits("QObject"));
+        EXPECT_FALSE(owner->inherits("nkqtbase::detail::ObjectThreadBase"));
+        auto* mutableOwner = const_cast<QObject*>(owner);
+        EXPECT_EQ(mutableOwner->qt_metacast("nkqtbase::ObjectThread<ThreadObject>"), mutableOwner);
+        EXPECT_EQ(mutableOwner->qt_metacast("QObject"), mutableOwner);
+        EXPECT_EQ(mutableOwner->qt_metacast("Worker"), nullptr);
+    }
+    EXPECT_NE(&ObjectThread<Worker>::staticMetaObject, &ObjectThread<OtherWorker>::staticMetaObject);
+    QObject* asObject = const_cast<ObjectThread<OtherWorker>*>(&second);
+    EXPECT_EQ(qobject_cast<ObjectThread<OtherWorker>*>(asObject), &second);
+    EXPECT_EQ(qobject_cast<ObjectThread<Worker>*>(asObject), nullptr);
+    // Signals and queued calls through the meta-object still arrive.
+    bool destroyedSeen = false;
+    {
+        auto owner = std::make_unique<ObjectThread<OtherWorker>>(true, nullptr, 3);
+        QObject::connect(owner.get(), &QObject::destroyed, [&destroyedSeen] { destroyedSeen = true; });
+        EXPECT_NE(runQueued(owner->object()), std::this_thread::get_id());
+        std::atomic<bool> ran = false;
+        ASSERT_TRUE(QMetaObject::invokeMethod(
+            owner.get(), [&ran] { ran = true; }, Qt::QueuedConnection));
+        EXPECT_TRUE(waitUntil([&ran] {
+            QCoreApplication::processEvents();
+            return ran.load();
+        }));
+    }
+    EXPECT_TRUE(destroyedSeen);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // A QObject with a thread and an event loop of its own, or, in single-thread
 // mode, the same object kept in the creating thread.
 
+#include <QByteArray>
 #include <QObject>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -18,11 +20,9 @@ struct ThreadStackSize {
 
 namespace detail {
 
-// The part of ObjectThread that does not depend on the object's type: moc
-// cannot process class templates, so the QObject lives here.
+// The part of ObjectThread that does not depend on the object's type. It has
+// no meta-object of its own: each ObjectThread carries one (below).
 class ObjectThreadBase : public QObject {
-    Q_OBJECT
-
 public:
     ~ObjectThreadBase() override;
 
@@ -36,6 +36,19 @@ protected:
 private:
     QThread* m_thread = nullptr;
 };
+
+// The meta-object tables of every ObjectThread, in the form moc writes them:
+// one class name for every object type, no signals, slots or properties. moc
+// reads no class templates, so they are written here by hand; each
+// instantiation still has a QMetaObject of its own, so that casts tell the
+// object types apart.
+struct ObjectThreadMetaStrings {
+    QByteArrayData data[1];
+    char className[37];
+};
+extern const ObjectThreadMetaStrings objectThreadMetaStrings;
+extern const uint objectThreadMetaData[15];
+void objectThreadStaticMetacall(QObject* object, QMetaObject::Call call, int id, void** arguments);
 
 } // namespace detail
 
@@ -77,8 +90,38 @@ public:
 
     ThreadObject* object() const noexcept { return m_object; }
 
+    static const QMetaObject staticMetaObject;
+    const QMetaObject* metaObject() const override
+    {
+        return QObject::d_ptr->metaObject ? QObject::d_ptr->dynamicMetaObject() : &staticMetaObject;
+    }
+    void* qt_metacast(const char* className) override
+    {
+        if (className == nullptr) {
+            return nullptr;
+        }
+        if (std::strcmp(className, detail::objectThreadMetaStrings.className) == 0) {
+            return static_cast<void*>(this);
+        }
+        return QObject::qt_metacast(className);
+    }
+    int qt_metacall(QMetaObject::Call call, int id, void** arguments) override
+    {
+        return QObject::qt_metacall(call, id, arguments);
+    }
+
 private:
     ThreadObject* m_object;
 };
+
+template <class ThreadObject>
+const QMetaObject ObjectThread<ThreadObject>::staticMetaObject = { {
+    QMetaObject::SuperData::link<QObject::staticMetaObject>(),
+    detail::objectThreadMetaStrings.data,
+    detail::objectThreadMetaData,
+    detail::objectThreadStaticMetacall,
+    nullptr,
+    nullptr,
+} };
 
 } // namespace nkqtbase
