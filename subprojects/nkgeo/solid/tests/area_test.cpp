@@ -481,11 +481,37 @@ TEST(Area, SubtractAllIsTheCutsInTurn)
     EXPECT_NEAR(subtractAll(square(0, 0, 4, 3), { square(-1, -1, 2, 4), square(2, -1, 5, 4) }).area(), 0.0, 1e-12);
 }
 
+// The fourth kind keeps every piece of both operands, split where they meet:
+// the overlap is a face of its own between what is left of each.
+TEST(Area, TheFourthBooleanKindKeepsEveryPieceOfBoth)
+{
+    Area a = square(0, 0, 1, 1);
+    Area b = square(0.5, 0, 1.5, 1);
+    a.booleanOperation(std::move(b), 3, 1);
+    EXPECT_FALSE(b.body());
+    EXPECT_NEAR(a.area(), 1.5, 1e-9);
+    const auto pieces = splitIntoFaceAreas(a);
+    ASSERT_EQ(pieces.size(), 3u);
+    std::vector<double> areas;
+    for (const Area& piece : pieces) {
+        areas.push_back(piece.area());
+    }
+    std::sort(areas.begin(), areas.end());
+    for (const double area : areas) {
+        EXPECT_NEAR(area, 0.5, 1e-9);
+    }
+    // Apart, both stay whole.
+    Area c = square(0, 0, 1, 1);
+    c.booleanOperation(square(3, 0, 4, 2), 3, 1);
+    EXPECT_NEAR(c.area(), 3.0, 1e-9);
+    EXPECT_EQ(splitIntoFaceAreas(c).size(), 2u);
+}
+
 TEST(Area, UnsupportedBooleanTypeFailsLoudly)
 {
     Area a = square(0, 0, 1, 1);
     try {
-        a.booleanOperation(square(0.5, 0, 1.5, 1), 3, 1);
+        a.booleanOperation(square(0.5, 0, 1.5, 1), 4, 1);
         FAIL();
     } catch (const NKexception& e) {
         EXPECT_EQ(e.what(), "Boolean operation result != IW_SUCCESS");

@@ -1,4 +1,5 @@
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/bodyops.h>
 #include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
@@ -122,4 +123,70 @@ TEST(BrepGeometry, Collinearity)
     EXPECT_TRUE(areCollinear(Point3d(0, 0, 0), Point3d(0, 0, 0), Point3d(5, 1, 0), 1e-4));
     const Point3d p = projectPointOntoLine(Point3d(2, 3, 0), Point3d(0, 0, 0), Point3d(4, 0, 0));
     EXPECT_EQ(p, Point3d(2, 0, 0));
+}
+
+namespace {
+
+// The face of the body whose middle lies on the plane z = height with a
+// normal along z.
+FaceDescriptor horizontalFaceAt(const Brep& brep, double height)
+{
+    for (std::uint32_t f = 0; f < brep.faceCount(); ++f) {
+        const FaceDescriptor face(f);
+        const Vector3d n = faceNormal(brep, face, 0.5, 0.5);
+        if (std::abs(std::abs(n.z()) - 1.0) < 1e-9 && std::abs(facePoint(brep, face, 0.5, 0.5).z() - height) < 1e-9) {
+            return face;
+        }
+    }
+    ADD_FAILURE() << "no face at z = " << height;
+    return FaceDescriptor(0);
+}
+
+} // namespace
+
+// A plate's top face moved up onto the bottom face of a second plate above it:
+// they overlap as one rectangle (four edges) wherever the plates' outlines
+// overlap with some area, and not where they are apart or touch only along an
+// edge or at a corner; a hole in the overlap gives it more edges.
+TEST(BrepGeometry, OverlapsAfterOffset)
+{
+    struct Case {
+        double x, y, width, depth;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        { 2, 3, 10, 10, true }, { -5, -5, 10, 10, true }, { 0, 0, 10, 10, true },
+        { 2, 2, 4, 4, true }, // inside the lower plate's face
+        { -2, -2, 14, 14, true }, // covering it
+        { 9, -3, 5, 20, true }, // a strip across one side
+        { 20, 0, 10, 10, false }, { 10, 0, 10, 10, false }, // touching along an edge
+        { 10, 10, 5, 5, false }, // touching at a corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " (" << c.width << " x " << c.depth << ")");
+        const auto pair = brepOf(kit::makeCompound(
+            { kit::makeBox(Point3d(0, 0, 0), 10, 10, 1), kit::makeBox(Point3d(c.x, c.y, 3), c.width, c.depth, 1) }));
+        const FaceDescriptor top = horizontalFaceAt(*pair, 1), bottom = horizontalFaceAt(*pair, 3);
+        EXPECT_EQ(overlapsAfterOffset(*pair, top, bottom), c.overlaps);
+        EXPECT_EQ(overlapsAfterOffset(*pair, bottom, top), c.overlaps);
+    }
+    // A hole in the lower plate under the upper one: the common part is a
+    // rectangle with a hole, bounded by more than four edges.
+    kit::Body holed = kit::makeBox(Point3d(0, 0, 0), 10, 10, 1);
+    ASSERT_TRUE(kit::booleanOperation(holed, kit::makeCylinder(Point3d(5, 5, -1), 1, 3), kit::BooleanType::subtract));
+    const auto withHole = brepOf(kit::makeCompound({ holed, kit::makeBox(Point3d(2, 2, 3), 6, 6, 1) }));
+    EXPECT_FALSE(overlapsAfterOffset(*withHole, horizontalFaceAt(*withHole, 1), horizontalFaceAt(*withHole, 3)));
+    // A face without an offset here (a cylinder's wall): whether the faces
+    // meet at all decides.
+    const auto cylinder = brepOf(
+        kit::makeCompound({ kit::makeCylinder(Point3d(0, 0, 0), 1, 2), kit::makeBox(Point3d(5, 5, 5), 1, 1, 1) }));
+    std::vector<FaceDescriptor> walls;
+    for (std::uint32_t f = 0; f < cylinder->faceCount(); ++f) {
+        if (!isPlanar(*cylinder, FaceDescriptor(f))) {
+            walls.push_back(FaceDescriptor(f));
+        }
+    }
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_TRUE(overlapsAfterOffset(*cylinder, walls[0], horizontalFaceAt(*cylinder, 2)));
+    EXPECT_FALSE(overlapsAfterOffset(*cylinder, walls[0], horizontalFaceAt(*cylinder, 6)));
 }

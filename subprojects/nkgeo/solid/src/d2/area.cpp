@@ -174,6 +174,9 @@ void Area::booleanOperation(Area&& other, unsigned type, int mode)
         const kit::BooleanType kinds[]
             = { kit::BooleanType::unite, kit::BooleanType::intersect, kit::BooleanType::subtract };
         success = kit::booleanOperation(*m_region->brep, std::move(taken), kinds[type]);
+    } else if (type == 3) {
+        // The kit's fourth kind: every piece of both, split where they meet.
+        success = kit::mergeBodies(*m_region->brep, std::move(taken), kit::MergeKind::fuseKeepingPieces);
     }
     if (!success) {
         m_region.reset();

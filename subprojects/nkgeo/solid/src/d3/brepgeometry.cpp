@@ -1,6 +1,8 @@
 #include <nkgeo/d3/bodycomparison.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/edgecurve.h>
+#include <nkgeo/d3/facequeries.h>
+#include <nkgeo/kit/faceoverlap.h>
 
 #include <cmath>
 #include <future>
@@ -303,6 +305,18 @@ IntersectionPoints intersectFaces(const Brep& brep, FaceDescriptor i, FaceDescri
 {
     const auto found = kit::intersectFaces(indexed(brep), i.value(), indexed(brep), j.value(), 1e-6);
     return found ? IntersectionPoints { found->first, found->second, 1 } : IntersectionPoints {};
+}
+
+bool overlapsAfterOffset(const Brep& brep, FaceDescriptor i, FaceDescriptor j)
+{
+    const double dist = distanceBetweenParallelFaces(nullptr, brep, i, nullptr, brep, j);
+    const Vector3d n = faceNormal(brep, i, 0.5, 0.5);
+    const double length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
+    const Vector3d offset = length > 0.0 ? (dist / length) * n : Vector3d {};
+    if (const auto edges = kit::commonEdgeCountAfterOffset(indexed(brep), i.value(), j.value(), offset)) {
+        return *edges == 4;
+    }
+    return intersectFaces(brep, i, j).found != 0;
 }
 
 Point3d closestEdgePoint(const Brep& brep, EdgeDescriptor e, const Point3d& p)

@@ -73,6 +73,11 @@ Vector3d faceNormalAtClosestPoint(const Brep& brep, FaceDescriptor f, const Poin
 SurfaceShape surfaceShape(const Brep& brep, FaceDescriptor f, double d);
 // A point where the two faces meet, on each of them.
 IntersectionPoints intersectFaces(const Brep& brep, FaceDescriptor i, FaceDescriptor j);
+// Whether face i, offset by the distance between the two parallel faces onto
+// face j's plane, covers face j in one piece bounded by exactly four edges
+// (two overlapping rectangles, say). Where face i's surface has no offset,
+// whether the two faces meet at all.
+bool overlapsAfterOffset(const Brep& brep, FaceDescriptor i, FaceDescriptor j);
 // In normalised coordinates: the domain and the kit's face box are one here, so ((0, 0), (1, 1)).
 Box2d faceParameterBox(const Brep& brep, FaceDescriptor f);
 // False for a face that is not planar; points on the plane are in front of both sides.
