@@ -115,6 +115,13 @@ TEST(TableCommitTest, AStoredTableThatDoesNotDecodeFailsTheRun)
                 value[value.size() / 2] = static_cast<char>(value[value.size() / 2] ^ 0x01);
                 return value;
             } },
+        // Zeros over the end, where the checksum stands, as a crash leaves
+        // them: read without the checksum, as no rows or as other rows.
+        { "zeroed whole", [](QByteArray value) { return QByteArray(value.size(), '\0'); } },
+        { "the last 9 bytes zeroed",
+            [](QByteArray value) { return value.left(value.size() - 9) + QByteArray(9, '\0'); } },
+        { "the last 64 bytes zeroed",
+            [](QByteArray value) { return value.left(value.size() - 64) + QByteArray(64, '\0'); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

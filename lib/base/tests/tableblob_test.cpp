@@ -35,8 +35,10 @@ TEST(TableBlob, OneTableReadsWholeOrNotAtAll)
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), 2U);
     EXPECT_EQ((*read)[1].value, QStringLiteral("d"));
-    // Trailing bytes are not looked at; a missing row fails the whole table.
-    EXPECT_EQ(kelo::tableFromBlob<Type::setting>(two + QByteArray("garbage"))->size(), 2U);
+    // The last row ends the blob: bytes after it, like a missing row, fail
+    // the whole table.
+    EXPECT_FALSE(kelo::tableFromBlob<Type::setting>(two + QByteArray("garbage")).has_value());
+    EXPECT_FALSE(kelo::tableFromBlob<Type::setting>(two + QByteArray(1, '\0')).has_value());
     EXPECT_FALSE(kelo::tableFromBlob<Type::setting>(two.left(two.size() - 1)).has_value());
     EXPECT_FALSE(kelo::tableFromBlob<Type::setting>(
         Bytes().u64(std::numeric_limits<std::uint64_t>::max()).u32(0).text("a").text("b"))

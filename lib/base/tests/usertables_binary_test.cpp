@@ -4,6 +4,7 @@
 #include "data/usertables/blobchecksum.h"
 #include "usertables_fixtures.h"
 
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
 #include <kelo/base/data/usertables/serializedtables.h>
 #include <kelo/base/data/usertables/tableblob.h>
 #include <kelo/base/data/usertables/tablekeys.h>
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -366,8 +370,7 @@ TEST(UserTableBinary, AContentOfANewerVersionIsRefused)
 
 // The store keeps a table as its blob and a checksum of it: the blob's bytes
 // are unchanged before the checksum, every type reads back, and no single
-// flipped byte of the stored form reads as other rows. A flip in the mark
-// leaves a blob without a checksum, whose rows are still the stored ones.
+// flipped byte of the stored form reads, the mark's own bytes included.
 // Blobs stored without a checksum read as before.
 TEST(UserTableBinary, TheStoredFormRefusesEveryDamagedByte)
 {
@@ -389,17 +392,14 @@ TEST(UserTableBinary, TheStoredFormRefusesEveryDamagedByte)
                 note("a form of " + std::to_string(form.size()) + " bytes does not read back");
             }
         }
-        const int markStart = plain.size();
         for (int at = 0; at < stored.size(); ++at) {
             for (const char flip : { '\x01', '\x80', '\xff' }) {
                 QByteArray damaged = stored;
                 damaged[at] = static_cast<char>(damaged[at] ^ flip);
                 const auto back = kelo::anyTableFromBlob(N, damaged);
-                const bool inMark = at >= markStart && at < markStart + 4;
-                if (inMark ? !back || !tableDifferences(*back, tableOf<N>(rows)).empty() : back.has_value()) {
+                if (back.has_value()) {
                     note("byte " + std::to_string(at) + " of " + std::to_string(stored.size()) + " flipped by "
-                        + std::to_string(static_cast<unsigned char>(flip)) + " reads as "
-                        + (back ? "rows" : "nothing"));
+                        + std::to_string(static_cast<unsigned char>(flip)) + " reads");
                 }
             }
         }
@@ -419,6 +419,81 @@ TEST(UserTableBinary, TheStoredFormRefusesEveryDamagedByte)
         for (const QByteArray& bytes : refused) {
             if (kelo::tableFromBlob<N>(bytes)) {
                 note("a damaged stored form of " + std::to_string(bytes.size()) + " bytes was read");
+            }
+        }
+    });
+    EXPECT_EQ(faults, "");
+}
+
+// Zeroed tails and pages and cut ends, the damage a crash leaves, on the
+// stored form of every built-in table and of sample rows of every type: each
+// is refused, never read as no rows or as other rows. Only the blob cut
+// exactly before its checksum is whole, the form stored before the checksum,
+// and reads as the stored rows; so do the intact forms with and without it.
+TEST(UserTableBinary, ZeroedAndCutStoredFormsAreRefused)
+{
+    using Damage = std::function<QByteArray(const QByteArray&)>;
+    // `length` zeros from the byte that `from` picks for the blob's size, as
+    // far as the blob reaches.
+    const auto zeroed = [](int (*from)(int size), int length) {
+        return [from, length](const QByteArray& bytes) {
+            QByteArray damaged = bytes;
+            const int start = std::clamp(from(bytes.size()), 0, bytes.size());
+            std::fill_n(damaged.begin() + start, std::min(length, bytes.size() - start), '\0');
+            return damaged;
+        };
+    };
+    std::vector<std::pair<std::string, Damage>> damages = {
+        { "zeroed whole", zeroed([](int) { return 0; }, std::numeric_limits<int>::max()) },
+        { "a 4 KiB page at the middle zeroed", zeroed([](int size) { return size / 2 / 4096 * 4096; }, 4096) },
+        { "a 512-byte sector at the middle zeroed", zeroed([](int size) { return size / 2 / 512 * 512; }, 512) },
+        { "the second half zeroed", zeroed([](int size) { return size / 2; }, std::numeric_limits<int>::max()) },
+        { "cut to half", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); } },
+    };
+    std::vector<int> tails;
+    for (int k = 1; k <= 64; ++k) {
+        tails.push_back(k);
+    }
+    for (const int k : { 65, 100, 128, 255, 512, 1000, 4096, 10000 }) {
+        tails.push_back(k);
+    }
+    for (const int k : tails) {
+        const std::string last = "the last " + std::to_string(k) + " bytes";
+        damages.emplace_back(last + " zeroed", [k](const QByteArray& bytes) {
+            QByteArray damaged = bytes;
+            std::fill(damaged.begin() + std::max(0, bytes.size() - k), damaged.end(), '\0');
+            return damaged;
+        });
+        damages.emplace_back(
+            last + " cut", [k](const QByteArray& bytes) { return bytes.left(std::max(0, bytes.size() - k)); });
+    }
+
+    std::string faults;
+    forEachType([&]<Type N>() {
+        const std::pair<const char*, AnyTable> tables[]
+            = { { "built-in", kelo::defaultTable(N) }, { "sample", tableOf<N>(sampleRows<N>(3)) } };
+        for (const auto& [source, table] : tables) {
+            const std::string what = std::string(typeName(N)) + " (" + source + "): ";
+            const QByteArray plain = kelo::anyTableToBlob(table);
+            const QByteArray stored = kelo::anyTableToStoredBlob(table);
+            for (const QByteArray& intact : { plain, stored }) {
+                const auto back = kelo::anyTableFromBlob(N, intact);
+                if (!back || !tableDifferences(*back, table).empty()) {
+                    faults += what + "the intact form of " + std::to_string(intact.size()) + " bytes does not read\n";
+                }
+            }
+            std::string read;
+            for (const auto& [name, damage] : damages) {
+                const QByteArray damaged = damage(stored);
+                // Zeros where zeros were leave the stored form as it was.
+                const bool whole = damaged == stored || damaged == plain;
+                const auto back = kelo::anyTableFromBlob(N, damaged);
+                if (whole ? !back || !tableDifferences(*back, table).empty() : back.has_value()) {
+                    read += (read.empty() ? "" : ", ") + name;
+                }
+            }
+            if (!read.empty()) {
+                faults += what + "read wrongly: " + read + "\n";
             }
         }
     });

@@ -2,7 +2,9 @@
 // The checksum that ends the stored form of a table blob: a mark of four
 // bytes, the last of them the number of the checksum's form, then the CRC-32
 // of every byte before the mark, little-endian. Blobs stored before the
-// checksum end with their last row and are read without it.
+// checksum end with their last row and are read without it; that they end
+// there, exactly, is what tells them from a stored form whose mark was
+// damaged.
 
 #include <QByteArray>
 

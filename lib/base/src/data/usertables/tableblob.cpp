@@ -77,8 +77,11 @@ template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFrom
         }
         Input archive(blob.constData(), *size);
         auto rows = readTable<T>(archive);
-        // The checksum covers the rows and nothing else.
-        if (detail::endsInBlobChecksum(blob) && archive.remaining() != 0) {
+        // The checksum covers the rows and nothing else, and a blob written
+        // before the checksum ended with its last row. Bytes left over are
+        // damage: a checksum whose mark was zeroed or cut, or rows that read
+        // shorter where zeros took the place of their sizes.
+        if (archive.remaining() != 0) {
             return std::nullopt;
         }
         return rows;

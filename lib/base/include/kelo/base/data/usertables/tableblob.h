@@ -18,9 +18,10 @@ template <rowapi::Type T> QByteArray tableToBlob(const nkstd::vector<rowapi::Row
 // The rows, or nothing when the bytes are no table of the type. Rows of an
 // older class version are read in that version's layout; rows of a newer one
 // are refused. A blob in its stored form (anyTableToStoredBlob) is read only
-// when its checksum matches and nothing lies between the last row and it; in
-// a blob without a checksum, bytes after the last row are ignored. Never
-// throws, never logs.
+// when its checksum matches and nothing lies between the last row and it; a
+// blob without a checksum only when its last row ends it. So a stored form
+// whose mark was damaged, zeroed or cut off in part is refused, not read
+// without its checksum. Never throws, never logs.
 template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept;
 
 // The blob given as standard base64 text; characters outside the alphabet are
