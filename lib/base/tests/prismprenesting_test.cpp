@@ -240,6 +240,33 @@ TEST(PrismPreNesting, StacksStandEveryCopyUprightOnTheFloor)
     EXPECT_EQ(copies, 5u);
 }
 
+// A stack is one load of the container: the 2D nesting of the profiles puts
+// no more mass on a stack than the bin takes, and the copies it leaves go
+// onto further stacks.
+TEST(PrismPreNesting, NoStackIsHeavierThanTheBinTakes)
+{
+    struct Case {
+        double maxWeight;
+        std::size_t mostPerStack;
+    };
+    const Case cases[] = { { 25., 2 }, { 30., 3 }, { 9.5, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxWeight);
+        const auto bin = binOf(300, 200, 100, c.maxWeight);
+        const auto stacks = preNestPrisms({ prism(rectangleProfile(20, 30), 80, 6, 10.) }, bin, 0);
+        std::size_t copies = 0;
+        std::size_t most = 0;
+        for (const auto& stack : stacks) {
+            EXPECT_LE(stack.mass, bin.maxWeight);
+            EXPECT_NEAR(stack.mass, 10. * static_cast<double>(stack.placements.size()), 1e-9);
+            copies += stack.placements.size() * static_cast<std::size_t>(stack.count);
+            most = std::max(most, stack.placements.size());
+        }
+        EXPECT_EQ(most, c.mostPerStack);
+        EXPECT_EQ(copies, c.mostPerStack > 0 ? 6u : 0u);
+    }
+}
+
 // L profiles interlock in 2D where their boxes cannot: four L prisms of
 // 80 x 80 x 50 take a container each when packed as boxes into 100 x 100 x 60,
 // fewer as stacks; the packing keeps the stacks, and every copy is placed.

@@ -436,6 +436,9 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
     placed.clear();
     placed.reserve(n);
     double freeArea = problem.boundaryArea;
+    // What the boundary still takes of the parts' masses: its limit less the
+    // mass of every instance placed.
+    double massBudget = problem.maxWeight;
     std::int64_t extentX = problem.boundary.minX;
     std::int64_t extentY = problem.boundary.minY;
     // Per part: the integer areas of the variants used and the instances placed.
@@ -446,7 +449,8 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
     }
     std::vector<std::uint64_t>& partPlaced = buffers.partPlaced;
     partPlaced.assign(problem.parts.size(), 0);
-    // A variant that found no place finds none later either: the free region only shrinks.
+    // A variant that found no place finds none later either: the free region
+    // and both budgets only shrink.
     std::vector<std::pair<std::uint32_t, std::uint32_t>>& failed = buffers.failed;
     failed.clear();
     // Only the form the problem searches with is used.
@@ -461,6 +465,7 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
         const Variant& v = problem.parts[item.part].variants[item.variant];
         placed.push_back(item);
         freeArea -= problem.parts[item.part].area;
+        massBudget -= problem.parts[item.part].mass;
         extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + item.position.x);
         extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + item.position.y);
         if (std::find(usedAreas[item.part].begin(), usedAreas[item.part].end(), v.area2)
@@ -493,7 +498,9 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
             continue;
         }
         std::optional<IntPoint> position;
-        if (freeArea >= problem.parts[item.part].area) {
+        // Neither budget is spent beyond what is left; equality passes.
+        const PartVariants& part = problem.parts[item.part];
+        if (!(massBudget < part.mass) && freeArea >= part.area) {
             const std::uint64_t flat = problem.flatIndex(item.part, item.variant);
             position = problem.staircases ? staircase.find(problem, flat, placed, item.strategy)
                                           : general.find(problem, flat, placed, item.strategy);

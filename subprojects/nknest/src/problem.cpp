@@ -589,6 +589,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         = problem.boundaryRing.empty() ? nkgeo::d2::boundingBox(outer) : nkgeo::d2::boundingBox(problem.boundaryRing);
     problem.boundaryArea2 = std::abs(nkgeo::d2::area(problem.boundaryRing.empty() ? outer : problem.boundaryRing));
     problem.boundaryArea = std::abs(settings.targetBoundary.signedArea());
+    problem.maxWeight = settings.maxWeight;
 
     // Compared before the growth becomes an integer: a distance whose growth
     // has no 64-bit value would wrap to a negative growth, which means none.
@@ -602,6 +603,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         }
         PartVariants pv;
         pv.area = part.iop.area();
+        pv.mass = part.mass;
         pv.variants = variantsOf(part, settings, problem.boundary, angleConcept);
         problem.parts.push_back(std::move(pv));
     }
@@ -616,6 +618,12 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     auto innerFitJob = [&](const std::size_t& p) {
         std::vector<std::optional<VariantInnerFitResult>> fits;
         if (deadline.stopsTables()) {
+            return fits;
+        }
+        // A part heavier than the boundary takes fits in no rotation (a NaN
+        // mass or limit fits none either).
+        if (!(settings.maxWeight >= parts[p].mass)) {
+            fits.resize(problem.parts[p].variants.size());
             return fits;
         }
         for (const auto& v : problem.parts[p].variants) {

@@ -30,6 +30,7 @@ struct PartVariants {
     // Only the rotations whose polygon fits the boundary's box.
     std::vector<Variant> variants;
     double area = 0.0;
+    double mass = 0.0;
 };
 
 struct Problem {
@@ -38,6 +39,9 @@ struct Problem {
     std::int64_t boundaryArea2 = 0;
     // In real units, as the parts' areas are.
     double boundaryArea = 0.0;
+    // The largest total mass of the parts one boundary takes; 0 where the
+    // parts have no mass.
+    double maxWeight = 0.0;
     // The boundary's outer ring as the concept sees it (a staircase inside it
     // for concept 0), counter-clockwise.
     nkgeo::d2::IntRing boundaryRing;

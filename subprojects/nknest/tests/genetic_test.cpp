@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 using nknest::detail::Genes;
 using nknest::detail::GeneticAlgorithm;
@@ -228,4 +230,87 @@ TEST(Evaluation, NothingPlacedIsWorstAndRatiosStartAtTheBoundaryCorner)
     EXPECT_EQ(away.placedCount, 2u);
     EXPECT_NEAR(atOrigin.value, away.value, 1e-3);
     EXPECT_LT(atOrigin.value, 65.0);
+}
+
+// The boundary takes the parts' masses up to its limit: an instance heavier
+// than what is left is not placed, and neither is any later instance of its
+// part in that rotation, while a lighter part still is. Evaluations resumed
+// from an earlier one spend the same budget.
+TEST(Evaluation, PlacedMassesStayWithinTheBoundarysLimit)
+{
+    auto part = [](double side, int count, double mass) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { side, 0 }, { side, side }, { 0, side } }, 1.0);
+        auto p = nknest::preparePart(iop, count, count, { 0 }, 0);
+        p.mass = mass;
+        return p;
+    };
+    const double unlimited = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double maxWeight;
+        double heavy;
+        int heavyCount;
+        double light;
+        int lightCount;
+        std::size_t heavyPlaced;
+        std::size_t lightPlaced;
+    };
+    const Case cases[] = {
+        { "two 10 kg parts, 15 kg limit", 15, 10, 2, 0, 0, 1, 0 },
+        { "masses that add up to the limit", 20, 10, 2, 0, 0, 2, 0 },
+        { "a lighter part after the refusal", 15, 10, 3, 4, 1, 1, 1 },
+        { "a lighter part heavier than what is left", 15, 10, 3, 6, 1, 1, 0 },
+        { "no limit", unlimited, 10, 3, 4, 1, 3, 1 },
+        { "no masses, no limit set", 0, 0, 3, 0, 1, 3, 1 },
+        { "a part heavier than the boundary takes", 15, 20, 2, 4, 2, 0, 2 },
+    };
+    for (const std::int32_t angleConcept : { 0, 1 }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", concept " + std::to_string(angleConcept));
+            nknest::api::GlobalSettings settings(
+                nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, 1.0));
+            settings.maxWeight = c.maxWeight;
+            const auto problem = nknest::detail::buildProblem(
+                { part(10, c.heavyCount, c.heavy), part(5, c.lightCount, c.light) }, settings, 1, angleConcept);
+            EXPECT_EQ(problem.parts[0].variants.empty(), !(c.maxWeight >= c.heavy));
+            // The heavy instances first, the light ones after them.
+            std::vector<std::uint32_t> instances;
+            nknest::ga::Chromosome genes;
+            for (int k = 0; k < c.heavyCount + c.lightCount; ++k) {
+                instances.push_back(k < c.heavyCount ? 0 : 1);
+                genes.order.push_back(static_cast<std::uint16_t>(k < c.heavyCount ? k + 1 : 1000 + k));
+                genes.rotations.push_back(0);
+                genes.strategies.push_back(0);
+            }
+            const auto check = [&](const nknest::detail::SearchResult& result) {
+                std::size_t placed[2] = { 0, 0 };
+                double mass = 0;
+                bool heavyRefused = false;
+                ASSERT_EQ(result.sequence.size(), instances.size());
+                for (const auto& item : result.sequence) {
+                    if (item.placed()) {
+                        // Nothing of a part is placed once one of its instances was refused.
+                        EXPECT_FALSE(item.part == 0 && heavyRefused);
+                        ++placed[item.part];
+                        mass += item.part == 0 ? c.heavy : c.light;
+                    } else {
+                        heavyRefused = heavyRefused || item.part == 0;
+                    }
+                }
+                EXPECT_EQ(placed[0], c.heavyPlaced);
+                EXPECT_EQ(placed[1], c.lightPlaced);
+                EXPECT_EQ(result.placedCount, c.heavyPlaced + c.lightPlaced);
+                EXPECT_LE(mass, c.maxWeight);
+            };
+            const auto fresh = nknest::detail::evaluate(problem, instances, genes, nullptr);
+            check(fresh);
+            // Resumed after all but the last item of an earlier evaluation.
+            nknest::ga::Chromosome other = genes;
+            other.strategies.back() = 1;
+            const std::vector<nknest::detail::SearchResult> known { nknest::detail::evaluate(
+                problem, instances, other, nullptr) };
+            check(nknest::detail::evaluate(problem, instances, genes, nullptr, &known));
+        }
+    }
 }

@@ -342,6 +342,53 @@ TEST(Nest, APartNobodyAskedForDoesNotCountAsMissing)
     }
 }
 
+// No sheet takes more mass than the boundary's limit; the parts it leaves
+// go onto further sheets. A part heavier than the limit fits nowhere.
+TEST(Nest, EverySheetCarriesAtMostTheLimitsMass)
+{
+    const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
+    const std::vector<Point2d> small { { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } };
+    struct Case {
+        const char* name;
+        double maxWeight;
+        std::vector<double> masses;
+        std::vector<int> counts;
+        std::size_t placed;
+        double heaviestSheet;
+    };
+    const Case cases[] = {
+        { "two 10 kg parts, 15 kg limit", 15, { 10 }, { 2 }, 2, 10 },
+        { "a light part shares the sheet", 15, { 10, 4 }, { 2, 2 }, 4, 14 },
+        { "a part heavier than the limit", 15, { 20, 4 }, { 1, 2 }, 0, 0 },
+    };
+    for (const bool clusters : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (clusters ? ", clusters" : ""));
+            auto settings = quickSettings(rectangle(0, 0, 100, 50));
+            settings.nestClusters = clusters;
+            settings.maxWeight = c.maxWeight;
+            std::vector<nknest::api::InputIop> parts;
+            for (std::size_t k = 0; k < c.masses.size(); ++k) {
+                parts.push_back(part(k == 0 ? square : small, c.counts[k], c.counts[k], { 0 }));
+                parts.back().mass = c.masses[k];
+            }
+            numbered(parts);
+            const auto result = nknest::nest(parts, settings, -1);
+            EXPECT_EQ(placedInstances(result), c.placed);
+            double heaviest = 0;
+            for (const auto& nesting : result.nestings) {
+                double mass = 0;
+                for (const auto& placed : nesting.nestedParts) {
+                    mass += result.parts.parts.at(placed.partIndex).mass;
+                }
+                EXPECT_LE(mass, c.maxWeight);
+                heaviest = std::max(heaviest, mass);
+            }
+            EXPECT_EQ(heaviest, c.heaviestSheet);
+        }
+    }
+}
+
 TEST(Nest, HundredsOfSmallPartsOnOneSheetAreAllPlaced)
 {
     // 900 small L shapes on one sheet: each position search sees hundreds of

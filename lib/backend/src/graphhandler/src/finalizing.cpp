@@ -69,6 +69,10 @@ void DocumentGraphHandler::initiateFinalizing(std::shared_ptr<nkgeo::d3::Assembl
         continuation(std::move(assembly));
         return;
     }
+    // The heaviest bodies first, so that the longest conversions do not start
+    // last; bodies of equal weight stay in the order they were collected in.
+    std::stable_sort(
+        preBreps.begin(), preBreps.end(), [](const auto& a, const auto& b) { return a->weight() > b->weight(); });
     PendingFinalization pending;
     pending.continuation = std::move(continuation);
     pending.assembly = assembly;

@@ -8,9 +8,15 @@
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
+#include <nkgeo/kit/step.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -132,6 +138,45 @@ TEST(FinalizingSingleThread, AssemblyWithoutPreBrepsIsAddedAtOnce)
     EXPECT_EQ(run.graph().numVertices(), 1u);
     EXPECT_EQ(run.threadSum, 1);
     run.wait(2);
+    EXPECT_EQ(run.threadSum, 0);
+}
+
+// The bodies are prepared heaviest first; bodies of equal weight keep the
+// order of their addresses, and a body held by two nodes is prepared once.
+TEST(FinalizingSingleThread, BodiesArePreparedHeaviestFirst)
+{
+    const std::vector<int> weights { 1, 5, 3, 5, 2, 1, 0, 3 };
+    auto assembly = nkgeo::d3::Assembly::create();
+    std::vector<std::shared_ptr<nkgeo::d3::PreBrep>> bodies;
+    for (const int weight : weights) {
+        bodies.push_back(nkgeo::d3::PreBrep::create(std::make_shared<const nkgeo::kit::StepPrototype>(), weight));
+    }
+    // The third body is placed twice.
+    for (const std::size_t k : { 0, 1, 2, 3, 2, 4, 5, 6, 7 }) {
+        auto child = nkgeo::d3::Assembly::create(assembly);
+        child->setPreBrep(bodies[k]);
+        assembly->subAssemblies.push_back(child);
+    }
+    std::vector<const nkgeo::d3::PreBrep*> expected;
+    for (const auto& body : bodies) {
+        expected.push_back(body.get());
+    }
+    std::sort(expected.begin(), expected.end());
+    std::stable_sort(expected.begin(), expected.end(),
+        [](const nkgeo::d3::PreBrep* a, const nkgeo::d3::PreBrep* b) { return a->weight() > b->weight(); });
+
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    auto code = std::make_shared<FakeWorkStepCode>();
+    HandlerRun run(false, scripts.path(), code);
+    run.handler->setInitialDocumentGraph(std::make_shared<kelo::DocumentGraph>());
+    run.handler->onAddAssembly(assembly, "t");
+    // Every preparation has run inside the request, none of the later stages.
+    EXPECT_EQ(code->preparedBodies, expected);
+    run.wait(2);
+    run.drain();
+    EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true }));
+    EXPECT_EQ(code->preparedBodies, expected);
     EXPECT_EQ(run.threadSum, 0);
 }
 

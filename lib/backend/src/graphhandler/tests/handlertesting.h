@@ -22,12 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kelo::testing {
 
@@ -46,6 +48,9 @@ public:
     const nkgeo::d3::PreBrep* throwingBody = nullptr;
     int throwingBodyStage = 0;
     mutable std::atomic<int> calls { 0 };
+    // The bodies whose first stage began, in that order.
+    mutable std::mutex preparedMutex;
+    mutable std::vector<const nkgeo::d3::PreBrep*> preparedBodies;
 
     cam::SourceDescription sourcesOf(const cam::WorkStep& workStep) const override
     {
@@ -125,6 +130,10 @@ public:
     }
     void finalizeBodyStage(nkgeo::d3::PreBrep& body, int stage, unsigned int face) const override
     {
+        if (stage == 0) {
+            const std::lock_guard lock(preparedMutex);
+            preparedBodies.push_back(&body);
+        }
         if (&body == throwingBody && stage == throwingBodyStage) {
             throw std::runtime_error("fake body stage " + std::to_string(stage) + " failed");
         }

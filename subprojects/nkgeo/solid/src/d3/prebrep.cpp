@@ -9,8 +9,8 @@ namespace nkgeo::d3 {
 namespace {
 
 struct PreBrepEnabler : PreBrep {
-    PreBrepEnabler(std::shared_ptr<const kit::StepPrototype> entry, int number)
-        : PreBrep(std::move(entry), number)
+    PreBrepEnabler(std::shared_ptr<const kit::StepPrototype> entry, int weight)
+        : PreBrep(std::move(entry), weight)
     {
     }
 };
@@ -34,15 +34,15 @@ std::shared_ptr<BrepSharedData> convertTranslatedBody(const kit::StepPrototype& 
     }
 }
 
-PreBrep::PreBrep(std::shared_ptr<const kit::StepPrototype> entry, int number)
+PreBrep::PreBrep(std::shared_ptr<const kit::StepPrototype> entry, int weight)
     : m_entry(std::move(entry))
-    , m_number(number)
+    , m_weight(weight)
 {
 }
 
-std::shared_ptr<PreBrep> PreBrep::create(std::shared_ptr<const kit::StepPrototype> entry, int number)
+std::shared_ptr<PreBrep> PreBrep::create(std::shared_ptr<const kit::StepPrototype> entry, int weight)
 {
-    return std::make_shared<PreBrepEnabler>(std::move(entry), number);
+    return std::make_shared<PreBrepEnabler>(std::move(entry), weight);
 }
 
 void PreBrep::convertBody()

@@ -21,8 +21,10 @@ class PreBrep : public std::enable_shared_from_this<PreBrep> {
 public:
     enum State { created = 0, converted = 1, prepared = 2, finished = 3 };
 
-    // Shares the translated body with the other instances of its part.
-    static std::shared_ptr<PreBrep> create(std::shared_ptr<const kit::StepPrototype> entry, int number);
+    // Shares the translated body with the other instances of its part. The
+    // weight (the import gives the body's face count) only orders the work:
+    // heavier bodies are started first.
+    static std::shared_ptr<PreBrep> create(std::shared_ptr<const kit::StepPrototype> entry, int weight);
 
     void convertBody();
     void prepareTessellation();
@@ -34,15 +36,15 @@ public:
     const std::shared_ptr<const Brep>& brep();
 
     State state() const { return m_state; }
-    int number() const { return m_number; }
+    int weight() const { return m_weight; }
     const std::ostringstream& messages() const { return m_messages; }
 
 protected:
-    PreBrep(std::shared_ptr<const kit::StepPrototype> entry, int number);
+    PreBrep(std::shared_ptr<const kit::StepPrototype> entry, int weight);
 
 private:
     std::shared_ptr<const kit::StepPrototype> m_entry;
-    int m_number = 0;
+    int m_weight = 0;
     State m_state = created;
     std::shared_ptr<BrepSharedData> m_sharedData;
     std::ostringstream m_messages;
