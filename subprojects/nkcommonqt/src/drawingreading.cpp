@@ -100,7 +100,8 @@ public:
         buffer.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&buffer);
         xml.setNamespaceProcessing(false);
-        while (!xml.atEnd()) {
+        // A drawing that refers outside is refused: nothing after it matters.
+        while (!xml.atEnd() && !m_reading.outside) {
             switch (xml.readNext()) {
             case QXmlStreamReader::StartDocument:
                 m_writer.writeStartDocument();

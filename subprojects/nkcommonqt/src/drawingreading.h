@@ -27,7 +27,7 @@ struct DrawingReading {
     // picture reference that is no data: URL (under any href attribute of
     // any image element, whatever its prefix), the file of a style sheet, or
     // "<!ENTITY" for a declaration of entities, through which a drawing
-    // could spell either.
+    // could spell either. Nothing after it is read.
     std::optional<QString> outside;
     // The pictures the drawing embeds, decoded from base64 as the reader
     // decodes them.
