@@ -159,6 +159,7 @@ private:
     void startElement(const QXmlStreamReader& xml)
     {
         m_writer.writeStartElement(xml.qualifiedName().toString());
+        countGradient(xml);
         const bool image = isImageElement(xml.name());
         for (const QXmlStreamAttribute& attribute : xml.attributes()) {
             if (!image || !isReference(attribute.qualifiedName())) {
@@ -175,6 +176,20 @@ private:
                 m_writer.writeAttribute(attribute.qualifiedName().toString(), onePixel());
             } else {
                 m_writer.writeAttribute(attribute);
+            }
+        }
+    }
+
+    void countGradient(const QXmlStreamReader& xml)
+    {
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("stop")) {
+            ++m_reading.gradientStops;
+        } else if (name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")) {
+            const auto attributes = xml.attributes();
+            if (std::any_of(attributes.begin(), attributes.end(),
+                    [](const QXmlStreamAttribute& a) { return isReference(a.qualifiedName()); })) {
+                ++m_reading.referringGradients;
             }
         }
     }

@@ -14,6 +14,7 @@
 
 #include <nkcommonqt/images/imagedatafault.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct DrawingReading {
     // The pictures the drawing embeds, decoded from base64 as the reader
     // decodes them.
     std::vector<QByteArray> pictures;
+    // The gradients' stop elements, and the gradient elements that refer to
+    // another gradient (taking its stops again).
+    std::int64_t gradientStops = 0;
+    std::int64_t referringGradients = 0;
     // The drawing as read, each embedded picture a picture of one pixel
     // and nothing from outside: it renders at the drawing's own size
     // without decoding any of its pictures.
