@@ -2,12 +2,13 @@
 // What Qt's SVG reader takes from data, read as it reads them and with
 // nothing decoded: it inflates data that start with gzip's magic bytes,
 // reads the text with QXmlStreamReader (references to characters and
-// entities resolved, namespaces not processed) up to its end or its first
-// error, loads the picture that each <image> element names by its
-// xlink:href as the element is read (the base64 text after the last
-// "base64," of a value that starts with "data", else the file of that
-// path), and reads the file of an xml-stylesheet instruction. It takes any
-// data for a drawing, whatever they are.
+// entities resolved, the attribute defaults of its document type applied,
+// namespaces not processed) up to its end or its first error, loads the
+// picture that each <image> element names by its xlink:href as the element
+// is read (the base64 text after the last "base64," of a value that starts
+// with "data", else the file of that path), and reads the file of an
+// xml-stylesheet instruction. It takes any data for a drawing, whatever
+// they are.
 
 #include <QByteArray>
 #include <QString>

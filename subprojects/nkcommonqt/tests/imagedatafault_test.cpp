@@ -167,6 +167,10 @@ TEST(ImageDataFault, ReferencesOutsideTheDataAreFoundHoweverTheDrawingIsSpelt)
         { "drawing without a semicolon in a drawing",
             drawing(image("data:image/svg+xml,base64," + referring.toBase64())), path },
         { "href of another prefix", drawing("<image width=\"10\" height=\"10\" a:href=\"" + path + "\"/>"), path },
+        { "default of the document type",
+            "<!DOCTYPE svg [<!ATTLIST image xlink:href CDATA \"" + path + "\">]>"
+                + drawing("<image width=\"10\" height=\"10\"/>"),
+            path },
         { "style sheet", "<?xml-stylesheet type=\"text/css\" href=\"" + sheet + "\"?>" + drawing(""), sheet },
         { "entity declaration in a gzipped drawing",
             gzipped("<!DOCTYPE svg [<!ENTITY p \"" + path + "\">]>" + drawing(image("&p;"))), "<!ENTITY" },
