@@ -175,6 +175,10 @@ std::string imageFaultMessage(const QString& name, const images::ImageDataFault&
         return fmt::format("PDF document: image \"{}\" refers to a picture outside its data (\"{}\"): a drawing "
                            "may only embed its pictures as data: URLs",
             elided(name), elided(fault.reference));
+    case Kind::outsideStyleSheet:
+        return fmt::format("PDF document: image \"{}\" refers to a style sheet outside its data (\"{}\"): a "
+                           "drawing may only hold its styles in itself",
+            elided(name), elided(fault.reference));
     case Kind::tooManyPixels:
         return fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} pixels a document "
                            "image may have",

@@ -136,7 +136,7 @@ public:
                 break;
             case QXmlStreamReader::ProcessingInstruction:
                 if (xml.processingInstructionTarget() == QLatin1String("xml-stylesheet")) {
-                    outside(styleSheetFile(xml.processingInstructionData().toString()));
+                    outside(styleSheetFile(xml.processingInstructionData().toString()), true);
                 } else {
                     m_writer.writeProcessingInstruction(
                         xml.processingInstructionTarget().toString(), xml.processingInstructionData().toString());
@@ -149,10 +149,11 @@ public:
     }
 
 private:
-    void outside(const QString& what)
+    void outside(const QString& what, bool styleSheet = false)
     {
         if (!m_reading.outside) {
             m_reading.outside = what;
+            m_reading.styleSheet = styleSheet;
         }
     }
 

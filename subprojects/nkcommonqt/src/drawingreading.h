@@ -27,10 +27,11 @@ struct DrawingReading {
     bool inflatesTooFar = false;
     // The first thing the reader would take from outside the data: a
     // picture reference that is no data: URL (under any href attribute of
-    // any image element, whatever its prefix), the file of a style sheet, or
-    // "<!ENTITY" for a declaration of entities, through which a drawing
-    // could spell either. Nothing after it is read.
+    // any image element, whatever its prefix), or "<!ENTITY" for a
+    // declaration of entities, through which a drawing could spell one; or
+    // the file of a style sheet (styleSheet). Nothing after it is read.
     std::optional<QString> outside;
+    bool styleSheet = false;
     // The pictures the drawing embeds, decoded from base64 as the reader
     // decodes them.
     std::vector<QByteArray> pictures;

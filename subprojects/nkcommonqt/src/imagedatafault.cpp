@@ -23,6 +23,7 @@ qint64 pixels(const QSize& size)
 struct Findings {
     std::optional<ImageDataFault> stop;
     std::optional<QString> outside;
+    bool styleSheet = false;
     QSize largest;
     // The pixels of all the pictures, decoded and held at once.
     qint64 together = 0;
@@ -105,6 +106,7 @@ void look(const QByteArray& data, int depth, Findings& findings)
     }
     if (reading.outside && !findings.outside) {
         findings.outside = reading.outside;
+        findings.styleSheet = reading.styleSheet;
     }
     for (const QByteArray& picture : reading.pictures) {
         look(picture, depth + 1, findings);
@@ -124,7 +126,9 @@ std::optional<ImageDataFault> imageDataFault(const QByteArray& data)
         return findings.stop;
     }
     if (findings.outside) {
-        return ImageDataFault { ImageDataFault::Kind::outsideReference, *findings.outside, {} };
+        return ImageDataFault { findings.styleSheet ? ImageDataFault::Kind::outsideStyleSheet
+                                                    : ImageDataFault::Kind::outsideReference,
+            *findings.outside, {} };
     }
     if (pixels(findings.largest) > maxImagePixels) {
         return ImageDataFault { ImageDataFault::Kind::tooManyPixels, {}, findings.largest };

@@ -461,6 +461,7 @@ TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
         DocumentImageType type;
         QByteArray data;
         QByteArray reference; // empty: the image is shown
+        bool styleSheet = false;
     };
     const std::vector<Case> cases {
         { "absolute path", DocumentImageType::svg,
@@ -483,6 +484,8 @@ TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
             "<!DOCTYPE svg [<!ENTITY p \"" + path + "\">]>"
                 + drawing("<image width=\"10\" height=\"10\" xlink:href=\"&p;\"/>"),
             "<!ENTITY" },
+        { "style sheet", DocumentImageType::svg,
+            "<?xml-stylesheet type=\"text/css\" href=\"" + path + "\"?>" + drawing(""), path, true },
         { "embedded picture", DocumentImageType::svg,
             drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
                 + png(10, 10, Qt::red).toBase64() + "\"/>"),
@@ -506,9 +509,13 @@ TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
             EXPECT_EQ(message, "");
             continue;
         }
+        const std::string quoted = "(\"" + c.reference.toStdString() + "\"): ";
         EXPECT_EQ(message,
-            std::string("PDF document: image \"") + c.name + "\" refers to a picture outside its data (\""
-                + c.reference.toStdString() + "\"): a drawing may only embed its pictures as data: URLs");
+            std::string("PDF document: image \"") + c.name + "\" "
+                + (c.styleSheet ? "refers to a style sheet outside its data " + quoted
+                            + "a drawing may only hold its styles in itself"
+                                : "refers to a picture outside its data " + quoted
+                            + "a drawing may only embed its pictures as data: URLs"));
     }
 }
 

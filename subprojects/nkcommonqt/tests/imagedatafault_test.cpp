@@ -156,6 +156,7 @@ TEST(ImageDataFault, ReferencesOutsideTheDataAreFoundHoweverTheDrawingIsSpelt)
         const char* name;
         QByteArray data;
         QByteArray reference; // empty: no fault
+        ImageDataFault::Kind kind = ImageDataFault::Kind::outsideReference;
     };
     const std::vector<Case> cases {
         { "path", referring, path },
@@ -171,7 +172,8 @@ TEST(ImageDataFault, ReferencesOutsideTheDataAreFoundHoweverTheDrawingIsSpelt)
             "<!DOCTYPE svg [<!ATTLIST image xlink:href CDATA \"" + path + "\">]>"
                 + drawing("<image width=\"10\" height=\"10\"/>"),
             path },
-        { "style sheet", "<?xml-stylesheet type=\"text/css\" href=\"" + sheet + "\"?>" + drawing(""), sheet },
+        { "style sheet", "<?xml-stylesheet type=\"text/css\" href=\"" + sheet + "\"?>" + drawing(""), sheet,
+            ImageDataFault::Kind::outsideStyleSheet },
         { "entity declaration in a gzipped drawing",
             gzipped("<!DOCTYPE svg [<!ENTITY p \"" + path + "\">]>" + drawing(image("&p;"))), "<!ENTITY" },
         { "embedded picture", drawing(embedded(png(4, 4), "image/png")), {} },
@@ -187,7 +189,7 @@ TEST(ImageDataFault, ReferencesOutsideTheDataAreFoundHoweverTheDrawingIsSpelt)
             ADD_FAILURE() << "not refused";
             continue;
         }
-        EXPECT_EQ(fault->kind, ImageDataFault::Kind::outsideReference);
+        EXPECT_EQ(fault->kind, c.kind);
         EXPECT_EQ(fault->reference.toStdString(), c.reference.toStdString());
     }
 }

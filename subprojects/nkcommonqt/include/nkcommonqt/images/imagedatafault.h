@@ -29,11 +29,14 @@ inline constexpr int maxDrawingNesting = 4;
 
 struct ImageDataFault {
     enum class Kind {
-        // A drawing refers to something outside its data (reference): Qt's
-        // SVG reader loads the file a picture reference or a style sheet names
-        // by its path, absolute or relative to the program's working folder,
-        // as it reads the drawing.
+        // A drawing refers to a picture outside its data (reference): Qt's
+        // SVG reader loads the file a picture reference names by its path,
+        // absolute or relative to the program's working folder, as it reads
+        // the drawing.
         outsideReference,
+        // A drawing names a style sheet's file (reference), which the reader
+        // reads whole as it reads the drawing.
+        outsideStyleSheet,
         // A picture declares more than maxImagePixels (size).
         tooManyPixels,
         // The pictures of a drawing, each within the limit, declare more
