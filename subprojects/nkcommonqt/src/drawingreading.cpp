@@ -67,7 +67,7 @@ bool isReference(const QStringRef& qualifiedName)
     return qualifiedName.mid(colon + 1).compare(QLatin1String("href"), Qt::CaseInsensitive) == 0;
 }
 
-// A PNG of one transparent pixel.
+// A PNG of one pixel.
 const QString& onePixel()
 {
     static const QString url = QStringLiteral(
