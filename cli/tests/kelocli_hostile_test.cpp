@@ -103,6 +103,15 @@ export function rasterAsSvg(width, height) { return imagePdf("svg", pngHeader(wi
 export function largeSvg(width, height) {
     return imagePdf("svg", '<svg xmlns="http://www.w3.org/2000/svg" width="' + width + '" height="' + height + '"/>');
 }
+// A drawing of one picture whose reference is spelt as given, "PNG" in it
+// the base64 text of a PNG file that states width x height pixels; an
+// attribute before the reference holds a '>'.
+export function drawingOf(reference, width, height) {
+    var png = kelo.util.arrayBufferToString(kelo.util.toBase64(pngHeader(width, height)));
+    return imagePdf("svg", '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+        + 'width="10" height="10"><image id="a>b" width="10" height="10" xlink:href="'
+        + reference.replace("PNG", png) + '"/></svg>');
+}
 export function proxies(n) {
     var sum = 0;
     for (var i = 0; i < n; ++i) { sum += new Proxy({ a: 1, garbage: new Array(1000).fill({}) }, {}).a; }
@@ -282,8 +291,10 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
 }
 
 // Image data that would decode to gigabytes are refused before they decode,
-// whatever type they come as: raster data given as an SVG drawing, and an SVG
-// drawing of a huge size.
+// whatever type they come as: raster data given as an SVG drawing, an SVG
+// drawing of a huge size and a picture embedded in a drawing in a form its
+// reader takes; and so is a drawing that refers to a picture file of the
+// server's.
 TEST_F(KelocliHostileTest, ImagesThatWouldDecodeToGigabytesAreRefused)
 {
     QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
@@ -296,6 +307,10 @@ TEST_F(KelocliHostileTest, ImagesThatWouldDecodeToGigabytesAreRefused)
     const std::vector<Case> cases {
         { call("rasterAsSvg", "[30000, 30000]"), "image \"picture\" declares 30000 x 30000 pixels, more than the" },
         { call("largeSvg", "[20000, 20000]"), "image \"picture\" declares 20000 x 20000 pixels, more than the" },
+        { call("drawingOf", R"(["data:image/png,base64,PNG", 30000, 30000])"),
+            "image \"picture\" declares 30000 x 30000 pixels, more than the" },
+        { call("drawingOf", R"(["/srv/pictures/secret.png", 1, 1])"),
+            "image \"picture\" refers to a picture outside its data (\"/srv/pictures/secret.png\")" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -73,10 +73,10 @@ export function table(columns, cell) {
     return pdf([[{ type: 'table', content: { width: 12, columnWidths: new Array(columns).fill(100 / columns),
         columnHeaders: [], rows: [cells] } }]]);
 }
-// An SVG image given as base64 text.
-export function svgImage(base64) {
+// An SVG image given as base64 text, of the type given.
+export function svgImage(base64, type) {
     var data = kelo.util.fromBase64(kelo.util.stringToArrayBuffer(base64));
-    return pdf([[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'gradient', data: data,
+    return pdf([[{ type: 'image', content: { width: 12, type: type, uuid: 'gradient', data: data,
         alignment: 'center' } }]]);
 }
 // Through the collected rows.
@@ -277,10 +277,19 @@ std::string gzipped(const std::string& text)
     return out;
 }
 
+// A drawing that shows the given one as its picture.
+std::string embedding(const std::string& svg)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100\" "
+           "height=\"100\"><image width=\"100\" height=\"100\" xlink:href=\"data:image/svg+xml;base64,"
+        + QByteArray::fromStdString(svg).toBase64().toStdString() + "\"/></svg>";
+}
+
 // The SVG renderer takes the stops of a gradient one at a time, without a
 // look at the time limit: an image of more stops than the setting allows
 // (a gradient that takes another's stops counts them again), plain or
-// compressed, is refused before it is drawn; one at the limit renders.
+// compressed, given as a PNG or embedded in another drawing, is refused
+// before it is drawn; one at the limit renders.
 TEST(KelocliLargeDocumentsTest, SvgImagesOfMoreGradientStopsThanTheSettingAreRefused)
 {
     Kelocli kelocli;
@@ -293,6 +302,7 @@ TEST(KelocliLargeDocumentsTest, SvgImagesOfMoreGradientStopsThanTheSettingAreRef
         std::string svg;
         // 0: the document renders.
         int refusedStops;
+        const char* type = "svg";
     };
     const Case cases[] = {
         { "at the limit", gradientSvg(4096, 0), 0 },
@@ -301,12 +311,17 @@ TEST(KelocliLargeDocumentsTest, SvgImagesOfMoreGradientStopsThanTheSettingAreRef
         { "at the limit with a referring gradient", gradientSvg(2048, 1), 0 },
         { "above it with a referring gradient", gradientSvg(2049, 1), 4098 },
         { "elements of a namespace prefix", gradientSvg(4097, 0, "svg"), 4097 },
+        { "one stop more, given as png", gradientSvg(4097, 0), 4097, "png" },
+        { "a hundred thousand stops in an embedded compressed drawing", embedding(gzipped(gradientSvg(100000, 0))),
+            100000 },
+        { "at the limit in an embedded drawing", embedding(gradientSvg(4096, 0)), 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string base64 = QByteArray::fromStdString(c.svg).toBase64().toStdString();
-        const QJsonObject answer = answerObject(rawExchange(
-            port, httpPost(R"({"modulePath":"documents.js","functionName":"svgImage","args":[")" + base64 + "\"]}")));
+        const QJsonObject answer = answerObject(rawExchange(port,
+            httpPost(R"({"modulePath":"documents.js","functionName":"svgImage","args":[")" + base64 + R"(",")" + c.type
+                + "\"]}")));
         if (c.refusedStops == 0) {
             EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
         } else {

@@ -25,8 +25,7 @@
 #include <QUrl>
 
 #include <fmt/format.h>
-#include <nkcommonqt/images/declaredimagesize.h>
-#include <nkcommonqt/images/externalreference.h>
+#include <nkcommonqt/images/imagedatafault.h>
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
 #include <nkcommonqt/renderers/renderingerror.h>
@@ -168,6 +167,38 @@ QSize declaredSize(const QByteArray& data)
     return reader.canRead() ? reader.size() : QSize();
 }
 
+std::string imageFaultMessage(const QString& name, const images::ImageDataFault& fault)
+{
+    using Kind = images::ImageDataFault::Kind;
+    switch (fault.kind) {
+    case Kind::outsideReference:
+        return fmt::format("PDF document: image \"{}\" refers to a picture outside its data (\"{}\"): a drawing "
+                           "may only embed its pictures as data: URLs",
+            elided(name), elided(fault.reference));
+    case Kind::outsideStyleSheet:
+        return fmt::format("PDF document: image \"{}\" refers to a style sheet outside its data (\"{}\"): a "
+                           "drawing may only hold its styles in itself",
+            elided(name), elided(fault.reference));
+    case Kind::tooManyPixels:
+        return fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} pixels a document "
+                           "image may have",
+            elided(name), fault.size.width(), fault.size.height(), images::maxImagePixels);
+    case Kind::tooManyPixelsTogether:
+        return fmt::format("PDF document: image \"{}\" declares {} pixels in all its pictures together, more than "
+                           "the {} pixels a document image may have",
+            elided(name), fault.pixels, images::maxImagePixels);
+    case Kind::inflatesTooFar:
+        return fmt::format("PDF document: image \"{}\" inflates to more than {} bytes, more than a compressed "
+                           "drawing may inflate to",
+            elided(name), images::maxInflatedDrawingBytes);
+    case Kind::nestedTooDeep:
+        return fmt::format("PDF document: image \"{}\" nests pictures in drawings more than {} deep, more than a "
+                           "document image may",
+            elided(name), images::maxDrawingNesting);
+    }
+    return {};
+}
+
 QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
 {
     QString extension;
@@ -184,18 +215,10 @@ QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
     double height = 831 * f;
     // The rich-text engine decodes the whole picture, whatever the data are
     // and whatever type they come as, and the SVG reader the pictures a
-    // drawing embeds: their sizes are checked before, from the headers.
-    // Reading a drawing, even for its size, loads the files it refers to.
-    if (const auto reference = images::externalReference(item.data)) {
-        throw RenderingError(fmt::format("PDF document: image \"{}\" refers to a picture outside its data (\"{}\"): "
-                                         "a drawing may only embed its pictures as data: URLs",
-            elided(item.uuid), elided(*reference)));
-    }
-    const QSize declared = images::declaredImageSize(item.data);
-    if (images::exceedsImagePixels(declared)) {
-        throw RenderingError(fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} "
-                                         "pixels a document image may have",
-            elided(item.uuid), declared.width(), declared.height(), images::maxImagePixels));
+    // drawing embeds, and loads the files it refers to: all of it is looked
+    // at before, from the headers and the drawing's text.
+    if (const auto fault = images::imageDataFault(item.data)) {
+        throw RenderingError(imageFaultMessage(item.uuid, *fault));
     }
     QSize natural;
     if (item.type == DocumentImageType::png) {

@@ -1,3 +1,4 @@
+#include "imagebytes.h"
 #include "pdfpage.h"
 
 #include <kelo/testing/logcapture.h>
@@ -37,6 +38,7 @@
 namespace {
 
 using namespace nkcommonqt::renderers;
+using nkcommonqt::testing::pngHeader;
 
 QByteArray png(int width, int height, QColor color = QColor(40, 90, 160))
 {
@@ -47,36 +49,6 @@ QByteArray png(int width, int height, QColor color = QColor(40, 90, 160))
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-// A PNG file that declares its size and holds no pixels: the signature, the
-// header chunk, a data chunk of nothing that decodes and the end chunk.
-QByteArray pngHeader(std::uint32_t width, std::uint32_t height)
-{
-    const auto crc32 = [](const QByteArray& bytes) {
-        std::uint32_t crc = 0xffffffffu;
-        for (const char c : bytes) {
-            crc ^= static_cast<unsigned char>(c);
-            for (int k = 0; k < 8; ++k) {
-                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-            }
-        }
-        return ~crc;
-    };
-    const auto big = [](std::uint32_t value) {
-        QByteArray bytes(4, '\0');
-        for (int k = 0; k < 4; ++k) {
-            bytes[k] = static_cast<char>((value >> (24 - 8 * k)) & 0xff);
-        }
-        return bytes;
-    };
-    const auto chunk = [&](const char* type, const QByteArray& data) {
-        const QByteArray typed = QByteArray(type) + data;
-        return big(static_cast<std::uint32_t>(data.size())) + typed + big(crc32(typed));
-    };
-    const QByteArray header = big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, '\0'))
-        + chunk("IEND", QByteArray());
 }
 
 // The output of a tool, or nothing with the test skipped when it is not installed.
@@ -489,6 +461,7 @@ TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
         DocumentImageType type;
         QByteArray data;
         QByteArray reference; // empty: the image is shown
+        bool styleSheet = false;
     };
     const std::vector<Case> cases {
         { "absolute path", DocumentImageType::svg,
@@ -511,6 +484,8 @@ TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
             "<!DOCTYPE svg [<!ENTITY p \"" + path + "\">]>"
                 + drawing("<image width=\"10\" height=\"10\" xlink:href=\"&p;\"/>"),
             "<!ENTITY" },
+        { "style sheet", DocumentImageType::svg,
+            "<?xml-stylesheet type=\"text/css\" href=\"" + path + "\"?>" + drawing(""), path, true },
         { "embedded picture", DocumentImageType::svg,
             drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
                 + png(10, 10, Qt::red).toBase64() + "\"/>"),
@@ -534,9 +509,78 @@ TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
             EXPECT_EQ(message, "");
             continue;
         }
+        const std::string quoted = "(\"" + c.reference.toStdString() + "\"): ";
         EXPECT_EQ(message,
-            std::string("PDF document: image \"") + c.name + "\" refers to a picture outside its data (\""
-                + c.reference.toStdString() + "\"): a drawing may only embed its pictures as data: URLs");
+            std::string("PDF document: image \"") + c.name + "\" "
+                + (c.styleSheet ? "refers to a style sheet outside its data " + quoted
+                            + "a drawing may only hold its styles in itself"
+                                : "refers to a picture outside its data " + quoted
+                            + "a drawing may only embed its pictures as data: URLs"));
+    }
+}
+
+// A compressed drawing is inflated to be looked at, drawings embedded in
+// drawings are looked at too, and the reader holds all the pictures of a
+// drawing at once: none of it without a bound.
+TEST(DocumentPdf, DrawingsInflatingNestingOrHoldingWithoutBoundAreRefused)
+{
+    const QByteArray open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                            "width=\"10\" height=\"10\">";
+    // 65 MiB of a drawing's text out of some 65 KB.
+    int piece = 0;
+    const QByteArray bomb = nkcommonqt::testing::gzipped([&] {
+        ++piece;
+        return piece == 1 ? open : piece <= 66 ? QByteArray(1 << 20, ' ') : QByteArray();
+    });
+    ASSERT_LT(bomb.size(), 1 << 20);
+    const auto picture = [](const QByteArray& data) {
+        return "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + data.toBase64() + "\"/>";
+    };
+    const auto nested = [&](int depth) {
+        QByteArray data = png(4, 4);
+        for (int k = 0; k < depth; ++k) {
+            data = open + "<image width=\"10\" height=\"10\" xlink:href=\"data:image/" + (k == 0 ? "png" : "svg+xml")
+                + ";base64," + data.toBase64() + "\"/></svg>";
+        }
+        return data;
+    };
+    struct Case {
+        const char* name;
+        DocumentImageType type;
+        QByteArray data;
+        std::string refusal; // empty: the image is shown
+    };
+    const std::vector<Case> cases {
+        { "compressed drawing of 65 MiB", DocumentImageType::svg, bomb,
+            "inflates to more than 67108864 bytes, more than a compressed drawing may inflate to" },
+        { "compressed drawing of 65 MiB as png", DocumentImageType::png, bomb,
+            "inflates to more than 67108864 bytes, more than a compressed drawing may inflate to" },
+        { "picture in drawings 5 deep", DocumentImageType::svg, nested(5),
+            "nests pictures in drawings more than 4 deep, more than a document image may" },
+        { "picture in drawings 4 deep", DocumentImageType::svg, nested(4), "" },
+        { "two pictures of 6000 x 6000", DocumentImageType::svg,
+            open + picture(pngHeader(6000, 6000)) + picture(pngHeader(6000, 6000)) + "</svg>",
+            "declares 72000100 pixels in all its pictures together, more than the 67108864 pixels a document image "
+            "may have" },
+        { "two pictures of 2000 x 2000", DocumentImageType::svg,
+            open + picture(png(2000, 2000)) + picture(png(2000, 2000)) + "</svg>", "" },
+        { "compressed drawing of 1 MiB", DocumentImageType::svg,
+            nkcommonqt::testing::gzipped(open + QByteArray(1 << 20, ' ') + "</svg>"), "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentImage item;
+        item.uuid = QString::fromLatin1(c.name);
+        item.type = c.type;
+        item.width = 2;
+        item.data = c.data;
+        std::string message;
+        try {
+            DocumentGenerator::renderIntoPdf({ { item } }, {});
+        } catch (const RenderingError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.refusal.empty() ? "" : "PDF document: image \"" + std::string(c.name) + "\" " + c.refusal);
     }
 }
 
@@ -548,6 +592,13 @@ TEST(DocumentPdf, ImagesShowOnThePage)
     svg.uuid = QStringLiteral("drawing");
     svg.data = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">"
                           "<rect x=\"0\" y=\"0\" width=\"400\" height=\"300\" fill=\"black\"/></svg>");
+    // Compressed, embedding its picture without a semicolon before "base64,".
+    DocumentImage compressed = svg;
+    compressed.uuid = QStringLiteral("compressed");
+    compressed.data = nkcommonqt::testing::gzipped(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"400\" "
+        "height=\"300\"><image width=\"400\" height=\"300\" xlink:href=\"data:image/png,base64,"
+        + png(40, 30, Qt::black).toBase64() + "\"/></svg>");
     DocumentImage first;
     first.uuid = QStringLiteral("same");
     first.data = png(400, 300, Qt::white);
@@ -561,6 +612,7 @@ TEST(DocumentPdf, ImagesShowOnThePage)
     // A full-width 4:3 picture covers about 1108 x 831 of 1122 x 1636 units of the page.
     const std::vector<Case> cases {
         { "svg", { svg }, 500'000 },
+        { "compressed svg of a picture", { compressed }, 500'000 },
         // One resource per name: both items show the later data.
         { "same name", { first, second }, 200'000 },
     };

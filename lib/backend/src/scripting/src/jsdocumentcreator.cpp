@@ -2,12 +2,12 @@
 
 #include "documentarguments.h"
 #include "scriptargument.h"
-#include "svggradientstops.h"
 #include "toqvariant.h"
 
 #include <kelo/scripting/documentlimits.h>
 
 #include <fmt/format.h>
+#include <nkcommonqt/images/gradientstops.h>
 #include <nkcommonqt/renderers/renderingerror.h>
 
 #include <utility>
@@ -53,10 +53,10 @@ const DocumentRows& withinPdfLimit(const DocumentRows& rows)
                 block(paragraph->text, "paragraph");
             } else if (const auto* heading = std::get_if<DocumentHeading>(&item)) {
                 block(heading->text, "heading");
-            } else if (const auto* image = std::get_if<DocumentImage>(&item);
-                       image != nullptr && image->type == DocumentImageType::svg) {
+            } else if (const auto* image = std::get_if<DocumentImage>(&item)) {
+                // Data of any type are drawn as a drawing when they are one.
                 const qint64 maxStops = configuredMaxSvgGradientStops();
-                if (const std::int64_t stops = svgGradientStops(image->data); stops > maxStops) {
+                if (const std::int64_t stops = nkcommonqt::images::gradientStops(image->data); stops > maxStops) {
                     throw RenderingError(fmt::format("The PDF document has an SVG image ({}) of {} gradient stops, "
                                                      "more than {} (program setting {})",
                         image->uuid.left(64).toStdString(), stops, maxStops, maxSvgGradientStopsSettingKey));
