@@ -175,6 +175,13 @@ TEST(NcText, GenerationFailures)
         { "carriage return in a text", { { { Opcode::SUBROUTINE, std::string("a\r") } } }, "line break" },
         { "line break in a list text", { { { Opcode::MSG, ArgumentList { 1, std::string("\r\n") } } } }, "line break" },
         { "line break in a plain list", { { { Opcode::DEF, ArgumentList { std::string("a\nb") } } } }, "line break" },
+        // One statement that cannot be written fails the whole text, however
+        // many lines succeed around it: a program missing it is no program.
+        { "failing statement after a good line",
+            { { { Opcode::M, 30 } }, { { Opcode::TC_LASERCORR_ON, MV { 1.0, MV::Type::AC } } }, { { Opcode::M, 30 } } },
+            "action 2, TC_LASERCORR_ON: " },
+        { "failing statement after a good one in its line",
+            { { { Opcode::G, 1 }, { Opcode::DEF, ArgumentList {} } }, { { Opcode::M, 30 } } }, "action 1, DEF: " },
     };
     for (const Case& c : cases) {
         TextCodeGrammar grammar;

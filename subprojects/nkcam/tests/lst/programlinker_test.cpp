@@ -208,12 +208,18 @@ TEST(LstProgramEdit, AddIdentifierRemoveEmptyBlocksAndDump)
     EXPECT_THROW(lst::addIdentifier(p, "U", { 1, "A", "", 'Z' }, 1, 1), std::out_of_range);
     ASSERT_EQ(p.blocks.count("U"), 1u); // the entry made before the failure stays
 
-    p.blocks["U"][0].rows.at(0).values[3] = std::string("undeclared");
+    lst::addIdentifier(p, "U", { 3, "Kennung", "", 'T' }, std::string("declared"), 0);
     p.blocks["E"] = { ProgramBlock {}, p.blocks["U"][0] };
     EXPECT_EQ(lst::dump(p),
-        "Name: E\n\tBlockDatum 0\n\t\t3 (?) --> s \"undeclared\"\nName: T\n\tBlockDatum 0\n\t\t5 (Name2) --> i 7\n"
-        "\t\t90 (Tafelgewicht) --> d 12.5 (kg)\nName: U\n\tBlockDatum 0\n\t\t3 (?) --> s \"undeclared\"\n");
-    EXPECT_EQ(log.messages(spdlog::level::warn).size(), 2u);
+        "Name: E\n\tBlockDatum 0\n\t\t3 (Kennung) --> s \"declared\"\nName: T\n\tBlockDatum 0\n\t\t5 (Name2) --> i 7\n"
+        "\t\t90 (Tafelgewicht) --> d 12.5 (kg)\nName: U\n\tBlockDatum 0\n\t\t3 (Kennung) --> s \"declared\"\n");
+    // A value under a number its own instance does not declare (another
+    // instance of the name does) fails the listing, and nothing is logged.
+    Program undeclared = p;
+    undeclared.blocks["U"].push_back(ProgramBlock { {}, { cells({ { 3, std::string("undeclared") } }) } });
+    const std::size_t logged = log.messages(spdlog::level::warn).size() + log.messages(spdlog::level::err).size();
+    EXPECT_THROW(lst::dump(undeclared), std::out_of_range);
+    EXPECT_EQ(log.messages(spdlog::level::warn).size() + log.messages(spdlog::level::err).size(), logged);
 
     // The byte code of a row is listed action by action, after its values.
     Program coded;

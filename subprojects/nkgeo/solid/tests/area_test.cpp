@@ -156,6 +156,10 @@ TEST(Area, Measures)
     }
     const Area disc = createArea(2.0, Point2d(1, 1));
     EXPECT_NEAR(disc.area(), 4.0 * std::numbers::pi, 4.0 * std::numbers::pi * 1e-3);
+    // Circular arcs are measured exactly, not by chords within a share of the
+    // region's size, so that two regions of one shape measure alike wherever
+    // their edges are split.
+    EXPECT_NEAR(disc.area(), 4.0 * std::numbers::pi, 1e-9);
 }
 
 TEST(Area, BooleansWithEmptyOperands)

@@ -2,13 +2,13 @@
 
 #include "fromqvariant.h"
 #include "interruptiblestepread.h"
+#include "scriptbytes.h"
 
 #include <kelo/base/documentgraph/importdxf.h>
 #include <kelo/base/documentgraph/importgeo.h>
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/inputtype.h>
 #include <kelo/base/documentgraph/projectfilebytes.h>
-#include <kelo/scripting/conversionexception.h>
 
 #include <sstream>
 #include <string>
@@ -17,15 +17,6 @@
 namespace kelo::backend {
 
 namespace {
-
-QByteArray bytesArgument(const QVariant& value)
-{
-    const QVariant plain = detail::plainScriptValue(value);
-    if (plain.userType() != QMetaType::QByteArray) {
-        throw detail::ConversionException(typeid(QByteArray), &value, {}, nkqtbase::valueKindName(plain));
-    }
-    return plain.toByteArray();
-}
 
 InputType classifyContent(const std::string& content, const nkgeo::kit::StepReadControl& stepControl)
 {
@@ -58,7 +49,9 @@ QVariant JsClassifier::classify(const QVariant& data)
 {
     static_assert(std::is_same_v<ScriptArgument<JsClassifier, "classify", 0>, QByteArray>);
     return invoke("classify", [&] {
-        const QByteArray bytes = bytesArgument(data);
+        // Read as every byte argument is: a text gives its UTF-8 bytes, a
+        // value without a byte form gives none (and classifies as nothing).
+        const QByteArray bytes = detail::bytesFromQVariant(data);
         const InputType kind = classifyContent(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
             interruptibleStepRead(qjsEngine(this)));
         return QVariant(QString::fromLatin1(toString(kind).data(), static_cast<int>(toString(kind).size())));

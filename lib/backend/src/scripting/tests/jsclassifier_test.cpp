@@ -99,13 +99,31 @@ TEST_F(JsClassifierTest, FixtureFiles)
     EXPECT_EQ(classify(readFile(dir / "dxf" / "gear_outline.dxf")).returnValue.toString(), "layered");
 }
 
-TEST_F(JsClassifierTest, OnlyBytesAreAccepted)
+// Any value is read as the byte arguments read it: a text as its UTF-8 bytes,
+// a value without a byte form as no bytes, which are nothing known.
+TEST_F(JsClassifierTest, TextsAreReadAsTheirBytesOtherValuesAsNone)
 {
+    struct Case {
+        const char* argument;
+        const char* kind;
+    };
+    const Case cases[] = {
+        { R"('0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n0\nEOF\n')", "layered" },
+        { "'hello world'", "undefined" },
+        { "''", "undefined" },
+        { "undefined", "undefined" },
+        { "null", "undefined" },
+        { "({ a: 1 })", "undefined" },
+        { "[48, 10]", "undefined" },
+        { "5", "undefined" },
+    };
     kelo::testing::LogCapture quiet;
-    const auto result = runText(engine, "t", "kelo.classifier.classify('0\\nSECTION\\n')");
-    EXPECT_TRUE(result.error.endsWith(
-        R"(Error converting script argument of type ArrayBuffer (argument 1 "data" is a string) for function "classify")"))
-        << result.error.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const auto result = runText(engine, "t", QStringLiteral("kelo.classifier.classify(%1)").arg(c.argument));
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toString(), c.kind);
+    }
 }
 
 } // namespace

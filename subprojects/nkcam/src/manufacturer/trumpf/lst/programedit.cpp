@@ -1,6 +1,6 @@
+#include <fmt/format.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlisttext.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
@@ -165,17 +165,14 @@ std::string dump(const Program& program)
             for (const BlockDatum& row : block.rows) {
                 out << "\tBlockDatum " << counter << "\n";
                 for (const auto& [number, value] : row.values) {
+                    // A value needs its identifier, which its own instance declares.
                     const auto declared = block.identifiers.find(number);
-                    std::string fieldName = "?";
-                    std::string unit;
-                    if (declared != block.identifiers.end()) {
-                        fieldName = declared->second.name;
-                        unit = declared->second.unit;
-                    } else {
-                        spdlog::warn(
-                            "Warning: program block {} does not contain an identifier number {}.", name, number);
+                    if (declared == block.identifiers.end()) {
+                        throw std::out_of_range(fmt::format(
+                            "program block {} does not declare the identifier number {} of a value", name, number));
                     }
-                    out << "\t\t" << number << " (" << fieldName << ") --> ";
+                    const std::string& unit = declared->second.unit;
+                    out << "\t\t" << number << " (" << declared->second.name << ") --> ";
                     if (const auto* text = std::get_if<std::string>(&value)) {
                         out << "s \"" << *text << "\"";
                     } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {

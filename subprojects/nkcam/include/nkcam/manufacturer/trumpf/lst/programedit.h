@@ -53,8 +53,7 @@ struct MicrojointDissectionSettings {
 void addRecord(Program& program, const std::string& blockName, const MicrojointDissectionSettings& record);
 
 // The diagnostic listing of the program. A value under a number that its
-// instance does not declare is listed with the name "?" and reported as a
-// warning in the log: a listing must never fail on the program it describes.
+// instance does not declare throws std::out_of_range; no text is returned.
 std::string dump(const Program& program);
 
 } // namespace nkcam::manufacturer::trumpf::lst
