@@ -61,22 +61,69 @@ QV4::ReturnedValue jsonKind(const QV4::FunctionObject*, const QV4::Value*, const
     case QV4::Managed::Type_ArrayObject:
     case QV4::Managed::Type_QmlSequence:
         return QV4::Encode(4);
+    case QV4::Managed::Type_ProxyObject:
+        return QV4::Encode(5);
     default:
         return QV4::Encode(0);
     }
+}
+
+// The enumerable own string keys of an ordinary object, in their order, read
+// from the object's layout; undefined for any other object, whose keys may
+// take script to list.
+QV4::ReturnedValue jsonKeys(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    const QV4::Object* object = argc > 0 ? argv[0].as<QV4::Object>() : nullptr;
+    if (object == nullptr || !isOrdinaryObject(*object)) {
+        return QV4::Encode::undefined();
+    }
+    QV4::ExecutionEngine* v4 = function->engine();
+    QV4::Scope scope(v4);
+    QV4::ScopedArrayObject keys(scope, v4->newArrayObject());
+    QV4::ScopedValue name(scope);
+    std::unique_ptr<QV4::OwnPropertyKeyIterator> members(object->ownPropertyKeys(scope.alloc(1)));
+    for (;;) {
+        QV4::PropertyAttributes attributes;
+        const QV4::PropertyKey key = members->next(object, nullptr, &attributes);
+        if (!key.isValid()) {
+            break;
+        }
+        if (!attributes.isEnumerable()) {
+            continue;
+        }
+        if (key.isArrayIndex()) {
+            name = v4->newString(QString::number(key.asArrayIndex()));
+        } else if (key.isString()) {
+            name = QV4::Value::fromHeapObject(key.asStringOrSymbol());
+        } else {
+            continue;
+        }
+        keys->push_back(name);
+    }
+    return keys.asReturnedValue();
+}
+
+QJSValue builtinFunction(QJSEngine& engine, const QString& name, QV4::VTable::Call code)
+{
+    QV4::ExecutionEngine* v4 = engine.handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedString functionName(scope, v4->newString(name));
+    QV4::ScopedFunctionObject function(scope, QV4::FunctionObject::createBuiltinFunction(v4, functionName, code, 1));
+    QJSValue value;
+    QJSValuePrivate::setValue(&value, v4, function->asReturnedValue());
+    return value;
 }
 
 } // namespace
 
 QJSValue jsonKindFunction(QJSEngine& engine)
 {
-    QV4::ExecutionEngine* v4 = engine.handle();
-    QV4::Scope scope(v4);
-    QV4::ScopedString name(scope, v4->newString(QStringLiteral("kind")));
-    QV4::ScopedFunctionObject function(scope, QV4::FunctionObject::createBuiltinFunction(v4, name, &jsonKind, 1));
-    QJSValue value;
-    QJSValuePrivate::setValue(&value, v4, function->asReturnedValue());
-    return value;
+    return builtinFunction(engine, QStringLiteral("kind"), &jsonKind);
+}
+
+QJSValue jsonKeysFunction(QJSEngine& engine)
+{
+    return builtinFunction(engine, QStringLiteral("keys"), &jsonKeys);
 }
 
 bool isShallowPlainData(QJSEngine& engine, const QJSValue& value, int maxDepth)

@@ -26,7 +26,7 @@ namespace {
 //
 // WeakMap and WeakSet are refused: this engine ends the program once it
 // collects a dead key of one.
-const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck, kindOf) {
+const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck, kindOf, ordinaryKeys) {
     // Lists that native methods return (string lists, say) are array-like
     // objects with the array prototype, which the built-ins take as arrays.
     var isArray = function (value) { return Array.isArray(value) || value instanceof Array; };
@@ -50,10 +50,10 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     // member is read once, its toJSON read once and called once, then the
     // replacer; Number, String and Boolean objects are told by what they are
     // (kindOf reads the engine's own type), not by their prototypes; arrays
-    // by Array.isArray, which sees through proxies. Nothing that comes from
-    // the script reaches the built-in, which quotes strings only. The script
-    // cannot reach into the walk: the functions it calls are the ones taken
-    // here, its lists have no prototype, and its records are literals.
+    // by Array.isArray, which sees through proxies. On this road the built-in
+    // quotes strings and nothing else. The script cannot reach into the walk:
+    // the functions it calls are the ones taken here, its lists have no
+    // prototype, and its records are literals.
     var nativeStringify = JSON.stringify;
     var apply = Reflect.apply;
     var arrayIsArray = Array.isArray;
@@ -65,7 +65,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     var floor = Math.floor;
     var create = Object.create;
     var setPrototypeOf = Object.setPrototypeOf;
-    var numberKind = 1, stringKind = 2, booleanKind = 3, arrayKind = 4;
+    var numberKind = 1, stringKind = 2, booleanKind = 3, arrayKind = 4, proxyKind = 5;
     function bareArray() {
         var array = [];
         setPrototypeOf(array, null);
@@ -78,8 +78,10 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         }
         return length > 9007199254740991 ? 9007199254740991 : floor(length);
     }
+    // A proxy is an array when its target is (a revoked one is a TypeError).
     function isArrayValue(value) {
-        return kindOf(value) === arrayKind || arrayIsArray(value);
+        var kind = kindOf(value);
+        return kind === arrayKind || (kind === proxyKind && arrayIsArray(value));
     }
 
     // The value that is written for holder[key].
@@ -126,6 +128,10 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     // (Object.getOwnPropertyNames of this engine asks a proxy for each
     // member's descriptor; Reflect.ownKeys asks for the keys alone.)
     function enumerableOwnNames(object) {
+        var ordinary = ordinaryKeys(object);
+        if (ordinary !== undefined) {
+            return ordinary;
+        }
         var all = ownKeys(object);
         var keys = bareArray();
         var count = 0;
@@ -150,6 +156,8 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         var frames = bareArray();
         var depth = 0;
         var indent = "";
+        // Records repeat their keys.
+        var quotedKeys = create(null);
         for (;;) {
             if (top !== undefined) {
                 var array = isArrayValue(top);
@@ -193,7 +201,11 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
             if (frame.keys === null) {
                 text = text === undefined ? "null" : text;
             } else if (text !== undefined) {
-                text = nativeStringify(frame.key) + (gap === "" ? ":" : ": ") + text;
+                var name = quotedKeys[frame.key];
+                if (name === undefined) {
+                    name = quotedKeys[frame.key] = nativeStringify(frame.key) + (gap === "" ? ":" : ": ");
+                }
+                text = name + text;
             }
             if (text !== undefined) {
                 frame.text += (frame.count++ === 0 ? "" : ",") + (gap === "" ? "" : "\n" + frame.indent) + text;
@@ -405,9 +417,9 @@ void installDepthGuards(QJSEngine& engine, int maxDepth)
 {
     // Owned by the engine, which it outlives no longer than the guard's script.
     const QJSValue check = engine.newQObject(new PlainDataCheck(engine, maxDepth));
-    const QJSValue installed
-        = engine.evaluate(depthGuardSource, guardScriptFile())
-              .callWithInstance(engine.globalObject(), { maxDepth, check, jsonKindFunction(engine) });
+    const QJSValue installed = engine.evaluate(depthGuardSource, guardScriptFile())
+                                   .callWithInstance(engine.globalObject(),
+                                       { maxDepth, check, jsonKindFunction(engine), jsonKeysFunction(engine) });
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: depth guards not installed: {}", installed.toString().toStdString());
     }

@@ -69,6 +69,9 @@ function value(depth) {
         () => "[" + v() + ", , " + v() + "]",
         () => "{ get g() { L('get " + n + "'); return " + v() + "; }, a: " + v() + " }",
         () => "Object.defineProperty({ a: " + v() + " }, 'h', { value: " + v() + ", enumerable: false })",
+        () => "(function () { var o = { a: " + v() + ", b: " + v() + ", '2': " + v() + " }; delete o.a; o.c = "
+            + v() + "; return o; })()",
+        () => "{ get a() { L('delete b'); delete this.b; return " + v() + "; }, b: " + v() + " }",
         () => "(function () { var o = { a: " + v() + " }; o[Symbol('k')] = " + v() + "; return o; })()",
         () => "{ toJSON: function (k) { L('toJSON " + n + " ' + k + ' ' + typeof this); return " + v()
             + "; }, a: 1 }",
