@@ -66,6 +66,29 @@ export function getter() { return { a: 1, get b() { throw new Error("getter"); }
 export function nested(depth) { var o = {}; for (var i = 0; i < depth; ++i) { o = { a: o }; } return o; }
 export function deepNative(depth) { return kelo.io.fs.exists(nested(depth)); }
 export function deepJson(depth) { return JSON.stringify(nested(depth)).length; }
+// A toJSON method found on a function, or on what a toJSON or a replacer
+// answered, that answers a deep value.
+export function deepToJson(road, depth) {
+    var deep = function () { return nested(depth); };
+    var withToJson = function (f) { f.toJSON = deep; return f; };
+    var roads = {
+        "function": function () { return JSON.stringify({ a: withToJson(function () {}) }); },
+        "arrow": function () { return JSON.stringify([withToJson(() => 1)]); },
+        "class": function () { return JSON.stringify(withToJson(class {})); },
+        "proxy": function () {
+            return JSON.stringify([new Proxy(function () {}, { get: function (t, k) { return k === "toJSON" ? deep : t[k]; } })]);
+        },
+        "prototype": function () {
+            Object.defineProperty(Function.prototype, "toJSON", { configurable: true, writable: true, value: deep });
+            try { return JSON.stringify({ a: [function () {}] }); } finally { delete Function.prototype.toJSON; }
+        },
+        "returned": function () { return JSON.stringify({ a: { toJSON: function () { return { x: 1, toJSON: deep }; } } }); },
+        "replaced": function () {
+            return JSON.stringify(1, function (k, v) { return k === "" ? { x: 1, toJSON: deep } : v; });
+        },
+    };
+    return roads[road]();
+}
 export function read(path) { return kelo.io.fs.readFile(path); }
 export function settingWritten() { return kelo.io.settings.read("probe"); }
 export function wideParse(n) { return JSON.parse("[" + new Array(n).fill("1").join(",") + "]").length; }
@@ -238,6 +261,20 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
         { call("deepJson", "[200000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         { call("deepJson", "[20000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         { call("deepJson", "[999]"), "Success", "" },
+        // However the value comes to it: what is written is what is measured,
+        // and a toJSON of what a toJSON or a replacer answered is not called.
+        { call("deepToJson", "[\"function\", 300000]"), "Error",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepToJson", "[\"arrow\", 300000]"), "Error",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepToJson", "[\"class\", 300000]"), "Error",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepToJson", "[\"proxy\", 300000]"), "Error",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepToJson", "[\"prototype\", 300000]"), "Error",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepToJson", "[\"returned\", 300000]"), "Success", "" },
+        { call("deepToJson", "[\"replaced\", 300000]"), "Success", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -17,6 +17,17 @@ namespace kelo::backend {
 // levels. False says nothing about the value, only that the guard must look.
 bool isShallowPlainData(QJSEngine& engine, const QJSValue& value, int maxDepth);
 
+// A native function `kind(value)` of the engine: 1 for a Number object, 2 for
+// a String object, 3 for a Boolean object (by the object's type, whatever its
+// prototype), 4 for an array or a list a native method returned, 5 for a
+// proxy, 0 for anything else. It runs no script.
+QJSValue jsonKindFunction(QJSEngine& engine);
+
+// A native function `keys(object)` of the engine: the enumerable own string
+// keys of an ordinary object, in their order, or undefined for any other
+// object (a proxy, an array, a wrapped native object). It runs no script.
+QJSValue jsonKeysFunction(QJSEngine& engine);
+
 // The check as the guard's script calls it.
 class PlainDataCheck : public QObject {
     Q_OBJECT

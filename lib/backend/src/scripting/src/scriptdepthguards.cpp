@@ -1,6 +1,7 @@
 #include "scriptdepthguards.h"
 
 #include "plaindatacheck.h"
+#include "scriptguardfile.h"
 
 #include <QJSEngine>
 #include <QJSValue>
@@ -13,11 +14,11 @@ namespace kelo::backend {
 namespace {
 
 // JSON.stringify serialises plain data of bounded depth as it is (a native
-// walk tells, running no script). Any other value is given a copy made
-// without recursion: each toJSON method, replacer function and getter runs
-// once, here, in the order the built-in would run them, and the built-in then
-// serialises plain data of bounded depth. A cycle is refused as the built-in
-// refuses it.
+// walk tells, running no script). Any other value, and any value with a
+// replacer, is written by the guard itself, without recursion, refusing an
+// object or array opened deeper than the limit: each toJSON method, replacer
+// function and getter runs once, in the order the built-in would run them. A
+// cycle is refused as the built-in refuses it.
 //
 // Array.prototype.toLocaleString recurses through elements that are arrays;
 // their depth is measured first, skipping elements that close a cycle. Proxies
@@ -25,7 +26,7 @@ namespace {
 //
 // WeakMap and WeakSet are refused: this engine ends the program once it
 // collects a dead key of one.
-const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck) {
+const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck, kindOf, ordinaryKeys) {
     // Lists that native methods return (string lists, say) are array-like
     // objects with the array prototype, which the built-ins take as arrays.
     var isArray = function (value) { return Array.isArray(value) || value instanceof Array; };
@@ -44,35 +45,226 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
             value: makeGuard(original) });
     }
 
-    // The value JSON.stringify would serialise for holder[key], before it
-    // looks at its members.
-    function prepared(holder, key, replacer) {
+    // JSON.stringify of anything but plain data is written here, step by
+    // step as the standard's algorithm does it, without recursion: each
+    // member is read once, its toJSON read once and called once, then the
+    // replacer; Number, String and Boolean objects are told by what they are
+    // (kindOf reads the engine's own type), not by their prototypes; arrays
+    // by Array.isArray, which sees through proxies. On this road the built-in
+    // quotes strings and nothing else. The script cannot reach into the walk:
+    // the functions it calls are the ones taken here, its lists have no
+    // prototype, and its records are literals.
+    var nativeStringify = JSON.stringify;
+    var apply = Reflect.apply;
+    var arrayIsArray = Array.isArray;
+    var ownKeys = Reflect.ownKeys;
+    var descriptor = Object.getOwnPropertyDescriptor;
+    var toNumber = Number;
+    var toText = String;
+    var booleanValue = Boolean.prototype.valueOf;
+    var floor = Math.floor;
+    var create = Object.create;
+    var setPrototypeOf = Object.setPrototypeOf;
+    var numberKind = 1, stringKind = 2, booleanKind = 3, arrayKind = 4, proxyKind = 5;
+    function bareArray() {
+        var array = [];
+        setPrototypeOf(array, null);
+        return array;
+    }
+    function toLength(value) {
+        var length = +value;
+        if (!(length > 0)) {
+            return 0;
+        }
+        return length > 9007199254740991 ? 9007199254740991 : floor(length);
+    }
+    // A proxy is an array when its target is (a revoked one is a TypeError).
+    function isArrayValue(value) {
+        var kind = kindOf(value);
+        return kind === arrayKind || (kind === proxyKind && arrayIsArray(value));
+    }
+
+    // The value that is written for holder[key].
+    function serialised(holder, key, replacer) {
         var value = holder[key];
-        if (isObject(value) && typeof value.toJSON === "function") {
-            value = value.toJSON(key);
+        if (isObject(value)) {
+            var toJSON = value.toJSON;
+            if (typeof toJSON === "function") {
+                value = apply(toJSON, value, [key]);
+            }
         }
-        if (replacer) {
-            value = replacer.call(holder, key, value);
+        if (replacer !== undefined) {
+            value = apply(replacer, holder, [key, value]);
         }
-        if (value instanceof Number) {
-            return Number(value);
-        }
-        if (value instanceof String) {
-            return String(value);
-        }
-        if (value instanceof Boolean) {
-            return value.valueOf();
+        if (typeof value === "object" && value !== null) {
+            var kind = kindOf(value);
+            if (kind === numberKind) {
+                value = toNumber(value);
+            } else if (kind === stringKind) {
+                value = toText(value);
+            } else if (kind === booleanKind) {
+                value = apply(booleanValue, value, []);
+            }
         }
         return value;
     }
-
-    // Object.keys of this engine reads every value, getters included; the
-    // names alone leave the getters to run once, when their member is read.
-    var names = Object.getOwnPropertyNames;
-    var enumerable = Function.prototype.call.bind(Object.prototype.propertyIsEnumerable);
-    function ownEnumerableKeys(object) {
-        return names(object).filter(function (name) { return enumerable(object, name); });
+    // The text of a value that is no object to open; undefined for what is
+    // left out.
+    function primitiveText(value) {
+        if (value === null) {
+            return "null";
+        }
+        switch (typeof value) {
+        case "boolean":
+            return value ? "true" : "false";
+        case "string":
+            return nativeStringify(value);
+        case "number":
+            return value === value && value !== Infinity && value !== -Infinity ? "" + value : "null";
+        default:
+            return undefined;
+        }
     }
+    // (Object.getOwnPropertyNames of this engine asks a proxy for each
+    // member's descriptor; Reflect.ownKeys asks for the keys alone.)
+    function enumerableOwnNames(object) {
+        var ordinary = ordinaryKeys(object);
+        if (ordinary !== undefined) {
+            return ordinary;
+        }
+        var all = ownKeys(object);
+        var keys = bareArray();
+        var count = 0;
+        for (var i = 0; i < all.length; ++i) {
+            var key = all[i];
+            if (typeof key === "string") {
+                var found = descriptor(object, key);
+                if (found !== undefined && found.enumerable) {
+                    keys[count++] = key;
+                }
+            }
+        }
+        return keys;
+    }
+
+    // `frames` holds the objects and arrays being written, `depth` of them.
+    function serialise(value, replacer, propertyList, gap) {
+        var top = serialised({ "": value }, "", replacer);
+        if (typeof top !== "object" || top === null) {
+            return primitiveText(top);
+        }
+        var frames = bareArray();
+        var depth = 0;
+        var indent = "";
+        // Records repeat their keys.
+        var quotedKeys = create(null);
+        for (;;) {
+            if (top !== undefined) {
+                var array = isArrayValue(top);
+                for (var i = 0; i < depth; ++i) {
+                    if (frames[i].value === top) {
+                        throw new TypeError("JSON.stringify: cyclic structure");
+                    }
+                }
+                if (depth >= maxDepth) {
+                    refuse("JSON.stringify");
+                }
+                var keys = array ? null : (propertyList !== undefined ? propertyList : enumerableOwnNames(top));
+                frames[depth++] = { value: top, keys: keys, length: array ? toLength(top.length) : keys.length,
+                    index: 0, key: "", text: "", count: 0, stepback: indent, indent: indent + gap };
+                top = undefined;
+            }
+            var frame = frames[depth - 1];
+            var text;
+            if (frame.index < frame.length) {
+                var position = frame.index++;
+                var key = frame.keys === null ? "" + position : frame.keys[position];
+                frame.key = key;
+                var member = serialised(frame.value, key, replacer);
+                if (typeof member === "object" && member !== null) {
+                    top = member;
+                    indent = frame.indent;
+                    continue;
+                }
+                text = primitiveText(member);
+            } else {
+                var open = frame.keys === null ? "[" : "{";
+                var close = frame.keys === null ? "]" : "}";
+                text = frame.count === 0 ? open + close
+                                         : open + frame.text + (gap === "" ? "" : "\n" + frame.stepback) + close;
+                frames[--depth] = undefined;
+                if (depth === 0) {
+                    return text;
+                }
+                frame = frames[depth - 1];
+            }
+            if (frame.keys === null) {
+                text = text === undefined ? "null" : text;
+            } else if (text !== undefined) {
+                var name = quotedKeys[frame.key];
+                if (name === undefined) {
+                    name = quotedKeys[frame.key] = nativeStringify(frame.key) + (gap === "" ? ":" : ": ");
+                }
+                text = name + text;
+            }
+            if (text !== undefined) {
+                frame.text += (frame.count++ === 0 ? "" : ",") + (gap === "" ? "" : "\n" + frame.indent) + text;
+            }
+        }
+    }
+
+    // The property list of an array replacer: its strings, numbers and
+    // Number and String objects as strings, each once.
+    function propertyListOf(replacer) {
+        var list = bareArray();
+        var count = 0;
+        var seen = create(null);
+        var length = toLength(replacer.length);
+        for (var i = 0; i < length; ++i) {
+            var item = replacer[i];
+            var kind = kindOf(item);
+            if (typeof item === "number" || kind === numberKind || kind === stringKind) {
+                item = toText(item);
+            }
+            if (typeof item === "string" && seen[item] !== true) {
+                seen[item] = true;
+                list[count++] = item;
+            }
+        }
+        return list;
+    }
+    function gapOf(space) {
+        var kind = kindOf(space);
+        if (kind === numberKind) {
+            space = toNumber(space);
+        } else if (kind === stringKind) {
+            space = toText(space);
+        }
+        if (typeof space === "number") {
+            var count = space > 10 ? 10 : floor(space);
+            var gap = "";
+            for (var i = 0; i < count; ++i) {
+                gap += " ";
+            }
+            return gap;
+        }
+        return typeof space === "string" ? (space.length > 10 ? apply(slice, space, [0, 10]) : space) : "";
+    }
+    var slice = String.prototype.slice;
+
+    // Plain data with no replacer goes to the built-in as it is.
+    replace(JSON, "stringify", function () {
+        return function stringify(value, replacer, space) {
+            var replacerFunction = typeof replacer === "function" ? replacer : undefined;
+            var list = replacerFunction === undefined && isObject(replacer) && isArrayValue(replacer)
+                ? propertyListOf(replacer) : undefined;
+            var gap = gapOf(space);
+            if (replacerFunction === undefined && list === undefined && plainDataCheck.isShallowPlainData(value)) {
+                return nativeStringify(value, undefined, gap);
+            }
+            return serialise(value, replacerFunction, list, gap);
+        };
+    });
 
     // Whether `object` is on the path of `frames`, the source of one of them.
     // The path is at most maxDepth long; a table of the objects seen would
@@ -85,79 +277,6 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         }
         return false;
     }
-
-    // The copy's objects and arrays have no prototype: the built-in finds no
-    // toJSON and reads no hole through one, whatever a script put there.
-    var create = Object.create;
-    var setPrototypeOf = Object.setPrototypeOf;
-    function bareArray() {
-        var array = [];
-        setPrototypeOf(array, null);
-        return array;
-    }
-
-    function jsonCopy(value, replacer, propertyList) {
-        var root = { "": value };
-        var copyRoot = create(null);
-        var frames = [{ source: root, target: copyRoot, keys: [""], length: 1, index: 0 }];
-        while (frames.length > 0) {
-            var frame = frames[frames.length - 1];
-            if (frame.index >= frame.length) {
-                frames.pop();
-                continue;
-            }
-            var position = frame.index++;
-            var key = frame.keys === null ? String(position) : frame.keys[position];
-            var member = prepared(frame.source, key, replacer);
-            var copied = member;
-            if (typeof member === "object" && member !== null) {
-                if (onPath(frames, "source", member)) {
-                    throw new TypeError("JSON.stringify: cyclic structure");
-                }
-                if (frames.length > maxDepth) {
-                    refuse("JSON.stringify");
-                }
-                var array = isArray(member);
-                copied = array ? bareArray() : create(null);
-                var keys = array ? null : (propertyList || ownEnumerableKeys(member));
-                frames.push({ source: member, target: copied, keys: keys,
-                    length: array ? member.length : keys.length, index: 0 });
-            }
-            if (frame.keys === null) {
-                frame.target[position] = copied;
-            } else {
-                frame.target[key] = copied;
-            }
-        }
-        return copyRoot[""];
-    }
-
-    // The property list of an array replacer, as the built-in reads it.
-    function propertyListOf(replacer) {
-        var list = [];
-        for (var i = 0; i < replacer.length; ++i) {
-            var item = replacer[i];
-            if (typeof item === "number" || item instanceof Number || item instanceof String) {
-                item = String(item);
-            }
-            if (typeof item === "string" && list.indexOf(item) < 0) {
-                list.push(item);
-            }
-        }
-        return list;
-    }
-
-    replace(JSON, "stringify", function (original) {
-        return function stringify(value, replacer, space) {
-            if (typeof replacer !== "function" && !isArray(replacer)
-                && plainDataCheck.isShallowPlainData(value)) {
-                return original.call(JSON, value, replacer, space);
-            }
-            var list = isArray(replacer) ? propertyListOf(replacer) : undefined;
-            var copy = jsonCopy(value, typeof replacer === "function" ? replacer : undefined, list);
-            return original.call(JSON, copy, list, space);
-        };
-    });
 
     // True when arrays nest inside `value` deeper than `limit` levels.
     function arraysDeeperThan(value, limit) {
@@ -209,6 +328,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     var trapNames = ["getPrototypeOf", "setPrototypeOf", "isExtensible", "preventExtensions",
         "getOwnPropertyDescriptor", "defineProperty", "has", "set", "deleteProperty", "ownKeys", "apply",
         "construct"];
+    var reflectGet = Reflect.get;
     var forwarders = {};
     trapNames.forEach(function (name) {
         var fallback = Reflect[name];
@@ -216,9 +336,9 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
             var handler = this[handlerKey];
             var trap = handler[name];
             if (trap === undefined || trap === null) {
-                return fallback.apply(undefined, arguments);
+                return apply(fallback, undefined, arguments);
             }
-            return trap.apply(handler, arguments);
+            return apply(trap, handler, arguments);
         };
     });
     function depthGet(target, key, receiver) {
@@ -228,9 +348,9 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         var handler = this[handlerKey];
         var trap = handler.get;
         if (trap === undefined || trap === null) {
-            return Reflect.get(target, key, receiver);
+            return reflectGet(target, key, receiver);
         }
-        return trap.call(handler, target, key, receiver);
+        return apply(trap, handler, [target, key, receiver]);
     }
     // The depth of a proxy; 0 for any other object and -1 for a revoked proxy.
     function depthOf(value) {
@@ -297,8 +417,9 @@ void installDepthGuards(QJSEngine& engine, int maxDepth)
 {
     // Owned by the engine, which it outlives no longer than the guard's script.
     const QJSValue check = engine.newQObject(new PlainDataCheck(engine, maxDepth));
-    const QJSValue installed
-        = engine.evaluate(depthGuardSource).callWithInstance(engine.globalObject(), { maxDepth, check });
+    const QJSValue installed = engine.evaluate(depthGuardSource, guardScriptFile())
+                                   .callWithInstance(engine.globalObject(),
+                                       { maxDepth, check, jsonKindFunction(engine), jsonKeysFunction(engine) });
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: depth guards not installed: {}", installed.toString().toStdString());
     }

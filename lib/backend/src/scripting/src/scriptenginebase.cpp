@@ -62,6 +62,8 @@ const QString completedFlag = QStringLiteral("__keloScriptCompleted__");
 // limit first. Strings that grow step by step are watched by the caller
 // (ScriptEngineBase::interruptRun).
 const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes) {
+    // Taken now: a script may replace Function.prototype.apply.
+    var apply = Reflect.apply;
     function refuse(name, length) {
         throw new RangeError(name + ": a result of " + length + " characters is above the limit of "
             + limitBytes + " bytes (program setting script/max_value_bytes)");
@@ -70,11 +72,11 @@ const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes)
         var original = owner[name];
         Object.defineProperty(owner, name, { configurable: true, writable: true, enumerable: false,
             value: function () {
-                var length = resultLength.apply(this, arguments);
+                var length = apply(resultLength, this, arguments);
                 if (length * 2 > limitBytes) {
                     refuse(ownerName + "." + name, length);
                 }
-                return original.apply(this, arguments);
+                return apply(original, this, arguments);
             } });
     }
     guard("String.prototype", String.prototype, "repeat", function (count) {

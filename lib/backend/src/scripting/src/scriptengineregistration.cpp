@@ -1,5 +1,7 @@
 #include "scriptengineregistration.h"
 
+#include "scriptguardfile.h"
+
 #include <QHash>
 #include <QJSEngine>
 #include <QMetaMethod>
@@ -23,9 +25,11 @@ const QString faceFile = QStringLiteral("kelo-script-face");
 // refused before the engine sees the call, with a message that names it and
 // what it takes. An error raised in a method's own frame (a refusal, or one
 // the method throws) stands where the call is, as when scripts called the
-// method directly: at the second frame of the stack ("function@file:line");
-// the stack itself, which the engine keeps, still starts at the face's frame.
-const QString faceSource = QStringLiteral(R"js((function (wrapper, methods, properties, faceFile) {
+// method directly: at the first frame of the stack ("function@file:line")
+// after the face's frame and those of the guards the call may have gone
+// through (Reflect.apply, Reflect.construct, a bound function); the stack
+// itself, which the engine keeps, still starts at the face's frame.
+const QString faceSource = QStringLiteral(R"js((function (wrapper, methods, properties, faceFile, guardFile) {
     function relocated(error) {
         if (!(error instanceof Error)) {
             return error;
@@ -34,7 +38,11 @@ const QString faceSource = QStringLiteral(R"js((function (wrapper, methods, prop
         if (frames.length < 2 || frames[0].indexOf(faceFile + ":") < 0) {
             return error;
         }
-        var caller = frames[1], at = caller.indexOf("@"), colon = caller.lastIndexOf(":");
+        var index = 1;
+        while (index + 1 < frames.length && frames[index].indexOf(guardFile + ":") >= 0) {
+            ++index;
+        }
+        var caller = frames[index], at = caller.indexOf("@"), colon = caller.lastIndexOf(":");
         if (at >= 0 && colon > at) {
             error.fileName = caller.slice(at + 1, colon);
             error.lineNumber = Number(caller.slice(colon + 1));
@@ -135,7 +143,8 @@ QJSValue scriptFace(QJSEngine& engine, QObject* object, const QString& path)
             properties.setProperty(propertyCount++, QString::fromLatin1(property.name()));
         }
     }
-    return engine.evaluate(faceSource, faceFile).call({ engine.newQObject(object), methods, properties, faceFile });
+    return engine.evaluate(faceSource, faceFile)
+        .call({ engine.newQObject(object), methods, properties, faceFile, guardScriptFile() });
 }
 
 void registerScriptObject(QJSValue parent, const QString& path, QJSEngine& engine, QObject* object)

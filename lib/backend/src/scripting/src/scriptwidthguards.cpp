@@ -1,5 +1,7 @@
 #include "scriptwidthguards.h"
 
+#include "scriptguardfile.h"
+
 #include <QJSEngine>
 #include <QJSValue>
 #include <QObject>
@@ -478,7 +480,7 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
 
 void installWidthGuards(QJSEngine& engine)
 {
-    const QJSValue installed = engine.evaluate(widthGuardSource).call();
+    const QJSValue installed = engine.evaluate(widthGuardSource, guardScriptFile()).call();
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: width guards not installed: {}", installed.toString().toStdString());
         return;

@@ -50,6 +50,28 @@ TEST_F(ScriptDepthGuardsTest, ValuesNestedTooDeeplyAreRangeErrors)
             "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         { "return JSON.stringify(1, function (k, v) { return k === '' ? deepArray(200000) : v; }).length;",
             "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        // toJSON is looked for on functions too: own ones, their prototype's,
+        // an arrow's, a class's, a proxy's.
+        { "var f = function () {}; f.toJSON = function () { return deepArray(300000); }; "
+          "return JSON.stringify({ a: f }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "Object.defineProperty(Function.prototype, 'toJSON', { configurable: true, writable: true, value: "
+          "function () { return deepObject(300000); } }); "
+          "try { return JSON.stringify([1, function () {}]).length; } finally { delete Function.prototype.toJSON; }",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var f = () => 1; f.toJSON = function () { return deepObject(300000); }; return JSON.stringify(f).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "class C { static toJSON() { return deepArray(300000); } } return JSON.stringify({ c: [C] }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var p = new Proxy(function () {}, { get: function (t, k) { return k === 'toJSON' ? function () { "
+          "return deepArray(300000); } : undefined; } }); return JSON.stringify({ p: p }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var f = function () {}; f.toJSON = function () { return deepArray(300000); }; "
+          "return JSON.stringify({ a: 1 }, function (k, v) { return k === 'a' ? [f] : v; }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var f = function () {}; f.toJSON = function () { return deepArray(300000); }; "
+          "return JSON.stringify({ a: f }, ['a'], 2).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         // Plain data is serialised without a copy; whatever could hand the
         // built-in a value of its own while it serialises is copied first:
         // getters, toJSON methods of prototypes, holes read through the array
@@ -175,6 +197,50 @@ TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
           "return e.name; }",
             "TypeError" },
         { "try { new Proxy({}, 1); return 'made'; } catch (e) { return e.name; }", "TypeError" },
+        // toJSON is read once per member and called once; what it or the
+        // replacer answers is written as it is, its own toJSON not called.
+        { "return JSON.stringify({ a: { toJSON: function () { return { x: 1, toJSON: function () { return 'inner'; } "
+          "}; } } });",
+            R"({"a":{"x":1}})" },
+        { "return JSON.stringify({ a: { toJSON: function () { return { x: 1, toJSON: function () { return "
+          "deepArray(300000); } }; } } });",
+            R"({"a":{"x":1}})" },
+        { "return JSON.stringify(1, function (k, v) { return k === '' ? { a: 1, toJSON: function () { return "
+          "deepArray(300000); } } : v; });",
+            R"({"a":1})" },
+        { "var calls = 0; var o = { get toJSON() { ++calls; return function () { return calls; }; } }; "
+          "return JSON.stringify([o, o]) + calls;",
+            "[1,2]2" },
+        { "Object.defineProperty(Function.prototype, 'toJSON', { configurable: true, writable: true, value: "
+          "function (k) { return 'F' + k; } }); try { return JSON.stringify({ a: function () {}, b: [() => 1, "
+          "class {}] }); } finally { delete Function.prototype.toJSON; }",
+            R"({"a":"Fa","b":["F0","F1"]})" },
+        // The replacer is called as a function, whatever its own members.
+        { "var r = function (k, v) { return typeof v === 'number' ? v + 1 : v; }; r.call = r.apply = function () { "
+          "return 'hijacked'; }; return JSON.stringify({ a: 1, b: [2] }, r);",
+            R"({"a":2,"b":[3]})" },
+        // Arrays and Number, String and Boolean objects are what they are,
+        // whatever their prototypes say; Number and String objects are read
+        // through valueOf and toString, Boolean objects never.
+        { "return JSON.stringify([Object.create(Array.prototype), Object.create(Number.prototype), "
+          "Object.create(String.prototype), Object.create(Boolean.prototype)]);",
+            "[{},{},{},{}]" },
+        { "return JSON.stringify([Number.prototype, String.prototype, Boolean.prototype]);", R"([0,"",false])" },
+        { "var b = new Boolean(false); b.valueOf = function () { return true; }; var n = new Number(1); n.valueOf = "
+          "function () { return 5; }; var s = new String('s'); s.toString = function () { return 't'; }; "
+          "return JSON.stringify([b, n, s]);",
+            R"([false,5,"t"])" },
+        { "return JSON.stringify(new Proxy({ b: 1, a: [new Proxy([1, 2], {})] }, { ownKeys: function () { "
+          "return ['b', 'a']; } }));",
+            R"({"b":1,"a":[[1,2]]})" },
+        { "var s = new Number(1); s.valueOf = function () { return 3; }; return JSON.stringify({ a: [1] }, null, s);",
+            "{\n   \"a\": [\n      1\n   ]\n}" },
+        // An accessor on the array prototype reaches the script's arrays
+        // only.
+        { "Object.defineProperty(Array.prototype, '0', { configurable: true, get: function () { return 'p'; }, set: "
+          "function () {} }); try { return JSON.stringify({ a: 1, b: 2, c: [, 3] }, ['b', 'c', '0', 1, 'a']); } "
+          "finally { delete Array.prototype[0]; Array.prototype.length = 0; }",
+            R"({"b":2,"c":["p",3],"a":1})" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -276,8 +276,16 @@ TEST(ScriptEngineRegistration, TooFewArgumentsNameTheMethodAndWhatItTakes)
     };
     const std::string thrown = located("throw new Error('x');");
     EXPECT_NE(thrown.find('3'), std::string::npos) << thrown;
-    EXPECT_EQ(located("kelo.graphManipulator.add();"), thrown);
-    EXPECT_EQ(located("kelo.io.fs.exists.apply(null, []);"), thrown);
+    // On every road a call can take, the guards' own frames between.
+    for (const char* road :
+        { "kelo.graphManipulator.add();", "kelo.io.fs.exists.apply(null, []);", "kelo.io.fs.exists.call(null);",
+            "Reflect.apply(kelo.io.fs.exists, null, []);", "Reflect.construct(kelo.io.fs.exists, []);",
+            "new kelo.io.fs.exists();", "kelo.io.fs.exists.bind(null)();", "kelo.io.fs.exists.bind(null).bind(null)();",
+            "new (kelo.io.fs.exists.bind(null))();", "Reflect.apply(kelo.io.fs.exists.bind(null), null, []);",
+            "Reflect.construct(kelo.io.fs.exists.bind(null), []);", "kelo.io.fs.exists.bind(null).apply(null, []);",
+            "var p = new Proxy(kelo.io.fs.exists, {}); p();" }) {
+        EXPECT_EQ(located(QString::fromLatin1(road)), thrown) << road;
+    }
     // So do the errors the methods raise themselves.
     EXPECT_EQ(located("kelo.util.info({});"), thrown);
     EXPECT_EQ(located("kelo.throwError('x');"), thrown);
