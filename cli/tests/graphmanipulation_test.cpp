@@ -222,6 +222,13 @@ const cases = {
     d.laserCuttingGas = { identifier: kelo.tables.get('laserSheetCuttingGas').content[0].identifier };
     return kelo.graphManipulator.changeNodeUserData(cut(), d) + ' ' + node.userData(cut()).material.identifier;
   },
+  'deprecated sheet filter of a sheet no table holds': function () {
+    add(plate(), 'p');
+    var sheet = ofType('sheet')[0];
+    var id = kelo.tables.get('sheet').content[0].identifier;
+    var refused = attempt(function () { return gm.changeSheetFilter(sheet, { ids: [id, 's1'] }); });
+    return refused.slice(0, refused.indexOf('expecting one of')) + gm.changeSheetFilter(ofType('sheet')[0], { ids: [id] });
+  },
   'thickness outside what a sheet may have': function () {
     add(plate(), 'p');
     return [0.002, 0, -1, NaN, Infinity].map(function (t) {
@@ -593,6 +600,9 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
             "error: graphManipulator.changeNodeUserData(): user data \"sheetFilterSheetIds\" is \"s1\"; expecting a "
             "list of identifiers of table sheet (kept)" },
         { "user data naming rows of their tables", "true global-1.4301" },
+        { "deprecated sheet filter of a sheet no table holds",
+            "error: graphManipulator.changeSheetFilter(): sheet filter: identifier \"s1\" is not in table sheet; "
+            "true" },
         { "thickness outside what a sheet may have",
             "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0.002\n"
             "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0\n"

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -560,17 +561,39 @@ TEST_F(HttpServicesTest, NestorRefusesATimeoutOutsideItsRangeAndSaysSo)
 // count and the limit named; the next request nests as before.
 TEST_F(HttpServicesTest, NestorRefusesMoreCopiesThanOneSheetMayHoldAndNestsTheNextRequest)
 {
-    const QJsonObject unitSquare { { "tag", "iop" },
-        { "iop", QJsonObject { { "outerPolygon", rectangle(1, 1) }, { "innerPolygons", QJsonArray {} } } } };
-    for (const double timeout : { 0.001, 3600. }) {
-        SCOPED_TRACE(timeout);
+    const auto square = [](double side) {
+        return QJsonObject { { "tag", "iop" },
+            { "iop", QJsonObject { { "outerPolygon", rectangle(side, side) }, { "innerPolygons", QJsonArray {} } } } };
+    };
+    struct Case {
+        double side;
+        double timeout;
+        // The message begins and ends so.
+        const char* begins;
+        const char* ends;
+    };
+    const char* limited = "computeNestorData(): one sheet would hold up to 4500000 part copies (each part's count, at "
+                          "most as many as the target boundary's area takes), more than the limit of 20000 (program "
+                          "setting nesting/max_sheet_parts)";
+    const Case cases[] = {
+        { 1, 0.001, limited, "" },
+        { 1, 3600, limited, "" },
+        // Beyond what the nesting counts at all.
+        { 0.01, 1, "computeNestorData(): the target boundary's area takes up to 4",
+            " copies of the part, more than 2147483647, the most a nesting counts" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " at " + std::to_string(c.timeout) + " s");
         const QJsonObject answer = service("opt/http_service/nestor.js",
-            { { "part", unitSquare }, { "targetBoundary", rectangle(3000, 1500) }, { "fixedRotations", QJsonArray {} },
-                { "nestingDistance", 0 }, { "timeout", timeout } });
-        EXPECT_EQ(json(answer),
-            R"x({"errorType":"inputInvalid","message":"computeNestorData(): one sheet would hold up to 4500000 part )x"
-            R"x(copies (each part's count, at most as many as the target boundary's area takes), more than the )x"
-            R"x(limit of 20000 (program setting nesting/max_sheet_parts)","tag":"error"})x");
+            { { "part", square(c.side) }, { "targetBoundary", rectangle(3000, 1500) },
+                { "fixedRotations", QJsonArray {} }, { "nestingDistance", 0 }, { "timeout", c.timeout } });
+        EXPECT_EQ(answer.value("tag").toString().toStdString(), "error") << json(answer);
+        EXPECT_EQ(answer.value("errorType").toString().toStdString(), "inputInvalid") << json(answer);
+        const std::string message = answer.value("message").toString().toStdString();
+        EXPECT_EQ(message.rfind(c.begins, 0), 0u) << message;
+        EXPECT_TRUE(
+            message.size() >= std::strlen(c.ends) && message.substr(message.size() - std::strlen(c.ends)) == c.ends)
+            << message;
     }
     const QJsonObject nested = service("opt/http_service/nestor.js",
         { { "part",

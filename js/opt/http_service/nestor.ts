@@ -90,6 +90,7 @@ function computeNestingCounts(
 const timeoutRange: NumberRange = { min: 0.001, max: 3600, minIncluded: true, integer: false, unit: "s" };
 
 const refusalPrefix = "cam.nest2.asyncNest(): Nesting input invalid: ";
+const maxNestingCount = 2147483647;
 
 // The nesting started, or the reason why the nesting refuses this input
 // (counts beyond what one sheet may hold, say) before it starts.
@@ -123,6 +124,20 @@ export function computeNestorData(input: NestorInput): NestorResult {
     const counts = computeNestingCounts(part, target, input.fixedRotations.length > 0);
     if (counts === undefined) {
         return invalid;
+    }
+    // The nesting counts copies in 32 bits; it refuses far smaller counts
+    // than these (see startNesting), but they must reach it as numbers first.
+    if (counts.maxCount > maxNestingCount) {
+        return {
+            tag: "error",
+            errorType: "inputInvalid",
+            message:
+                "computeNestorData(): the target boundary's area takes up to " +
+                String(counts.maxCount) +
+                " copies of the part, more than " +
+                String(maxNestingCount) +
+                ", the most a nesting counts",
+        };
     }
     assert(
         counts.minCount <= counts.maxCount,

@@ -914,6 +914,13 @@ QVariant JsDocumentGraphManipulator::changeSheetFilter(const QVariant& vertex, c
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeSheetFilter(): Invalid vertexId."));
             return detail::toQVariant(false);
         }
+        if (const JsTables* tables = tablesObject()) {
+            const QString fault = sheetFilterFault(filter.value.ids, tables->tableOfType(rowapi::Type::sheet));
+            if (!fault.isEmpty()) {
+                emit throwErrorSignal(QStringLiteral("graphManipulator.changeSheetFilter(): ") + fault);
+                return detail::toQVariant(false);
+            }
+        }
         HandlerSession session(*this, "changeSheetFilterImpl");
         return detail::toQVariant(runEdit(
             "changeSheetFilterImpl", "graphManipulator.changeSheetFilter(): Undefined Error.",

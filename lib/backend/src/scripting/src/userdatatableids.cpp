@@ -66,16 +66,22 @@ QString quotedPrefix(const QVariant& value)
     return text;
 }
 
-QString notInTable(const TableEntry& entry, const QVariant& identifier, const QStringList& known)
+// `subject`: identifier "..." is not in table ...; expecting one of ...
+QString notInTable(const QString& subject, rowapi::Type table, const QVariant& identifier, const QStringList& known)
 {
     QStringList quoted;
     for (const QString& id : known) {
         quoted.push_back(quotedPrefix(id));
     }
-    return QStringLiteral("user data \"%1\": identifier %2 is not in table %3")
-               .arg(QLatin1String(entry.key), quotedPrefix(identifier), tableName(entry.table))
+    return QStringLiteral("%1: identifier %2 is not in table %3")
+               .arg(subject, quotedPrefix(identifier), tableName(table))
         + (known.isEmpty() ? QStringLiteral(", which is empty")
                            : QStringLiteral("; expecting one of ") + quoted.join(QStringLiteral(", ")));
+}
+
+QString notInTable(const TableEntry& entry, const QVariant& identifier, const QStringList& known)
+{
+    return notInTable(QStringLiteral("user data \"%1\"").arg(QLatin1String(entry.key)), entry.table, identifier, known);
 }
 
 QString entryFault(const TableEntry& entry, const QVariant& value, const QStringList& known)
@@ -117,6 +123,17 @@ QString userDataTableFault(
         }
         if (QString fault = entryFault(entry, *it, identifiersOf(tableOf(entry.table))); !fault.isEmpty()) {
             return fault;
+        }
+    }
+    return {};
+}
+
+QString sheetFilterFault(const std::vector<QString>& ids, const rowapi::AnyTable& sheets)
+{
+    const QStringList known = identifiersOf(sheets);
+    for (const QString& id : ids) {
+        if (!known.contains(id)) {
+            return notInTable(QStringLiteral("sheet filter"), rowapi::Type::sheet, id, known);
         }
     }
     return {};
