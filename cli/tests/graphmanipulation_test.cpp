@@ -603,13 +603,8 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "deprecated sheet filter of a sheet no table holds",
             "error: graphManipulator.changeSheetFilter(): sheet filter: identifier \"s1\" is not in table sheet; "
             "true" },
-        { "thickness outside what a sheet may have",
-            "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0.002\n"
-            "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0\n"
-            "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got -1\n"
-            "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got nan\n"
-            "error: graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got inf\n"
-            "1.5 true 0.01" },
+        // Refused as add() refuses them: false, and the log says why.
+        { "thickness outside what a sheet may have", "false\nfalse\nfalse\nfalse\nfalse\n1.5 true 0.01" },
         { "sheet filter of a node that is no sheet", "error: Assertion failure: Wrong workStepType." },
         { "flip side", "true true" },
         { "deprecated arc removal", "true" },
@@ -642,7 +637,10 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
              "injectSourceNode(): Prepending a node before node that has source with more than one target not "
              "supported",
              "injectTargetNode(): Appending a node at this position not (yet) supported",
-             "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring" }) {
+             "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0.002",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got -1",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got inf" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
 }

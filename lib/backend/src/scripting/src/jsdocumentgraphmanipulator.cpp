@@ -694,12 +694,11 @@ QVariant JsDocumentGraphManipulator::changeNodeThickness(const QVariant& vertex,
                 QStringLiteral("graphManipulator.changeNodeThickness(): WorkStepType not sheetCutting."));
             return detail::toQVariant(false);
         }
-        // As add() takes a sheet's thickness: none below the thinnest sheet, none infinite.
+        // Refused as add() refuses a sheet's thickness, logged and answered
+        // false: none below the thinnest sheet, none infinite.
         if (!(value >= minimalThickness) || !std::isfinite(value)) {
-            emit throwErrorSignal(QStringLiteral(
-                "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= %1; got %2")
-                                      .arg(minimalThickness)
-                                      .arg(value));
+            spdlog::error("graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= {}; got {}",
+                minimalThickness, value);
             return detail::toQVariant(false);
         }
         HandlerSession session(*this, "changeNodeThicknessImpl");
