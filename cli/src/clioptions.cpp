@@ -2,6 +2,8 @@
 
 #include "programversiontext.h"
 
+#include <QCoreApplication>
+#include <QSettings>
 #include <QStringList>
 
 #include <array>
@@ -148,7 +150,7 @@ QString applicationDescription()
         const char* key;
         const char* text;
     };
-    static constexpr std::array<SettingText, 15> programSettings { {
+    static constexpr std::array<SettingText, 16> programSettings { {
         { "script/server_time_limit_seconds", "Time limit of one server request's script run (default 300; 0: none)" },
         { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
         { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
@@ -181,6 +183,9 @@ QString applicationDescription()
             "each); a sum beyond it is made in pieces (cut in two at most 8 times deep, 16 times the limit in "
             "crossings counted for all pieces together) and the nesting is refused where even that exceeds it "
             "(default 4000000)" },
+        { "nesting/max_sheet_parts",
+            "Most parts one sheet of a nesting may hold (each part's count, at most as many as the sheet's area "
+            "takes); a nesting needing more is refused before it starts (default 20000)" },
     } };
 
     struct CodeText {
@@ -213,7 +218,12 @@ QString applicationDescription()
             + QStringLiteral("\n");
     }
     text += QStringLiteral("\n");
-    text += QStringLiteral("Program settings (io.settings, or the settings file of the program):\n");
+    // Scripts' io.settings keeps its keys under "scriptenv/": these are set in the file only.
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    text += QStringLiteral("Program settings (keys of the settings file %1; io.settings does not reach them, it keeps "
+                           "its own keys under \"scriptenv/\"):\n")
+                .arg(store.fileName());
     for (const SettingText& setting : programSettings) {
         text += QStringLiteral("\t") + QLatin1String(setting.key) + QStringLiteral("\n\t\t")
             + QLatin1String(setting.text) + QStringLiteral("\n");

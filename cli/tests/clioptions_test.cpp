@@ -7,10 +7,14 @@
 #include "servicemodules.h"
 #include "startupoptions.h"
 
+#include <kelo/base/cam/sheetpartlimit.h>
 #include <kelo/base/cam/sumcrossinglimit.h>
 #include <kelo/scripting/documentlimits.h>
 #include <kelo/scripting/polygonsizelimit.h>
 #include <kelo/scripting/scriptvaluelimits.h>
+
+#include <QCoreApplication>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +78,10 @@ TEST(CliOptions, NamesValueNamesAndDescriptions)
 
 TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
 {
-    EXPECT_EQ(applicationDescription().toStdString(),
+    // The file as the program's settings store names it: its place depends on the environment.
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    EXPECT_EQ(applicationDescription().replace(store.fileName(), QStringLiteral("FILE")).toStdString(),
         "\nKelo 1.16.3\n\n"
         "Modes:\n"
         "\tInteractive: (default)\n"
@@ -92,7 +99,8 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t0x10  Internal error\n"
         "\t0x20  Unspecified error\n"
         "\n"
-        "Program settings (io.settings, or the settings file of the program):\n"
+        "Program settings (keys of the settings file FILE; io.settings does not reach them, it keeps its own keys "
+        "under \"scriptenv/\"):\n"
         "\tscript/server_time_limit_seconds\n"
         "\t\tTime limit of one server request's script run (default 300; 0: none)\n"
         "\tscript/module_time_limit_seconds\n"
@@ -129,17 +137,39 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tMost crossings of the convolution of two parts of a nesting in one arrangement (about 220 bytes "
         "each); a sum beyond it is made in pieces (cut in two at most 8 times deep, 16 times the limit in "
         "crossings counted for all pieces together) and the nesting is refused where even that exceeds it "
-        "(default 4000000)\n");
+        "(default 4000000)\n"
+        "\tnesting/max_sheet_parts\n"
+        "\t\tMost parts one sheet of a nesting may hold (each part's count, at most as many as the sheet's area "
+        "takes); a nesting needing more is refused before it starts (default 20000)\n");
+}
+
+// The help names the file the program reads its settings from: a limit
+// written there is the limit in force. (Scripts' io.settings writes its keys
+// under "scriptenv/", where no limit is read.)
+TEST(CliOptions, TheSettingsFileTheHelpNamesHoldsTheLimitsInForce)
+{
+    const QString text = applicationDescription();
+    const QString marker = QStringLiteral("Program settings (keys of the settings file ");
+    const auto from = text.indexOf(marker);
+    ASSERT_GE(from, 0) << text.toStdString();
+    const auto start = from + marker.size();
+    const QString path = text.mid(start, text.indexOf(QLatin1Char(';'), start) - start);
+    ASSERT_FALSE(path.isEmpty());
+    QSettings(path, QSettings::IniFormat).setValue(QLatin1String(kelo::cam::maxSheetPartsSettingKey), 7);
+    EXPECT_EQ(kelo::cam::configuredMaxSheetParts(), 7) << path.toStdString();
+    QSettings(path, QSettings::IniFormat).remove(QLatin1String(kelo::cam::maxSheetPartsSettingKey));
+    EXPECT_NE(kelo::cam::configuredMaxSheetParts(), 7);
 }
 
 TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
 {
     const QString text = applicationDescription();
-    for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
-             allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
-             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPdfCharactersSettingKey,
-             kelo::backend::maxPdfTableColumnsSettingKey, kelo::backend::maxPdfCellCharactersSettingKey,
-             kelo::backend::maxPolygonSegmentsSettingKey, kelo::cam::maxSumCrossingsSettingKey }) {
+    for (const char* key :
+        { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey, allowedOriginsSettingKey,
+            serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey, kelo::backend::maxArrayElementsSettingKey,
+            kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPdfTableColumnsSettingKey,
+            kelo::backend::maxPdfCellCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey,
+            kelo::cam::maxSumCrossingsSettingKey, kelo::cam::maxSheetPartsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }

@@ -185,8 +185,55 @@ const cases = {
   },
   'sheet filter of every node behind a sheet': function () {
     add(plate(), 'p');
-    var ok = gm.changeSheetFilterSheetIdsOfSheet(ofType('sheet')[0], ['s1', 's2']);
-    return ok + ' ' + JSON.stringify(node.userData(cut()).sheetFilterSheetIds);
+    var ids = kelo.tables.get('sheet').content.slice(0, 2).map(function (r) { return r.identifier; });
+    var ok = gm.changeSheetFilterSheetIdsOfSheet(ofType('sheet')[0], ids);
+    return ok + ' ' + (JSON.stringify(node.userData(cut()).sheetFilterSheetIds) === JSON.stringify(ids)) + ' ' + ids.length;
+  },
+  // Each change names what no table holds: the answer up to the first listed
+  // identifier, and whether the node's user data stayed as it was.
+  'user data naming no row of its table': function () {
+    add(plate(), 'p');
+    var before = JSON.stringify(node.userData(cut()));
+    function tried(key, value, call) {
+      var d = node.userData(cut()); d[key] = value;
+      var answer = attempt(function () {
+        return call === 'list' ? kelo.graphManipulator.changeNodesUserData([{ vertex: cut(), userData: d }])
+                               : kelo.graphManipulator.changeNodeUserData(cut(), d);
+      });
+      var listed = answer.indexOf('expecting one of "');
+      var cutAt = listed < 0 ? answer.length : answer.indexOf('"', answer.indexOf('"', listed) + 1) + 1;
+      return answer.slice(0, cutAt) + (JSON.stringify(node.userData(cut())) === before ? ' (kept)' : ' (changed)');
+    }
+    return [
+      tried('material', { identifier: 'global-Titan' }),
+      tried('material', 'global-1.0038'),
+      tried('laserCuttingGas', { identifier: 'Ar' }, 'list'),
+      tried('packaging', { identifier: 'crate' }),
+      tried('tubeMaterial', { identifier: 'Ti' }),
+      tried('tubeSpecification', { identifier: 'din-0' }),
+      tried('sheetFilterSheetIds', ['s1']),
+      tried('sheetFilterSheetIds', 's1'),
+    ].join('\n');
+  },
+  'user data naming rows of their tables': function () {
+    add(plate(), 'p');
+    var d = node.userData(cut());
+    d.material = { identifier: kelo.tables.get('sheetMaterial').content[1].identifier };
+    d.laserCuttingGas = { identifier: kelo.tables.get('laserSheetCuttingGas').content[0].identifier };
+    return kelo.graphManipulator.changeNodeUserData(cut(), d) + ' ' + node.userData(cut()).material.identifier;
+  },
+  'deprecated sheet filter of a sheet no table holds': function () {
+    add(plate(), 'p');
+    var sheet = ofType('sheet')[0];
+    var id = kelo.tables.get('sheet').content[0].identifier;
+    var refused = attempt(function () { return gm.changeSheetFilter(sheet, { ids: [id, 's1'] }); });
+    return refused.slice(0, refused.indexOf('expecting one of')) + gm.changeSheetFilter(ofType('sheet')[0], { ids: [id] });
+  },
+  'thickness outside what a sheet may have': function () {
+    add(plate(), 'p');
+    return [0.002, 0, -1, NaN, Infinity].map(function (t) {
+      return attempt(function () { return gm.changeNodeThickness(cut(), t); });
+    }).join('\n') + '\n' + node.sheetThickness(cut()) + ' ' + gm.changeNodeThickness(cut(), 0.01) + ' ' + node.sheetThickness(cut());
   },
   'sheet filter of a node that is no sheet': function () {
     add(plate(), 'p');
@@ -534,7 +581,30 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "external part", "userDefinedBase externalPartId false true" },
         { "new node", "slideGrindingId 1 true" },
         { "delete nothing and delete one node", "true true sheet>laserSheetCutting" },
-        { "sheet filter of every node behind a sheet", R"(true ["s1","s2"])" },
+        { "sheet filter of every node behind a sheet", "true true 2" },
+        { "user data naming no row of its table",
+            "error: graphManipulator.changeNodeUserData(): user data \"material\": identifier \"global-Titan\" is not "
+            "in table sheetMaterial; expecting one of \"global-1.0038\" (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"material\" is \"global-1.0038\"; expecting "
+            "{identifier} of a row of table sheetMaterial (kept)\n"
+            "error: graphManipulator.changeNodesUserData(): user data \"laserCuttingGas\": identifier \"Ar\" is not "
+            "in table laserSheetCuttingGas; expecting one of \"N2\" (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"packaging\": identifier \"crate\" is not in "
+            "table packaging; expecting one of \"box1\" (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"tubeMaterial\": identifier \"Ti\" is not in "
+            "table tubeMaterial; expecting one of \"1.0038\" (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"tubeSpecification\": identifier \"din-0\" is "
+            "not in table tubeSpecification; expecting one of \"din-en-10210-1\" (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"sheetFilterSheetIds\": identifier \"s1\" is "
+            "not in table sheet; expecting one of \"3000.0x1500.0-1.0038-0.8\" (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"sheetFilterSheetIds\" is \"s1\"; expecting a "
+            "list of identifiers of table sheet (kept)" },
+        { "user data naming rows of their tables", "true global-1.4301" },
+        { "deprecated sheet filter of a sheet no table holds",
+            "error: graphManipulator.changeSheetFilter(): sheet filter: identifier \"s1\" is not in table sheet; "
+            "true" },
+        // Refused as add() refuses them: false, and the log says why.
+        { "thickness outside what a sheet may have", "false\nfalse\nfalse\nfalse\nfalse\n1.5 true 0.01" },
         { "sheet filter of a node that is no sheet", "error: Assertion failure: Wrong workStepType." },
         { "flip side", "true true" },
         { "deprecated arc removal", "true" },
@@ -567,7 +637,10 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
              "injectSourceNode(): Prepending a node before node that has source with more than one target not "
              "supported",
              "injectTargetNode(): Appending a node at this position not (yet) supported",
-             "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring" }) {
+             "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0.002",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got -1",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got inf" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
 }

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -458,22 +459,33 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
         const char* errorType;
         // Added to the graph before the request, through the same service.
         const char* before = nullptr;
+        // Where the service says why: a part of its message, which names the wrong value.
+        const char* message = nullptr;
     };
     const char* unfold = "opt/http_service/unfold.js";
     const char* nest = "opt/http_service/nestor.js";
     const char* tree = "opt/http_service/assembly_tree.js";
     const Case cases[] = {
-        { "unfold without argument", unfold, {}, "inputInvalid" },
-        { "unfold of a text", unfold, { "stepContent" }, "inputInvalid" },
-        { "unfold of a number", unfold, { QJsonObject { { "stepContent", 42 } } }, "inputInvalid" },
+        { "unfold without argument", unfold, {}, "inputInvalid", nullptr, "the argument is undefined" },
+        { "unfold of a text", unfold, { "stepContent" }, "inputInvalid", nullptr, "the argument is a string" },
+        { "unfold of a number", unfold, { QJsonObject { { "stepContent", 42 } } }, "inputInvalid", nullptr,
+            "member \"stepContent\" is a number" },
+        { "unfold of a misspelt key", unfold, { QJsonObject { { "stepContnt", l90 } } }, "inputInvalid", nullptr,
+            "member \"stepContent\" is missing (unknown members: \"stepContnt\")" },
         { "unfold enforcing by text", unfold,
-            { QJsonObject { { "stepContent", l90 }, { "enforceSheetPart", "true" } } }, "inputInvalid" },
-        { "unfold of a shaft", unfold, { QJsonObject { { "stepContent", shaft } } }, "modelInvalid" },
+            { QJsonObject { { "stepContent", l90 }, { "enforceSheetPart", "true" } } }, "inputInvalid", nullptr,
+            "member \"enforceSheetPart\" is a string" },
+        { "unfold of a shaft", unfold, { QJsonObject { { "stepContent", shaft } } }, "modelInvalid", nullptr,
+            "the model is no sheet-metal part: it ends in a \"userDefinedBase\" node" },
         { "unfold of a shaft, enforced", unfold,
-            { QJsonObject { { "stepContent", shaft }, { "enforceSheetPart", true } } }, "modelInvalid" },
-        { "unfold of no STEP", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } }, "modelInvalid" },
-        { "second unfold in the same graph", unfold, { QJsonObject { { "stepContent", l90 } } }, "modelInvalid",
-            unfold },
+            { QJsonObject { { "stepContent", shaft }, { "enforceSheetPart", true } } }, "modelInvalid", nullptr,
+            "the model is no sheet-metal part" },
+        { "unfold of no STEP", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } }, "modelInvalid",
+            nullptr, "stepContent" },
+        { "unfold of a drawing", unfold, { QJsonObject { { "stepContent", vslot } } }, "modelInvalid", nullptr,
+            "stepContent is no STEP text: it reads as \"layered\" content" },
+        { "second unfold in the same graph", unfold, { QJsonObject { { "stepContent", l90 } } }, "modelInvalid", unfold,
+            "nodes of an earlier model; expecting an empty graph (clear it with clearGraph first)" },
         { "nestor of nothing", nest, { QJsonObject {} }, "inputInvalid" },
         { "nestor of a part without tag", nest,
             { nestor(QJsonObject { { "dxfContent", vslot } }, rectangle(100, 100), 1) }, "inputInvalid" },
@@ -500,8 +512,21 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
             ASSERT_EQ(service(c.before, { { "stepContent", l90 } }).value("tag").toString().toStdString(), "success");
         }
         const QJsonObject answer = call(c.module, "run", c.args).toObject();
-        EXPECT_EQ(json(answer), std::string(R"({"errorType":")") + c.errorType + R"(","tag":"error"})");
+        if (c.message == nullptr) {
+            EXPECT_EQ(json(answer), std::string(R"({"errorType":")") + c.errorType + R"(","tag":"error"})");
+            continue;
+        }
+        EXPECT_EQ(answer.value("tag").toString().toStdString(), "error") << json(answer);
+        EXPECT_EQ(answer.value("errorType").toString().toStdString(), c.errorType) << json(answer);
+        EXPECT_NE(answer.value("message").toString().toStdString().find(c.message), std::string::npos) << json(answer);
+        EXPECT_EQ(answer.size(), 3) << json(answer);
     }
+    // A second unfold leaves the graph as it was: only the first model.
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_EQ(service(unfold, { { "stepContent", l90 } }).value("tag").toString().toStdString(), "success");
+    const auto held = call("probe.js", "vertexKeys", {}).toArray().size();
+    EXPECT_EQ(service(unfold, { { "stepContent", l90 } }).value("errorType").toString().toStdString(), "modelInvalid");
+    EXPECT_EQ(call("probe.js", "vertexKeys", {}).toArray().size(), held);
     // A body that is no JSON never reaches a service: the server refuses it.
     const std::string refused = testing::rawExchange(port, testing::httpPost("{modulePath: unfold")).received;
     EXPECT_EQ(refused.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << refused.substr(0, 100);
@@ -529,6 +554,55 @@ TEST_F(HttpServicesTest, NestorRefusesATimeoutOutsideItsRangeAndSaysSo)
             std::string(R"({"errorType":"inputInvalid","message":"computeNestorData(): timeout )") + c.text
                 + R"( is out of range; expecting a number from 0.001 s to 3600 s","tag":"error"})");
     }
+}
+
+// A small part in a large target asks for millions of copies on one sheet:
+// refused before anything is made for them, whatever the time, with the
+// count and the limit named; the next request nests as before.
+TEST_F(HttpServicesTest, NestorRefusesMoreCopiesThanOneSheetMayHoldAndNestsTheNextRequest)
+{
+    const auto square = [](double side) {
+        return QJsonObject { { "tag", "iop" },
+            { "iop", QJsonObject { { "outerPolygon", rectangle(side, side) }, { "innerPolygons", QJsonArray {} } } } };
+    };
+    struct Case {
+        double side;
+        double timeout;
+        // The message begins and ends so.
+        const char* begins;
+        const char* ends;
+    };
+    const char* limited = "computeNestorData(): one sheet would hold up to 4500000 part copies (each part's count, at "
+                          "most as many as the target boundary's area takes), more than the limit of 20000 (program "
+                          "setting nesting/max_sheet_parts)";
+    const Case cases[] = {
+        { 1, 0.001, limited, "" },
+        { 1, 3600, limited, "" },
+        // Beyond what the nesting counts at all.
+        { 0.01, 1, "computeNestorData(): the target boundary's area takes up to 4",
+            " copies of the part, more than 2147483647, the most a nesting counts" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " at " + std::to_string(c.timeout) + " s");
+        const QJsonObject answer = service("opt/http_service/nestor.js",
+            { { "part", square(c.side) }, { "targetBoundary", rectangle(3000, 1500) },
+                { "fixedRotations", QJsonArray {} }, { "nestingDistance", 0 }, { "timeout", c.timeout } });
+        EXPECT_EQ(answer.value("tag").toString().toStdString(), "error") << json(answer);
+        EXPECT_EQ(answer.value("errorType").toString().toStdString(), "inputInvalid") << json(answer);
+        const std::string message = answer.value("message").toString().toStdString();
+        EXPECT_EQ(message.rfind(c.begins, 0), 0u) << message;
+        EXPECT_TRUE(
+            message.size() >= std::strlen(c.ends) && message.substr(message.size() - std::strlen(c.ends)) == c.ends)
+            << message;
+    }
+    const QJsonObject nested = service("opt/http_service/nestor.js",
+        { { "part",
+              QJsonObject {
+                  { "tag", "dxf" }, { "dxfContent", QString::fromStdString(fixture("dxf/vslot_2020_profile.dxf")) } } },
+            { "targetBoundary", rectangle(100, 100) }, { "fixedRotations", QJsonArray {} }, { "nestingDistance", 1 },
+            { "timeout", 5 } });
+    EXPECT_EQ(nested.value("tag").toString().toStdString(), "success") << json(nested);
+    EXPECT_GE(nested.value("transformations").toArray().size(), 1);
 }
 
 // Uploads: each input gets one result, refused ones first, and drawings whose

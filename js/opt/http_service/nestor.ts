@@ -89,6 +89,23 @@ function computeNestingCounts(
 // a longer time would not be kept; the lower bound is the form's.
 const timeoutRange: NumberRange = { min: 0.001, max: 3600, minIncluded: true, integer: false, unit: "s" };
 
+const refusalPrefix = "cam.nest2.asyncNest(): Nesting input invalid: ";
+const maxNestingCount = 2147483647;
+
+// The nesting started, or the reason why the nesting refuses this input
+// (counts beyond what one sheet may hold, say) before it starts.
+function startNesting(nestorInput: CamNestorInput, timeoutMs: number): kelo.Future | string {
+    try {
+        return kelo.cam.nest2.asyncNest(nestorInput, { timeout: timeoutMs, numRelevantNestings: 1 });
+    } catch (error) {
+        const text = error instanceof Error ? error.message : String(error);
+        if (text.indexOf(refusalPrefix) !== 0) {
+            throw error;
+        }
+        return "computeNestorData(): " + text.substring(refusalPrefix.length);
+    }
+}
+
 export function computeNestorData(input: NestorInput): NestorResult {
     const invalid: NestorResult = { tag: "error", errorType: "inputInvalid" };
     const timeoutRefused = outOfRangeMessage("computeNestorData()", "timeout", input.timeout, timeoutRange);
@@ -108,6 +125,20 @@ export function computeNestorData(input: NestorInput): NestorResult {
     if (counts === undefined) {
         return invalid;
     }
+    // The nesting counts copies in 32 bits; it refuses far smaller counts
+    // than these (see startNesting), but they must reach it as numbers first.
+    if (counts.maxCount > maxNestingCount) {
+        return {
+            tag: "error",
+            errorType: "inputInvalid",
+            message:
+                "computeNestorData(): the target boundary's area takes up to " +
+                String(counts.maxCount) +
+                " copies of the part, more than " +
+                String(maxNestingCount) +
+                ", the most a nesting counts",
+        };
+    }
     assert(
         counts.minCount <= counts.maxCount,
         "Expecting minCount <= maxCount; minCount = " + counts.minCount + "; maxCount = " + counts.maxCount,
@@ -124,7 +155,10 @@ export function computeNestorData(input: NestorInput): NestorResult {
         targetBoundary: target,
         nestingDistance: input.nestingDistance,
     };
-    const future = kelo.cam.nest2.asyncNest(nestorInput, { timeout: 1000 * input.timeout, numRelevantNestings: 1 });
+    const future = startNesting(nestorInput, 1000 * input.timeout);
+    if (typeof future === "string") {
+        return { tag: "error", errorType: "inputInvalid", message: future };
+    }
     const nested = getFutureResult<kelo.TwoDimRepresentation | undefined>(future);
     if (nested === undefined) {
         return { tag: "error", errorType: "nestingFailed" };

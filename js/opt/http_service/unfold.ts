@@ -17,10 +17,53 @@ export function isUnfoldInput(arg: unknown): arg is UnfoldInput {
     });
 }
 
-// The text of a STEP file as one upload of the current graph.
-function addStepContent(stepContent: string) {
-    const data = kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.util.stringToArrayBuffer(stepContent)));
-    return addData([{ importId: "", data: data }]);
+const inputForm = "{stepContent: string, enforceSheetPart?: boolean}";
+
+// "undefined", "null", "an array", "a string", ...
+function typeName(value: unknown): string {
+    if (value === undefined || value === null) {
+        return String(value);
+    }
+    return Array.isArray(value) ? "an array" : (typeof value === "object" ? "an " : "a ") + typeof value;
+}
+
+// Why the argument is no unfold input; undefined when it is one.
+function inputFault(arg: unknown): string | undefined {
+    if (typeof arg !== "object" || arg === null || Array.isArray(arg)) {
+        return "run(): the argument is " + typeName(arg) + "; expecting " + inputForm;
+    }
+    const record = arg as { [key: string]: unknown };
+    const unknown = Object.keys(record).filter((key) => key !== "stepContent" && key !== "enforceSheetPart");
+    const besides = unknown.length === 0 ? "" : " (unknown members: " + unknown.map((key) => JSON.stringify(key)).join(", ") + ")";
+    if (!("stepContent" in record)) {
+        return "run(): member \"stepContent\" is missing" + besides + "; expecting " + inputForm;
+    }
+    if (!isString(record["stepContent"])) {
+        return "run(): member \"stepContent\" is " + typeName(record["stepContent"]) + "; expecting " + inputForm;
+    }
+    if (record["enforceSheetPart"] !== undefined && !isBoolean(record["enforceSheetPart"])) {
+        return (
+            "run(): member \"enforceSheetPart\" is " + typeName(record["enforceSheetPart"]) + "; expecting " + inputForm
+        );
+    }
+    return undefined;
+}
+
+// The text of a STEP file as one upload of the current graph; the reason
+// when it is no STEP text or gives no model.
+function addStepContent(stepContent: string): string | undefined {
+    const bytes = kelo.util.stringToArrayBuffer(stepContent);
+    const type = kelo.classifier.classify(bytes);
+    if (type !== "assembly") {
+        return "run(): stepContent is no STEP text: it reads as " + JSON.stringify(type) + " content";
+    }
+    const data = kelo.util.arrayBufferToString(kelo.util.toBase64(bytes));
+    const results = addData([{ importId: "", data: data }]);
+    const failed = results.find((result) => result.tag !== "AddSuccess");
+    if (failed !== undefined || results.length === 0) {
+        return "run(): the STEP text of stepContent gives no model (" + (failed === undefined ? "no result" : failed.tag) + ")";
+    }
+    return undefined;
 }
 
 function terminalNodes(): kelo.Vertex[] {
@@ -57,9 +100,19 @@ function enforceSheetPart(): boolean {
     return changeNodeProcessId(terminals[0], process.identifier, true);
 }
 
+// Why the graph holds no part to unfold.
+function graphFault(): string {
+    const types = terminalNodes().map((vertex) => JSON.stringify(kelo.node.workStepType(vertex)));
+    return (
+        "computeUnfoldData(): the model is no sheet-metal part: it ends in " +
+        (types.length === 1 ? "a " + types[0] + " node" : types.length + " nodes (" + types.join(", ") + ")") +
+        "; expecting one sheetBending or sheetCutting node"
+    );
+}
+
 export function computeUnfoldData(sheetPartEnforced: boolean): UnfoldResult {
     if (!isValidGraph()) {
-        return { tag: "error", errorType: "modelInvalid" };
+        return { tag: "error", errorType: "modelInvalid", message: graphFault() };
     }
     const vertex = terminalNodes()[0];
     let bendLines: UnfoldBendLine[] = [];
@@ -91,10 +144,27 @@ export function computeUnfoldData(sheetPartEnforced: boolean): UnfoldResult {
 }
 
 export function run(input: unknown): UnfoldResult {
-    if (!isUnfoldInput(input)) {
-        return { tag: "error", errorType: "inputInvalid" };
+    const fault = inputFault(input);
+    if (fault !== undefined || !isUnfoldInput(input)) {
+        return { tag: "error", errorType: "inputInvalid", message: fault };
     }
-    addStepContent(input.stepContent);
+    // One model per graph: a model left by an earlier request stays, and the
+    // new one is not added beside it.
+    const held = kelo.graph.vertices().length;
+    if (held > 0) {
+        return {
+            tag: "error",
+            errorType: "modelInvalid",
+            message:
+                "run(): the graph holds " +
+                held +
+                " nodes of an earlier model; expecting an empty graph (clear it with clearGraph first)",
+        };
+    }
+    const refused = addStepContent(input.stepContent);
+    if (refused !== undefined) {
+        return { tag: "error", errorType: "modelInvalid", message: refused };
+    }
     const sheetPartEnforced = input.enforceSheetPart === true && !isValidGraph() && enforceSheetPart();
     return computeUnfoldData(sheetPartEnforced);
 }

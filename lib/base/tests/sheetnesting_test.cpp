@@ -5,6 +5,7 @@
 #include <kelo/base/cam/camexception.h>
 #include <kelo/base/cam/nest3/prismprenesting.h>
 #include <kelo/base/cam/sheetnesting.h>
+#include <kelo/base/cam/sheetpartlimit.h>
 #include <kelo/base/cam/sumcrossinglimit.h>
 #include <nkgeo/d3/assembly.h>
 
@@ -418,4 +419,85 @@ TEST(SheetNesting, TheSumCrossingLimitComesFromTheProgramSettings)
         }
     }
     programSettings()->remove(kelo::cam::maxSumCrossingsSettingKey);
+}
+
+// Each sheet's search holds every copy that sheet may take, so a small part
+// asked for in a large count takes gigabytes: beyond the program setting's
+// limit (each part's count, at most as many copies as the sheet's area takes)
+// the nesting is refused before anything is made for it, by every road into
+// the engine, and the refusal names the count and the limit.
+TEST(SheetNesting, PartsBeyondWhatOneSheetMayHoldAreRefusedBeforeTheNesting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings programSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    struct Case {
+        const char* name;
+        QVariant stored;
+        double sheet;
+        double side;
+        std::int32_t count;
+        // Empty: nested.
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "a unit square 4.5 million times in 3000 x 1500", QVariant(), 3000, 1, 4500000, "up to 4500000 part copies" },
+        { "one copy more than the setting", QVariant("3"), 100, 10, 4, "up to 4 part copies" },
+        { "an integer setting", QVariant(3), 100, 10, 4, "up to 4 part copies" },
+        { "as many as the setting", QVariant("3"), 100, 10, 3, nullptr },
+        { "more than the area takes", QVariant("3"), 100, 60, 4, nullptr },
+        { "a setting that is no number", QVariant("none"), 100, 10, 4, nullptr },
+        { "a setting of 0", QVariant(0), 100, 10, 4, nullptr },
+        { "a negative setting", QVariant(-5), 100, 10, 4, nullptr },
+    };
+    for (const Case& c : cases) {
+        if (c.stored.isValid()) {
+            programSettings.setValue(kelo::cam::maxSheetPartsSettingKey, c.stored);
+        } else {
+            programSettings.remove(kelo::cam::maxSheetPartsSettingKey);
+        }
+        programSettings.sync();
+        const auto square = rectangle(0, 0, c.side, c.side);
+        NestorInput input;
+        input.targetBoundary = rectangle(0, 0, c.sheet, c.sheet / 2 > c.side ? c.sheet / 2 : c.sheet);
+        input.parts.push_back({ { square, {} }, c.count, c.count, { 0 } });
+        const NestorConfig config { 2000, 0 };
+        const auto& box = input.targetBoundary.boundingBox();
+        const std::vector<kelo::cam::nest3::PrismProfile> profiles { { square, 10., c.count, 0. } };
+        struct Road {
+            const char* name;
+            std::function<void()> nest;
+        };
+        const Road roads[] = {
+            { "sheet step",
+                [&] {
+                    kelo::cam::updateNestorInput(sheetStep(1.), { input, config });
+                } },
+            { "script nesting", [&] { kelo::cam::nest2::nest(input, config); } },
+            { "prism profiles", [&] { kelo::cam::nest3::nestProfiles(box.lower, box.upper, profiles, 0., 2000); } },
+        };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(c.name) + ", " + road.name);
+            if (c.refusal == nullptr) {
+                EXPECT_NO_THROW(road.nest());
+                continue;
+            }
+            const std::string limit
+                = "limit of " + std::string(c.stored.isValid() ? c.stored.toString().toStdString() : "20000");
+            try {
+                road.nest();
+                ADD_FAILURE() << "not refused";
+            } catch (const kelo::cam::Exception& e) {
+                EXPECT_NE(e.what().find(c.refusal), std::string::npos) << e.what();
+                EXPECT_NE(e.what().find(limit), std::string::npos) << e.what();
+                EXPECT_NE(e.what().find(kelo::cam::maxSheetPartsSettingKey), std::string::npos) << e.what();
+            } catch (const nknest::InstanceCountRefusedError& e) {
+                EXPECT_NE(e.what().find(c.refusal), std::string::npos) << e.what();
+                EXPECT_NE(e.what().find(limit), std::string::npos) << e.what();
+            }
+        }
+    }
+    programSettings.remove(kelo::cam::maxSheetPartsSettingKey);
 }

@@ -11,6 +11,7 @@
 #include <nknest/nestexception.h>
 #include <nknest/partcounter.h>
 #include <nknest/rotations.h>
+#include <nknest/sheetinstances.h>
 #include <nknest/strategy.h>
 #include <spdlog/spdlog.h>
 
@@ -155,6 +156,23 @@ std::vector<api::Nesting> nestChecked(const std::vector<api::InputIop>& given, c
     return nestings;
 }
 
+// Refuses parts of which one sheet's search would hold more copies than the
+// settings allow, before anything is made for them.
+void checkSheetInstances(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    const double sheetArea = std::abs(settings.targetBoundary.signedArea());
+    std::int64_t total = 0;
+    for (const auto& part : parts) {
+        total += sheetInstances(sheetArea, part.area, part.maxCount);
+    }
+    if (total > settings.maxSheetInstances) {
+        throw InstanceCountRefusedError(fmt::format("one sheet's search of the nesting parts would hold up to {} part "
+                                                    "copies (each part's count, at most as many as the boundary's "
+                                                    "area takes), more than the limit of {}",
+            total, settings.maxSheetInstances));
+    }
+}
+
 } // namespace
 
 api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSettings& settings, std::int32_t maxSheets)
@@ -173,6 +191,7 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     result.boundaries.boundaries.push_back({ settings.targetBoundary, settings.boundaryArea, settings.maxWeight });
 
     detail::checkInput(parts, settings);
+    checkSheetInstances(parts, settings);
     if (parts.empty()) {
         return result;
     }

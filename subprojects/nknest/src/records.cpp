@@ -9,6 +9,7 @@ namespace nknest {
 
 NestingInputError::~NestingInputError() = default;
 SumRefusedError::~SumRefusedError() = default;
+InstanceCountRefusedError::~InstanceCountRefusedError() = default;
 
 api::GlobalSettings::GlobalSettings(nkgeo::d2::Polygon boundary)
     : targetBoundary(std::move(boundary))

@@ -1,5 +1,6 @@
 #include <kelo/base/cam/camexception.h>
 #include <kelo/base/cam/sheetnesting.h>
+#include <kelo/base/cam/sheetpartlimit.h>
 #include <kelo/base/cam/sumcrossinglimit.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <nkgeo/d2/createarea.h>
@@ -11,6 +12,7 @@
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
 #include <nknest/rotations.h>
+#include <nknest/sheetinstances.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +112,24 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
     }
 }
 
+// The search of one sheet holds every copy that sheet may take: refused here,
+// before the search or its tables are made, where they would be more than the
+// program allows.
+void checkSheetParts(const NestorInput& input, std::int64_t limit)
+{
+    const double sheetArea = std::abs(input.targetBoundary.signedArea());
+    std::int64_t total = 0;
+    for (const auto& part : input.parts) {
+        total += nknest::sheetInstances(sheetArea, part.iop.area(), part.maxCount);
+    }
+    if (total > limit) {
+        refuse(
+            fmt::format("one sheet would hold up to {} part copies (each part's count, at most as many as the target "
+                        "boundary's area takes), more than the limit of {} (program setting {})",
+                total, limit, maxSheetPartsSettingKey));
+    }
+}
+
 nkgeo::d2::Segment fresh(const nkgeo::d2::Segment& segment)
 {
     return segment.isArc() ? nkgeo::d2::Segment(segment.from, segment.to, segment.center, segment.type)
@@ -174,11 +194,14 @@ NestingResult toNestingResult(nknest::api::Result&& result)
 nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool clusters)
 {
     checkInput(input, config);
+    const auto maxSheetParts = configuredMaxSheetParts();
+    checkSheetParts(input, maxSheetParts);
     nknest::api::GlobalSettings settings({ 0 }, rebuilt(input.targetBoundary), input.nestingDistance, 0.);
     settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min<std::int64_t>(config.timeout, maxTimeoutMs));
     settings.nestClusters = clusters;
     settings.requireAllPlaceable = true;
     settings.maxSumCrossings = configuredMaxSumCrossings();
+    settings.maxSheetInstances = maxSheetParts;
     return settings;
 }
 
@@ -210,6 +233,8 @@ NestingResult runNesting(const std::vector<nknest::api::InputIop>& parts, const 
         return toNestingResult(nknest::nest(parts, settings, numRelevantNestings < 1 ? -1 : numRelevantNestings));
     } catch (const nknest::SumRefusedError& e) {
         throw Exception("Nesting input invalid: " + e.what() + " (program setting " + maxSumCrossingsSettingKey + ")");
+    } catch (const nknest::InstanceCountRefusedError& e) {
+        throw Exception("Nesting input invalid: " + e.what() + " (program setting " + maxSheetPartsSettingKey + ")");
     } catch (const nknest::NestingInputError& e) {
         throw Exception("Nesting input invalid: " + e.what());
     }

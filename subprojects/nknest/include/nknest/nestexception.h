@@ -2,7 +2,8 @@
 // Input that a nesting run refuses before it starts: a degenerate or
 // non-finite boundary, non-finite coordinates or angles, a negative time limit,
 // inconsistent counts, parts whose Minkowski sums cross themselves beyond the
-// settings' maxSumCrossings.
+// settings' maxSumCrossings, more part copies on one sheet than its
+// maxSheetInstances.
 
 #include <nkcore/nkexception.h>
 
@@ -19,6 +20,14 @@ class SumRefusedError : public NestingInputError {
 public:
     using NestingInputError::NestingInputError;
     ~SumRefusedError() override;
+};
+
+// The refusal of parts of which one sheet would hold more copies than the
+// settings' maxSheetInstances.
+class InstanceCountRefusedError : public NestingInputError {
+public:
+    using NestingInputError::NestingInputError;
+    ~InstanceCountRefusedError() override;
 };
 
 } // namespace nknest

@@ -125,6 +125,10 @@ struct GlobalSettings {
     // growth by the distance) whose convolution crosses itself more often is
     // refused, and the nesting with it (NestingInputError).
     std::size_t maxSumCrossings = nkgeo::d2::defaultMaxSumCrossings;
+    // A nesting one of whose sheets would hold more part copies
+    // (sheetinstances.h) is refused before it starts (InstanceCountRefusedError);
+    // none is refused unless the caller sets a limit.
+    std::int64_t maxSheetInstances = std::numeric_limits<std::int64_t>::max();
 
     GlobalSettings() = default;
     // Sets boundaryArea from the polygon.

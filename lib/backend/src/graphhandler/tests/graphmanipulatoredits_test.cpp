@@ -203,13 +203,20 @@ TEST_F(GraphManipulatorEdits, StructuralEditsChangeTheArcs)
 TEST_F(GraphManipulatorEdits, WorkStepDataAndArticleAttributesChange)
 {
     installJob();
-    EXPECT_EQ(edit("var r = [m.changeSheetFilter(at('sheet'), { ids: ['S1', 'S2'] })];\n"
-                   "r.push(JSON.stringify(n.sheetFilter(at('sheet'))));\n"
-                   "r.push(m.changeArticleAttributes(at('sheetCutting'), { userData: { drawing: 'D-1' } }));\n"
-                   "r.push(n.articleAttributes(at('sheetCutting')).userData.drawing, "
-                   "JSON.stringify(n.articleAttributes(at('userDefinedBase')).userData));\n"
-                   "return r.join('|');"),
-        "true|{\"ids\":[\"S1\",\"S2\"]}|true|D-1|{}");
+    // The filter names sheets of the table in force; one that names another is refused and changes nothing.
+    EXPECT_EQ(
+        edit("kelo.tables.setInternalTable(kelo.tables.getDefault('sheet'));\n"
+             "var ids = kelo.tables.get('sheet').content.slice(0, 2).map(function (s) { return s.identifier; });\n"
+             "var e = caught(function () { m.changeSheetFilter(at('sheet'), { ids: [ids[0], 'S1'] }); });\n"
+             "var r = [e.slice(0, e.indexOf(';')), JSON.stringify(n.sheetFilter(at('sheet')).ids)];\n"
+             "r.push(m.changeSheetFilter(at('sheet'), { ids: ids }));\n"
+             "r.push(JSON.stringify(n.sheetFilter(at('sheet')).ids) === JSON.stringify(ids) && ids.length === 2);\n"
+             "r.push(m.changeArticleAttributes(at('sheetCutting'), { userData: { drawing: 'D-1' } }));\n"
+             "r.push(n.articleAttributes(at('sheetCutting')).userData.drawing, "
+             "JSON.stringify(n.articleAttributes(at('userDefinedBase')).userData));\n"
+             "return r.join('|');"),
+        "Error: graphManipulator.changeSheetFilter(): sheet filter: identifier \"S1\" is not in table sheet|[]|true|"
+        "true|true|D-1|{}");
     EXPECT_EQ(ofType(WorkStepType::sheetCutting).articleAttributes->userData.value("drawing").toString(), "D-1");
 }
 

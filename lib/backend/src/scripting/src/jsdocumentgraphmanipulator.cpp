@@ -9,6 +9,7 @@
 #include "interruptiblestepread.h"
 #include "scriptargument.h"
 #include "toqvariant.h"
+#include "userdatatableids.h"
 #include "vertexarguments.h"
 
 #include <kelo/base/cam/benddiechoicetype.h>
@@ -54,6 +55,10 @@ namespace kelo::backend {
 namespace {
 
 using AssemblyRef = std::shared_ptr<const nkgeo::d3::Assembly>;
+
+// The thinnest sheet a part may have: a thickness below it (one given in
+// metres, say) would price and cut a part of another thickness than its user's.
+constexpr double minimalThickness = 0.01;
 
 template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
 {
@@ -689,6 +694,13 @@ QVariant JsDocumentGraphManipulator::changeNodeThickness(const QVariant& vertex,
                 QStringLiteral("graphManipulator.changeNodeThickness(): WorkStepType not sheetCutting."));
             return detail::toQVariant(false);
         }
+        // Refused as add() refuses a sheet's thickness, logged and answered
+        // false: none below the thinnest sheet, none infinite.
+        if (!(value >= minimalThickness) || !std::isfinite(value)) {
+            spdlog::error("graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= {}; got {}",
+                minimalThickness, value);
+            return detail::toQVariant(false);
+        }
         HandlerSession session(*this, "changeNodeThicknessImpl");
         return detail::toQVariant(runEdit(
             "changeNodeThicknessImpl", "graphManipulator.changeNodeThickness(): Undefined Error.",
@@ -749,8 +761,10 @@ QVariant JsDocumentGraphManipulator::changeBendCorrectionFlag(const QVariant& ve
 }
 
 bool JsDocumentGraphManipulator::changeNodesUserDataImpl(
-    const std::vector<std::pair<VertexObject, kelo::UserData>>& entries)
+    const char* caller, const std::vector<std::pair<VertexObject, kelo::UserData>>& entries)
 {
+    const QString prefix = QStringLiteral("graphManipulator.") + QLatin1String(caller) + QStringLiteral("(): ");
+    const JsTables* tables = tablesObject();
     nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>> changes;
     changes.reserve(entries.size());
     for (const auto& [vertex, userData] : entries) {
@@ -758,6 +772,15 @@ bool JsDocumentGraphManipulator::changeNodesUserDataImpl(
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeNodeUserData(): Invalid vertexObject."));
             return false;
+        }
+        // Nothing is changed when one entry names no row of its table.
+        if (tables != nullptr) {
+            const QString fault = userDataTableFault(
+                node->userData, userData, [tables](rowapi::Type type) { return tables->tableOfType(type); });
+            if (!fault.isEmpty()) {
+                emit throwErrorSignal(prefix + fault);
+                return false;
+            }
         }
         changes.emplace_back(node->nodeId, userData);
     }
@@ -774,7 +797,7 @@ QVariant JsDocumentGraphManipulator::changeNodeUserData(const QVariant& vertex, 
             = readScriptArgument<JsDocumentGraphManipulator, "changeNodeUserData", 1>(referencer(), userData);
         const auto handle
             = readScriptArgument<JsDocumentGraphManipulator, "changeNodeUserData", 0>(referencer(), vertex);
-        return detail::toQVariant(changeNodesUserDataImpl({ { handle, data.value } }));
+        return detail::toQVariant(changeNodesUserDataImpl("changeNodeUserData", { { handle, data.value } }));
     });
 }
 
@@ -788,7 +811,7 @@ QVariant JsDocumentGraphManipulator::changeNodesUserData(const QVariant& vertexD
         for (const auto& entry : list) {
             entries.emplace_back(entry.vertex, entry.userData);
         }
-        return detail::toQVariant(changeNodesUserDataImpl(entries));
+        return detail::toQVariant(changeNodesUserDataImpl("changeNodesUserData", entries));
     });
 }
 
@@ -889,6 +912,13 @@ QVariant JsDocumentGraphManipulator::changeSheetFilter(const QVariant& vertex, c
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeSheetFilter(): Invalid vertexId."));
             return detail::toQVariant(false);
+        }
+        if (const JsTables* tables = tablesObject()) {
+            const QString fault = sheetFilterFault(filter.value.ids, tables->tableOfType(rowapi::Type::sheet));
+            if (!fault.isEmpty()) {
+                emit throwErrorSignal(QStringLiteral("graphManipulator.changeSheetFilter(): ") + fault);
+                return detail::toQVariant(false);
+            }
         }
         HandlerSession session(*this, "changeSheetFilterImpl");
         return detail::toQVariant(runEdit(
@@ -1006,7 +1036,6 @@ QVariant JsDocumentGraphManipulator::changeNodesProcess(const QVariant& vertexDa
 
 namespace {
 
-constexpr double minimalThickness = 0.01;
 constexpr double minimalTolerance = 0.001;
 constexpr double maximalTolerance = 10.;
 

@@ -168,7 +168,8 @@ private:
     bool deleteNodesImpl(const std::vector<VertexObject>& vertices);
     std::vector<AddResult> addImpl(const QVariant& input);
     template <class Emit> AddResult addConstAssemblyImplImpl(Emit emitRequest);
-    bool changeNodesUserDataImpl(const std::vector<std::pair<VertexObject, kelo::UserData>>& entries);
+    bool changeNodesUserDataImpl(
+        const char* caller, const std::vector<std::pair<VertexObject, kelo::UserData>>& entries);
     bool changeNodesProcessImpl(const std::vector<std::pair<VertexObject, GraphEditor::ProcessData>>& entries);
     bool processAllowed(const std::shared_ptr<const kelo::GraphNode>& node, const QString& processId) const;
 

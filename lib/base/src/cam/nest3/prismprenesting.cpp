@@ -1,4 +1,5 @@
 #include <kelo/base/cam/nest3/prismprenesting.h>
+#include <kelo/base/cam/sheetpartlimit.h>
 #include <kelo/base/cam/sumcrossinglimit.h>
 #include <nkgeo/box.h>
 #include <nkgeo/d2/innerouterpolygon.h>
@@ -145,6 +146,7 @@ std::vector<ProfileNesting> nestProfiles(const nkgeo::Point2d& lower, const nkge
     setup.requireAllPlaceable = false;
     setup.stopWhenComplete = true;
     setup.maxSumCrossings = configuredMaxSumCrossings();
+    setup.maxSheetInstances = configuredMaxSheetParts();
     std::vector<nknest::api::InputIop> prepared;
     prepared.reserve(profiles.size());
     for (std::size_t k = 0; k < profiles.size(); ++k) {
@@ -180,6 +182,9 @@ std::vector<PrismStack> preNestPrisms(
         nestings = nestPrismProfiles(bin, profiles, timeLimitInMilliseconds);
     } catch (const nknest::SumRefusedError& e) {
         spdlog::warn("The prism profiles do not nest: {} (program setting {})", e.what(), maxSumCrossingsSettingKey);
+        return {};
+    } catch (const nknest::InstanceCountRefusedError& e) {
+        spdlog::warn("The prism profiles do not nest: {} (program setting {})", e.what(), maxSheetPartsSettingKey);
         return {};
     } catch (const nknest::NestingInputError& e) {
         // Without a 2D layout the prisms are packed one by one.

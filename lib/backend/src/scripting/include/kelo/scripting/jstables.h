@@ -36,6 +36,9 @@ public:
     // change of a set that may hold megabytes.
     const kelo::rowapi::AnyTables& internalTables() const noexcept { return m_internalTables; }
     const kelo::rowapi::AnyTables& externalTables() const noexcept { return m_externalTables; }
+    // The table in force, as scripts read it: the external one, else the
+    // internal one, else an empty table of the type.
+    kelo::rowapi::AnyTable tableOfType(kelo::rowapi::Type type) const;
 
 signals:
     void throwErrorSignal(const QString& message);
@@ -83,10 +86,6 @@ public:
     std::optional<QByteArray> configurationState() const;
 
 private:
-    // The table in force: the external one, else the internal one, else an
-    // empty table of the type.
-    kelo::rowapi::AnyTable tableOfType(kelo::rowapi::Type type) const;
-
     // The script methods' work, apart from reading their arguments and
     // converting their results.
     QByteArray serializeImpl(const nkstd::vector<kelo::rowapi::Type>& types) const;
