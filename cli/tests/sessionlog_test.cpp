@@ -43,7 +43,7 @@ QString argsText(const QJsonArray& args)
 TEST(SessionLog, AShopSessionThatSucceedsLogsNoErrorAndNamesItsProcesses)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     testing::Kelocli kelocli;
     kelocli.writeScript(QStringLiteral("probe.js"), probeModule);

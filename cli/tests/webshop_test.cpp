@@ -193,7 +193,7 @@ protected:
     void SetUp() override
     {
         if (kelo::testing::fixturesRoot().empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
         testing::startServer(kelocli, port, server);

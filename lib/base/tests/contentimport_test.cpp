@@ -62,7 +62,7 @@ TEST(ImportDxf, EveryFixtureDrawingImports)
 {
     const auto dir = fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     kelo::testing::LogCapture quiet;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "dxf")) {

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
@@ -108,7 +109,7 @@ TEST(DxfParse, FixturesSplitIntoTheirEntities)
 {
     const auto files = fixtures::dxfFixtures();
     if (files.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf");
     }
     // Entity counts of the model space as an independent reader counts them.
     const std::map<std::string, std::size_t> counts { { "flat_hat_bracket_t2.dxf", 27 },
