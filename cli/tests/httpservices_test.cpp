@@ -235,7 +235,14 @@ protected:
 
     void clear() { ASSERT_EQ(call("probe.js", "clear", {}).toInt(-1), 0); }
 
-    static std::string fixture(const std::string& path) { return kelo::testing::readFixture(path); }
+    static std::string fixture(const std::string& path)
+    {
+        std::string bytes = kelo::testing::readFixture(path);
+        if (bytes.empty()) {
+            ADD_FAILURE() << kelo::testing::fixtureAbsent(path);
+        }
+        return bytes;
+    }
 
     testing::Kelocli kelocli;
     std::uint16_t port = 0;
