@@ -43,6 +43,9 @@ std::string fixtureAbsent(const std::string& relative)
         return "fixtures folder " + folder.string() + " is absent (" + origin + ")";
     }
     const auto path = folder / relative;
+    if (std::filesystem::is_directory(path, error)) {
+        return "fixture folder " + path.string() + " holds none of the fixtures looked for";
+    }
     if (std::filesystem::exists(path, error)) {
         return "fixture " + path.string() + " is there but was not read";
     }

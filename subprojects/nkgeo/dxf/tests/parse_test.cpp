@@ -136,6 +136,9 @@ TEST(DxfParse, DamagedInputNeverCrashes)
     for (const auto& file : fixtures::dxfFixtures()) {
         inputs.push_back(fixtures::readFile(file));
     }
+    if (inputs.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf");
+    }
     inputs.push_back(dxf({ { 0, "SECTION" }, { 2, "TABLES" }, { 0, "TABLE" }, { 2, "LAYER" }, { 70, "-1" },
         { 0, "LAYER" }, { 2, "A" }, { 0, "ENDSEC" }, { 0, "SECTION" }, { 2, "BLOCKS" }, { 0, "BLOCK" }, { 2, "B" },
         { 10, "x" }, { 0, "ENDSEC" } }));
