@@ -12,6 +12,7 @@
 #include "plaincyclic.h"
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcore/nkgraph/cyclicpart.h>
 #include <nkgeo/d3/brep.h>
@@ -64,7 +65,7 @@ std::optional<FaceGraph> realGraph(const std::string& file, bool wholeBody, std:
 {
     const auto brep = sheetbodies::fixtureBrep(file);
     if (!brep) {
-        why = "shared fixtures absent: " + file;
+        why = kelo::testing::fixtureAbsent(file);
         return std::nullopt;
     }
     if (wholeBody) {

@@ -23,7 +23,7 @@ std::string readFile(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-// Beside the checkout (../shared/fixtures seen from the checkout or a folder above it), or KELO_FIXTURES.
+// In the checkout's fixtures, or those KELO_FIXTURES names.
 std::filesystem::path gearFixture()
 {
     return kelo::testing::fixturePath("dxf/gear_outline.dxf");

@@ -96,7 +96,7 @@ std::optional<Run> runJob(benchmark::State& state, const std::vector<std::string
     for (const auto& part : parts) {
         const auto path = kelo::testing::fixturePath(part);
         if (path.empty()) {
-            state.SkipWithError("fixtures not found (../shared/fixtures)");
+            state.SkipWithError(kelo::testing::fixtureAbsent(part).c_str());
             return std::nullopt;
         }
         arguments.push_back(path.string());

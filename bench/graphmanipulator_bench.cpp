@@ -136,7 +136,7 @@ void BM_AddStepParts(benchmark::State& state)
     app();
     const auto fixtures = kelo::testing::fixturesRoot();
     if (fixtures.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        state.SkipWithError(kelo::testing::fixtureAbsent().c_str());
         return;
     }
     const QString step = QString::fromStdString((fixtures / "step" / "sm_hat_bracket_t2.step").string());

@@ -6,7 +6,7 @@
 // without generation limits, stopped by the time only, which no script gets.
 // KELO_NEST_SECONDS (60 unless set) is the time limit of every sheet search.
 // Utilisation = item area / (strip height x used length), checked
-// independently; the best published utilisation of the shared fixtures beside it.
+// independently; the best published utilisation of each instance (the fixtures' manifest) beside it.
 #include "esicup.h"
 #include "layoutchecker.h"
 

@@ -173,7 +173,7 @@ std::optional<QJsonObject> runModule(benchmark::State& state, const char* module
     for (const char* fixture : fixtures) {
         const auto path = kelo::testing::fixturePath(fixture);
         if (path.empty()) {
-            state.SkipWithError("fixtures not found (../shared/fixtures)");
+            state.SkipWithError(kelo::testing::fixtureAbsent(fixture).c_str());
             return std::nullopt;
         }
         arguments.push_back(path.string());

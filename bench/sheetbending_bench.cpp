@@ -52,7 +52,7 @@ void BM_BendingStepsForAJobOf50Parts(benchmark::State& state)
 {
     const auto models = readModels();
     if (models.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        state.SkipWithError(kelo::testing::fixtureAbsent("generated").c_str());
         return;
     }
     for (auto _ : state) {

@@ -109,7 +109,7 @@ void BM_UploadBesideUnfolding(benchmark::State& state, const char* relative)
 {
     const auto path = kelo::testing::fixturePath(relative);
     if (path.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        state.SkipWithError(kelo::testing::fixtureAbsent(relative).c_str());
         return;
     }
     double fastestUpload = std::numeric_limits<double>::infinity();

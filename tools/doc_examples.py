@@ -15,7 +15,13 @@ temporary folder, so the examples find the built-in default tables. A server
 started in the background (`... --port 8080 &`) gets a free port instead of
 8080 (every 8080 of the guide is replaced by it), and the next command waits
 until it listens. Every module of docs/examples is to be shown in a guide as
-it is. Exit code 77 (skipped) when the fixtures are not there.
+it is.
+
+The guides run as in a fresh clone: KELO_FIXTURES is taken out of their
+environment, so that they read the fixture models the checkout carries (its
+folder "fixtures"), and a guide fails when one of its commands reaches above
+the checkout ("../") or when the KELO_FIXTURES it sets names another folder.
+Without the checkout's fixtures the run fails.
 """
 import argparse
 import os
@@ -59,6 +65,10 @@ def matches(expected, actual):
     return re.fullmatch(pattern, actual) is not None
 
 
+# A path that starts above the folder it is taken from ("../x", "$PWD/../x").
+ABOVE_CHECKOUT = re.compile(r"(?<![.\w])\.\./")
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -88,11 +98,14 @@ def run_guide(path, root, program_dir, work):
         else:
             lines.append("{{ {}\n}} >{} 2>{} </dev/null".format(command, shlex.quote(out), shlex.quote(err)))
             lines.append("__rc=$?; echo $__rc >" + shlex.quote(rc))
+    # Where the guide's own KELO_FIXTURES pointed at its end.
+    lines.append('printf "%s" "${KELO_FIXTURES-}" >' + shlex.quote(os.path.join(work, "fixtures")))
     lines.append('for __job in $(jobs -p); do kill -- "-$__job" 2>/dev/null; done; wait')
     script = os.path.join(work, "guide.sh")
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     env = dict(os.environ)
+    env.pop("KELO_FIXTURES", None)
     env["PATH"] = program_dir + os.pathsep + env.get("PATH", "")
     for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
                       ("XDG_CACHE_HOME", "cache")):
@@ -103,6 +116,15 @@ def run_guide(path, root, program_dir, work):
     left = server_left(port) if any(c.rstrip().endswith("&") for c, _ in commands) else False
 
     failures = []
+    for command, _ in commands:
+        if ABOVE_CHECKOUT.search(command):
+            failures.append("{}: $ {}\nreaches above the checkout, which a clone need not have".format(path, command))
+    guide_fixtures = ""
+    if os.path.exists(os.path.join(work, "fixtures")):
+        with open(os.path.join(work, "fixtures"), encoding="utf-8") as f:
+            guide_fixtures = f.read()
+    if guide_fixtures and os.path.realpath(guide_fixtures) != os.path.realpath(os.path.join(root, "fixtures")):
+        failures.append("{}: KELO_FIXTURES is {}, not the checkout's folder fixtures".format(path, guide_fixtures))
     for i, (command, expected) in enumerate(commands):
         def read(kind):
             name = os.path.join(work, "{}.{}".format(kind, i))
@@ -151,18 +173,10 @@ def main():
     parser.add_argument("--root", required=True, help="the checkout")
     parser.add_argument("guides", nargs="+")
     args = parser.parse_args()
-    fixtures = os.environ.get("KELO_FIXTURES")
-    # As the test programs find them: in a folder shared/fixtures beside the
-    # checkout or beside one of the folders it lies in.
-    start = os.path.realpath(args.root)
-    while not fixtures and os.path.dirname(start) != start:
-        if os.path.isdir(os.path.join(start, "shared", "fixtures")):
-            fixtures = os.path.join(start, "shared", "fixtures")
-        start = os.path.dirname(start)
-    if not fixtures or not os.path.isdir(fixtures):
-        print("fixtures not found (set KELO_FIXTURES): the guides' examples read them")
-        return 77
-    os.environ["KELO_FIXTURES"] = os.path.realpath(fixtures)
+    fixtures = os.path.join(os.path.realpath(args.root), "fixtures")
+    if not os.path.isdir(fixtures):
+        print("fixtures folder {} is absent: the guides' examples read it".format(fixtures))
+        return 1
     failures = []
     # Every module of docs/examples is shown in a guide as it is.
     texts = ""

@@ -47,7 +47,7 @@ TEST(AddedPartHooks, AHookModuleThatDoesNotLoadFailsItsHookAtEveryAddAndThePartI
 {
     const auto fixture = kelo::testing::fixturePath("generated/L90.step");
     if (fixture.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     Kelocli kelocli;
     kelocli.writeScript(QStringLiteral("add_twice.js"), addTwice);

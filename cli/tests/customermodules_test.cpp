@@ -137,7 +137,7 @@ protected:
 TEST_F(CustomerModulesTest, BatchConversionTurnsAFixtureAssemblyIntoAGraphRepresentationFile)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString input = copyFixture("step/asm_as1_nested.step", inDir());
     const Answer answer = batch(input, false);
@@ -170,7 +170,7 @@ TEST_F(CustomerModulesTest, BatchConversionTurnsAFixtureAssemblyIntoAGraphRepres
 TEST_F(CustomerModulesTest, BatchConversionDryRunConvertsButKeepsTheInputAndWritesNothing)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString input = copyFixture("step/asm_as1_nested.step", inDir());
     const Answer answer = batch(input, true);
@@ -292,7 +292,7 @@ std::unique_ptr<Element> parseXml(const QByteArray& bytes, QString* error)
 TEST_F(CustomerModulesTest, ErpOrderOfAFixturePartIsWellFormedLatin1XmlWithItsFilesBeside)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
     const QJsonObject order { { "orderDataBase",
@@ -406,7 +406,7 @@ QJsonArray readCsv(const QString& path)
 TEST_F(CustomerModulesTest, ScalePriceCsvOfFixturePartsHasAColumnPerPriceAndARowPerQuantity)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
     const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());

@@ -220,7 +220,7 @@ protected:
     {
         fixtures = kelo::testing::fixturesRoot();
         if (fixtures.empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
         const QString bent = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
@@ -344,7 +344,7 @@ TEST(CoatingDetailsTest, OneDetailSectionPerCoatedBodyWithEightViews)
 {
     const auto fixtures = kelo::testing::fixturesRoot();
     if (fixtures.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     Kelocli kelocli;
     QTemporaryDir out;
@@ -402,7 +402,7 @@ TEST(TubeJobCardTest, CutsOfTheUnfoldedTubeAreCountedAndMeasured)
 {
     const auto fixtures = kelo::testing::fixturesRoot();
     if (fixtures.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     Kelocli kelocli;
     kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);

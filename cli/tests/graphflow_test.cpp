@@ -104,7 +104,7 @@ protected:
     {
         fixtures = kelo::testing::fixturesRoot();
         if (fixtures.empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         step = QString::fromStdString((fixtures / "step" / "sm_hat_bracket_t2.step").string());
         dxf = QString::fromStdString((fixtures / "dxf" / "flat_hat_bracket_t2.dxf").string());

@@ -31,7 +31,7 @@ protected:
     {
         fixtures = kelo::testing::fixturesRoot();
         if (fixtures.empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
     }
 

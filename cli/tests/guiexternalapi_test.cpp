@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         if (kelo::testing::fixturesRoot().empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         kelocli.writeScript(QStringLiteral("gui.js"), module);
         part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());

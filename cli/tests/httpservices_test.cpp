@@ -217,7 +217,7 @@ protected:
     void SetUp() override
     {
         if (kelo::testing::fixturesRoot().empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
         testing::startServer(kelocli, port, server);
@@ -236,7 +236,14 @@ protected:
 
     void clear() { ASSERT_EQ(call("probe.js", "clear", {}).toInt(-1), 0); }
 
-    static std::string fixture(const std::string& path) { return kelo::testing::readFixture(path); }
+    static std::string fixture(const std::string& path)
+    {
+        std::string bytes = kelo::testing::readFixture(path);
+        if (bytes.empty()) {
+            ADD_FAILURE() << kelo::testing::fixtureAbsent(path);
+        }
+        return bytes;
+    }
 
     testing::Kelocli kelocli;
     std::uint16_t port = 0;

@@ -89,7 +89,7 @@ protected:
 TEST_F(InteractiveModulesTest, OpenFilesNamesTheOneProjectFileAndSaveFileWritesTheGraph)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
     const Answer first = run(QStringLiteral("open"), { part, home("first.kelo") });
@@ -158,7 +158,7 @@ TEST_F(InteractiveModulesTest, UpdateSettingsWritesEachValueUnderItsJoinedKeyOrN
 TEST_F(InteractiveModulesTest, ErpExportWritesTheGraphRepresentationOrRefusesLongNames)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
     const auto config = [&](const QJsonObject& content) {
@@ -185,7 +185,7 @@ TEST_F(InteractiveModulesTest, ErpExportWritesTheGraphRepresentationOrRefusesLon
 TEST_F(InteractiveModulesTest, VerticesByKeyResolveAndAnUnknownKeyEndsTheRun)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
     const Answer known = run(QStringLiteral("vertexByKey"), { part, QString() });

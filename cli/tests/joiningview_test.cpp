@@ -262,7 +262,7 @@ double differingShare(const QImage& a, const QImage& b)
 TEST_F(JoiningViewTest, ExportedPageDrawsTheStepsAndEntersAndLeavesASubJoiningInChromium)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty()) {
         GTEST_SKIP() << "chromium is not installed: the joining view cannot be opened in a browser here";
@@ -335,7 +335,7 @@ TEST_F(JoiningViewTest, ExportedPageDrawsTheStepsAndEntersAndLeavesASubJoiningIn
 TEST_F(JoiningViewTest, TheViewZoomsMovesTurnsJumpsAndTakesTheStepsCameraOrientationInChromium)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty()) {
         GTEST_SKIP() << "chromium is not installed: the joining view cannot be opened in a browser here";
@@ -458,7 +458,7 @@ return r;
 TEST_F(JoiningViewTest, OnlyJoiningNodesGiveAPageAndASecondExportOverwrites)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     kelocli.writeScript(QStringLiteral("view.js"), viewModule);
     const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());

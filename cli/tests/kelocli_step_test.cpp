@@ -110,7 +110,7 @@ protected:
     void SetUp() override
     {
         if (l90.empty()) {
-            GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
         }
     }
 

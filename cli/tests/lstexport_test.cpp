@@ -248,7 +248,7 @@ TEST_F(LstExportTest, ProgramsOfANestedFixtureJobReadBackWithTheirParts)
 {
     const auto fixtures = kelo::testing::fixturesRoot();
     if (fixtures.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QString hat = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
     const QString wheel = QString::fromStdString((fixtures / "step/sm_wheel_bracket_inner_t2.step").string());
@@ -306,7 +306,7 @@ TEST_F(LstExportTest, MaterialsByCuttingMaterialNameAndRefusals)
 {
     const auto fixtures = kelo::testing::fixturesRoot();
     if (fixtures.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     const QJsonObject values = run(
         QStringLiteral("materials"), { QString::fromStdString((fixtures / "generated/plate_200x100.step").string()) })

@@ -193,7 +193,7 @@ TEST_F(NodeGeometryTest, ABentPartsDimensionsDrawingsRenderingsAndNames)
 {
     const QString path = fixture("generated/L90.step");
     if (path.isEmpty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     EXPECT_EQ(call("bentPart", path),
         "50.00x30.00x40.00 | true | true | \"\" | 2.0000 | sheet,sheetBending,sheetCutting | true | sheetBending | "
@@ -213,7 +213,7 @@ TEST_F(NodeGeometryTest, PartsOfAnAssemblyLeadToTheirNodes)
 {
     const QString path = fixture("step/asm_as1_nested.step");
     if (path.isEmpty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/asm_as1_nested.step");
     }
     EXPECT_EQ(call("assemblyPaths", path),
         "0.0=sheetCutting::true 0.1=sheetCutting::true 0.2=userDefinedBase:ROD:true 1.0=- 1.1=- 1.2=- "
@@ -227,7 +227,7 @@ TEST_F(NodeGeometryTest, ACoatingNodeCoversTheAreaOfTheFacesItColours)
 {
     const QString path = fixture("generated/L90.step");
     if (path.isEmpty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     EXPECT_EQ(call("coated", path), "0 6520.304");
 }

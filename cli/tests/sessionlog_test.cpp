@@ -31,8 +31,11 @@ export function jobCardHtml() {
 
 QJsonObject upload(const char* id, const std::string& path)
 {
-    return { { "importId", id },
-        { "data", QString::fromLatin1(QByteArray::fromStdString(kelo::testing::readFixture(path)).toBase64()) } };
+    const std::string bytes = kelo::testing::readFixture(path);
+    if (bytes.empty()) {
+        ADD_FAILURE() << kelo::testing::fixtureAbsent(path);
+    }
+    return { { "importId", id }, { "data", QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()) } };
 }
 
 QString argsText(const QJsonArray& args)
@@ -43,7 +46,7 @@ QString argsText(const QJsonArray& args)
 TEST(SessionLog, AShopSessionThatSucceedsLogsNoErrorAndNamesItsProcesses)
 {
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     testing::Kelocli kelocli;
     kelocli.writeScript(QStringLiteral("probe.js"), probeModule);

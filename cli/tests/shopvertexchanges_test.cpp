@@ -218,7 +218,7 @@ protected:
     {
         fixtures = kelo::testing::fixturesRoot();
         if (fixtures.empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         kelocli.writeScript(QStringLiteral("shop.js"), shopModule);
     }

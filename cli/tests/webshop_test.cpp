@@ -193,7 +193,7 @@ protected:
     void SetUp() override
     {
         if (kelo::testing::fixturesRoot().empty()) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent();
         }
         kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
         testing::startServer(kelocli, port, server);
@@ -243,8 +243,11 @@ protected:
 
     static QJsonObject upload(const char* id, const std::string& path)
     {
-        return { { "importId", id },
-            { "data", QString::fromLatin1(QByteArray::fromStdString(kelo::testing::readFixture(path)).toBase64()) } };
+        const std::string bytes = kelo::testing::readFixture(path);
+        if (bytes.empty()) {
+            ADD_FAILURE() << kelo::testing::fixtureAbsent(path);
+        }
+        return { { "importId", id }, { "data", QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()) } };
     }
 
     testing::Kelocli kelocli;

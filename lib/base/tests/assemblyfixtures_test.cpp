@@ -5,6 +5,7 @@
 #include "camfixtures.h"
 
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/sheet/part.h>
@@ -151,7 +152,7 @@ TEST(AssemblyFixtures, BodiesAreDetectedAsTheirShapesSay)
         SCOPED_TRACE(model.file);
         const auto answers = answersFor(model.file);
         if (answers.empty()) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(model.file);
         }
         ASSERT_EQ(answers.size(), model.bodies.size());
         for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -198,7 +199,7 @@ TEST(AssemblyFixtures, EveryLoadGivesTheSameBodiesInTheSameOrderAndTheSameAnswer
             }
             loads.push_back(answersFor(model.file));
             if (loads.back().empty()) {
-                GTEST_SKIP() << "fixtures not found";
+                GTEST_FAIL() << kelo::testing::fixtureAbsent(model.file);
             }
         }
         for (std::size_t load = 1; load < loads.size(); ++load) {

@@ -62,18 +62,21 @@ TEST(ImportDxf, EveryFixtureDrawingImports)
 {
     const auto dir = fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     kelo::testing::LogCapture quiet;
+    std::size_t drawings = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "dxf")) {
         if (entry.path().extension() != ".dxf") {
             continue;
         }
+        ++drawings;
         const auto result = kelo::importDxf(readFile(entry.path()));
         EXPECT_TRUE(result.valid) << entry.path();
         EXPECT_EQ(result.status, 0) << entry.path();
         EXPECT_FALSE(result.layered.layeredPaths.empty()) << entry.path();
     }
+    EXPECT_GT(drawings, 0u) << kelo::testing::fixtureAbsent("dxf");
 }
 
 TEST(ImportGeo, Outcomes)

@@ -3,6 +3,7 @@
 #include "camfixtures.h"
 
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/sheet/part.h>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(CountersunkSheets, AskedForTheyAreCutAndBentWithTheirCountersinks)
         SCOPED_TRACE(file);
         const auto assemblies = kelo::testing::fixtureAssemblies(file);
         if (assemblies.empty()) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         const WorkStep imported = kelo::testing::importedStep(assemblies.front());
         ASSERT_TRUE(imported.part && imported.part->isSheet());

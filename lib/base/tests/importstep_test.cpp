@@ -46,7 +46,7 @@ TEST(ImportStep, LimitsComeFromTheSettings)
 
     const std::string l90 = kelo::testing::readFixture("generated/L90.step");
     if (l90.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     auto refused = importStep(l90);
     EXPECT_FALSE(refused.success);
@@ -63,7 +63,7 @@ TEST(ImportStep, StoppedAndEmptyImportsAreErrors)
 {
     const std::string l90 = kelo::testing::readFixture("generated/L90.step");
     if (l90.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     nkgeo::kit::StepReadControl stop;
     stop.stopRequested = [] { return true; };
@@ -83,7 +83,7 @@ TEST(ImportStep, PartsWhoseBodiesFailBesideGoodOnesAreNamedInAWarning)
 {
     std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
     if (text.empty()) {
-        GTEST_SKIP() << "fixture step/ns_cube_cylinder.step is absent (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/ns_cube_cylinder.step");
     }
     const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
     ASSERT_NE(text.find(cylinder), std::string::npos);

@@ -125,7 +125,7 @@ TEST(ProjectFixtures, EveryBodyInEveryWorkStepKeepsItsStoredTextThroughAProjectF
 {
     const auto files = stepFiles();
     if (files.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     // One model of each road: a bent part, a flat plate, a tube, an assembly.
     const char* const representatives[] = { "generated/L90.step", "step/plate_kb_back_t2p5_tilted.step",

@@ -30,7 +30,7 @@ TEST(SheetBendingConcurrency, OnePartBentAndGivenDiesOnSeveralThreads)
 {
     const auto text = kelo::testing::readFixture("generated/U90.step");
     if (text.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/U90.step");
     }
     auto assembly = nkgeo::d3::readStep(text);
     ASSERT_TRUE(assembly);

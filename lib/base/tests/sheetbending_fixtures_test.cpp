@@ -226,7 +226,7 @@ TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
         const auto model = readModel(name);
         const auto bent = bend("generated/" + name + ".step");
         if (!model || !bent) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/" + name + (!model ? ".json" : ".step"));
         }
         const auto& r = bent->result;
         ASSERT_EQ(r.status, 1);
@@ -412,7 +412,7 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         SCOPED_TRACE(c.file);
         auto bent = bend(c.file);
         if (!bent) {
-            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         if (bent->result.status == 0) {
             // Faces no feature claims, or countersinks, keep the part from

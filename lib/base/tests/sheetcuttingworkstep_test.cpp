@@ -5,6 +5,7 @@
 
 #include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/workstepqueries.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkgeo/d2/createarea.h>
@@ -187,7 +188,7 @@ TEST(SheetCuttingWorkStep, EarlierUnfoldingIsReused)
 {
     const auto bent = unfoldedFixture("generated/L90.step");
     if (!bent.assembly) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     ASSERT_EQ(bent.dbg->bendGraph()->numVertices(), 2u);
     // What sheet bending hands on: no input assembly, the unfolding with two flanges.
@@ -228,7 +229,7 @@ TEST(SheetCuttingWorkStep, FlatPlateIsCutAndKeepsItsOptions)
 {
     const auto assemblies = kelo::testing::fixtureAssemblies("generated/plate_200x100.step");
     if (assemblies.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/plate_200x100.step");
     }
     const WorkStep source = kelo::testing::importedStep(assemblies.front());
     ASSERT_TRUE(source.part && source.part->isSheet());
@@ -314,7 +315,7 @@ TEST(SheetCuttingWorkStep, FlipSideChoosesTheSurfaceUnfolded)
 {
     const auto assemblies = kelo::testing::fixtureAssemblies("generated/plate_200x100.step");
     if (assemblies.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/plate_200x100.step");
     }
     const WorkStep source = kelo::testing::importedStep(assemblies.front());
     ASSERT_TRUE(source.part && source.part->isSheet());
@@ -362,7 +363,7 @@ TEST(SheetCuttingWorkStep, UncoveredFacesRefuseUnlessCuttingIsAskedFor)
     // The tilted keyboard back plate: its sheet covers about 96 % of the body.
     const auto assemblies = kelo::testing::fixtureAssemblies("step/plate_kb_back_t2p5_tilted.step");
     if (assemblies.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/plate_kb_back_t2p5_tilted.step");
     }
     const WorkStep source = kelo::testing::importedStep(assemblies.front());
     ASSERT_TRUE(source.part && source.part->isSheet());

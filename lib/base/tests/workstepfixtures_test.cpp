@@ -80,7 +80,7 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
 {
     const auto files = stepFiles();
     if (files.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     // Holes of the flat patterns the modelling system drew, and of the plates.
     const std::map<std::string, std::size_t> knownHoles {
@@ -217,7 +217,7 @@ TEST(WorkStepFixtures, FlatPlatesKeepTheirSize)
         SCOPED_TRACE(c.file);
         const auto assemblies = kelo::testing::fixtureAssemblies(c.file);
         if (assemblies.empty()) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         const auto r
             = createWorkStep(kelo::testing::importedStep(assemblies.front()), WorkStepType::sheetCutting, std::nullopt);
@@ -257,7 +257,7 @@ TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
         SCOPED_TRACE(c.file);
         const auto assemblies = kelo::testing::fixtureAssemblies(c.file);
         if (assemblies.empty()) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         const WorkStep imported = kelo::testing::importedStep(assemblies.front());
         // Every section is a tube to the part model, and takes the tube's one road.
@@ -328,7 +328,7 @@ TEST(WorkStepFixtures, BentSheetsThatCloseNoRingAreNoTubes)
         SCOPED_TRACE(file);
         const auto assemblies = kelo::testing::fixtureAssemblies(file);
         if (assemblies.empty()) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         const WorkStep imported = kelo::testing::importedStep(assemblies.front());
         ASSERT_TRUE(imported.part && imported.part->isSheet());
@@ -373,7 +373,7 @@ TEST(WorkStepFixtures, RectangularTubeKeepsItsProfileWhateverWayItsAxisPoints)
 {
     const auto assemblies = kelo::testing::fixtureAssemblies("generated/tube_rect_60x40.step");
     if (assemblies.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/tube_rect_60x40.step");
     }
     const auto node = assemblies.front();
     const WorkStep imported = kelo::testing::importedStep(node);

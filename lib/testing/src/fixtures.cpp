@@ -7,28 +7,19 @@
 
 namespace kelo::testing {
 
-std::filesystem::path fixturesRoot()
+std::filesystem::path fixturesFolder()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
+    if (const char* env = std::getenv("KELO_FIXTURES"); env && *env) {
         return env;
     }
-    // The checkout is the surest start; a test run from another folder, or a
-    // program copied elsewhere, still finds them from where it runs.
+    return std::filesystem::path(KELO_TESTING_SOURCE_DIR) / "fixtures";
+}
+
+std::filesystem::path fixturesRoot()
+{
+    auto folder = fixturesFolder();
     std::error_code error;
-    const std::filesystem::path starts[] = {
-        KELO_TESTING_SOURCE_DIR,
-        std::filesystem::current_path(error),
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path(),
-    };
-    for (const auto& start : starts) {
-        for (auto dir = start; !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
-            const auto candidate = dir / "shared" / "fixtures";
-            if (std::filesystem::is_directory(candidate, error)) {
-                return candidate;
-            }
-        }
-    }
-    return {};
+    return std::filesystem::is_directory(folder, error) ? folder : std::filesystem::path {};
 }
 
 std::filesystem::path fixturePath(const std::string& relative)
@@ -40,6 +31,25 @@ std::filesystem::path fixturePath(const std::string& relative)
     auto path = root / relative;
     std::error_code error;
     return std::filesystem::exists(path, error) ? path : std::filesystem::path {};
+}
+
+std::string fixtureAbsent(const std::string& relative)
+{
+    const auto folder = fixturesFolder();
+    const char* env = std::getenv("KELO_FIXTURES");
+    const std::string origin = env && *env ? "the folder KELO_FIXTURES names" : "the checkout's folder \"fixtures\"";
+    std::error_code error;
+    if (relative.empty() || !std::filesystem::is_directory(folder, error)) {
+        return "fixtures folder " + folder.string() + " is absent (" + origin + ")";
+    }
+    const auto path = folder / relative;
+    if (std::filesystem::is_directory(path, error)) {
+        return "fixture folder " + path.string() + " holds none of the fixtures looked for";
+    }
+    if (std::filesystem::exists(path, error)) {
+        return "fixture " + path.string() + " is there but was not read";
+    }
+    return "fixture " + path.string() + " is absent (" + origin + ")";
 }
 
 std::vector<std::string> stepFixtureFiles()

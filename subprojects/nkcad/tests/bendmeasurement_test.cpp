@@ -2,6 +2,7 @@
 // labels against the parts' known parameters.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/logcapture.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/bendmeasurement/bendmeasurement.h>
@@ -230,7 +231,7 @@ TEST(BendMeasurement, GeneratedModelsShowTheirBendAnglesAndFlangeLengths)
     for (const Expected& model : models) {
         const auto brep = sheetbodies::fixtureBrep("generated/" + model.name + ".step");
         if (!brep) {
-            GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/" + model.name + ".step");
         }
         const auto part = sheetPart(brep);
         ASSERT_TRUE(part) << model.name;
@@ -322,7 +323,7 @@ TEST(BendMeasurement, ViewsOfARealPartLookAlongTheirBends)
 {
     const auto brep = sheetbodies::fixtureBrep("step/sm_hat_bracket_t2.step");
     if (!brep) {
-        GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/sm_hat_bracket_t2.step");
     }
     const auto part = sheetPart(brep);
     ASSERT_TRUE(part);
@@ -402,7 +403,7 @@ TEST(BendMeasurement, RealModelsAreDrawnWithReadableLabels)
         }
         const auto brep = sheetbodies::fixtureBrep("step/" + name + ".step");
         if (!brep) {
-            GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("step/" + name + ".step");
         }
         const auto part = sheetPart(brep);
         ASSERT_TRUE(part) << name;
@@ -434,7 +435,7 @@ TEST(MeasurementGraph, VirtualSharpsOfARightBend)
     // +y with its outer face at x = 50; t 2, r 2.4, width 40 along z.
     const auto brep = sheetbodies::fixtureBrep("generated/L90.step");
     if (!brep) {
-        GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     const auto part = sheetPart(brep);
     ASSERT_TRUE(part);

@@ -2,6 +2,7 @@
 // unrolled outer surface.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/facesurface.h>
 #include <nkcad/tube/tubedetection.h>
 #include <nkcad/tube/tubeunrolling.h>
@@ -364,7 +365,7 @@ TEST(CircularTube, RealRoundTubeUnrollsToItsOuterSurfaceWithTheHolesInPlace)
 {
     const auto brep = sheetbodies::fixtureBrep("generated/tube_round_40.step");
     if (!brep) {
-        GTEST_SKIP() << "fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/tube_round_40.step");
     }
     const auto tube = nkcad::detectCircularTube(*brep);
     ASSERT_TRUE(tube);

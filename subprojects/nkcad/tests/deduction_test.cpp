@@ -3,6 +3,7 @@
 // of widened zones at flange corners.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
@@ -75,7 +76,7 @@ TEST(DeductionBendGraph, FixtureModelsDeductedFromATableRow)
         SCOPED_TRACE(c.name);
         const auto brep = sheetbodies::fixtureBrep(std::string("generated/") + c.name + ".step");
         if (!brep) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(std::string("generated/") + c.name + ".step");
         }
         const auto part = sheetPart(brep);
         ASSERT_TRUE(part);

@@ -3,6 +3,7 @@
 // detection lays out a flat plate.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/features/countersinkshape.h>
 #include <nkcad/features/featureclassification.h>
 #include <nkcad/features/featurerims.h>
@@ -215,7 +216,7 @@ TEST(FeaturePasses, FixturePlates)
         SCOPED_TRACE(c.file);
         const auto brep = sheetbodies::fixtureBrep(c.file);
         if (!brep) {
-            GTEST_SKIP() << "fixtures absent: " << c.file;
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         const auto features = nkcad::detectSheetFeatures(largestFacesSheet(brep));
         EXPECT_EQ(kinds(features), c.expected);
@@ -251,7 +252,7 @@ TEST(FeaturePasses, DetectedFixtureModels)
         SCOPED_TRACE(c.file);
         const auto brep = sheetbodies::fixtureBrep(c.file);
         if (!brep) {
-            GTEST_SKIP() << "fixtures absent: " << c.file;
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         auto sheet = nkcad::detectSheet(*brep, true);
         ASSERT_TRUE(sheet.has_value());

@@ -4,6 +4,7 @@
 #include "samearea.h"
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/sheet/partdetection.h>
@@ -94,7 +95,7 @@ TEST(FlangeHalfPlanes, CutOnTheLoopsMatchesTheSplitFlanges)
             continue;
         }
         if (!sheetbodies::fixtureBrep(file)) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         for (const Area& flange : bendFrameFlanges(file)) {
             ++flanges;
@@ -136,7 +137,7 @@ TEST(FlangeHalfPlanes, MeasureOnTheLoopsMatchesTheSplitFlanges)
         }
         const auto brep = sheetbodies::fixtureBrep(file);
         if (!brep) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         auto parts = nkcad::detectSheetParts(*brep, true);
         ASSERT_FALSE(parts.empty()) << file;

@@ -291,7 +291,8 @@ TEST(FlatCorners, DrawnFlatsDifferOnlyByTheirCornerReliefs)
         const auto brep = sheetbodies::fixtureBrep(std::string("step/") + c.model + ".step");
         const auto drawing = drawnFlat(c.drawing);
         if (!brep || !drawing) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(
+                !brep ? std::string("step/") + c.model + ".step" : std::string("dxf/") + c.drawing);
         }
         auto parts = nkcad::detectSheetParts(*brep, true);
         ASSERT_FALSE(parts.empty());

@@ -3,6 +3,7 @@
 // and repaired, every ring must come out simple and close to the true contour.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
@@ -91,7 +92,7 @@ TEST(FlatPatternRings, EveryFlatPatternBecomesSimpleIntegerRingsWithinTolerance)
 {
     const auto files = sheetModelFiles();
     if (files.empty()) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     const char* const representatives[] = { "generated/L90.step", "step/plate_kb_switch_t1p5.step",
         "step/sm_front_panel_t2.step", "step/sm_cover_t0p8.step", "step/asm_support_rivnuts.step" };

@@ -3,6 +3,7 @@
 // detection runs the sheet's and the tube's side by side.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/sheet/partdetection.h>
 #include <nkcad/tube/tubeunrolling.h>
 
@@ -56,7 +57,7 @@ TEST(PartDetectionConcurrency, SheetAndTubeDetectionSideBySideRankAsInTurn)
         const auto inTurn = sheetbodies::fixtureBrep(f);
         const auto sideBySide = sheetbodies::fixtureBrep(f);
         if (!inTurn || !sideBySide) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(f);
         }
         std::vector<nkcad::Part> parts = nkcad::detectSheetParts(*inTurn, true);
         std::vector<nkcad::Part> tubes = nkcad::detectTubeParts(*inTurn);
@@ -74,7 +75,7 @@ TEST(PartDetectionConcurrency, EightModelsAtOnceTwiceEach)
         breps.push_back(sheetbodies::fixtureBrep(f));
         fresh.push_back(sheetbodies::fixtureBrep(f));
         if (!breps.back() || !fresh.back()) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(f);
         }
     }
     std::vector<std::string> alone;

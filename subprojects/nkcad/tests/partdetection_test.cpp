@@ -1,6 +1,7 @@
 // The detected part model, its queries, the detection entry and the ranking.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/flangearea.h>
 #include <nkcad/bendgraph/flatsolid.h>
@@ -285,7 +286,7 @@ TEST(Part, BadBodiesAreNeither)
 TEST(PartDetectionFixtures, EveryModelIsTheKindItIs)
 {
     if (sheetbodies::fixturesRoot().empty()) {
-        GTEST_SKIP() << "shared fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     enum Kind { none, neither, sheet, tube };
     struct Case {

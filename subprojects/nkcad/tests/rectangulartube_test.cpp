@@ -3,6 +3,7 @@
 // surface's developed width, with the cut-outs inside it.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/sheet/partdetection.h>
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubeunrolling.h>
@@ -44,7 +45,7 @@ TEST(TubeSections, FixtureTubesUnrollToTheirDevelopedWidths)
         SCOPED_TRACE(c.file);
         const auto brep = sheetbodies::fixtureBrep(c.file);
         if (!brep) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         const auto parts = nkcad::detectTubeParts(*brep);
         ASSERT_EQ(parts.size(), 1u);
@@ -77,7 +78,7 @@ TEST(TubeSections, RectangularTubeHasItsCutOutsInPlace)
 {
     const auto brep = sheetbodies::fixtureBrep("generated/tube_rect_60x40.step");
     if (!brep) {
-        GTEST_SKIP() << "shared fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/tube_rect_60x40.step");
     }
     const auto parts = nkcad::detectTubeParts(*brep);
     ASSERT_EQ(parts.size(), 1u);

@@ -2,6 +2,7 @@
 #include "support/sheetbodies.h"
 #include "support/sheetsummary.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/sheet/oppositeelements.h>
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetvalidity.h>
@@ -31,7 +32,7 @@ TEST(SheetDetectionConcurrency, EightModelsAtOnce)
     for (const char* f : files) {
         breps.push_back(sheetbodies::fixtureBrep(f));
         if (!breps.back()) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(f);
         }
     }
     // The answers one at a time, then all at once on the same bodies.
@@ -63,7 +64,7 @@ TEST(SheetDetectionConcurrency, QueriesOfOneSheetFromManyThreads)
 {
     const auto brep = sheetbodies::fixtureBrep("generated/hat4.step");
     if (!brep) {
-        GTEST_SKIP() << "shared fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/hat4.step");
     }
     const auto detected = nkcad::detectSheet(*brep, true);
     ASSERT_TRUE(detected);

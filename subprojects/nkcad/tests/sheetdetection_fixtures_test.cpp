@@ -3,6 +3,7 @@
 #include "support/sheetbodies.h"
 #include "support/sheetsummary.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/sheet/curvedwalls.h>
 #include <nkcad/sheet/sheetdetection.h>
@@ -67,7 +68,7 @@ const Expected fixtures[] = {
 TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
 {
     if (sheetbodies::fixturesRoot().empty()) {
-        GTEST_SKIP() << "shared fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     for (const Expected& c : fixtures) {
         if (!kelo::testing::runsInThisBuild(c.sweep)) {
@@ -135,7 +136,7 @@ TEST(SheetDetectionFixtures, ThermoformedCoverIsNoSheet)
 {
     const auto brep = sheetbodies::fixtureBrep("step/ns_thermoformed_cover_t3.step");
     if (!brep) {
-        GTEST_SKIP() << "shared fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/ns_thermoformed_cover_t3.step");
     }
     EXPECT_FALSE(nkcad::detectSheet(*brep, true));
     EXPECT_FALSE(nkcad::detectSheet(*brep, false));
@@ -158,7 +159,7 @@ TEST(SheetDetectionFixtures, CountersunkSheetsHaveNoDoublyCurvedWall)
         SCOPED_TRACE(file);
         const auto brep = sheetbodies::fixtureBrep(file);
         if (!brep) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         const auto sheet = nkcad::detectSheet(*brep, true);
         ASSERT_TRUE(sheet);
@@ -173,7 +174,8 @@ TEST(SheetDetectionFixtures, Tubes)
     const auto round = sheetbodies::fixtureBrep("generated/tube_round_40.step");
     const auto rect = sheetbodies::fixtureBrep("generated/tube_rect_60x40.step");
     if (!round || !rect) {
-        GTEST_SKIP() << "shared fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent(
+            !round ? "generated/tube_round_40.step" : "generated/tube_rect_60x40.step");
     }
     EXPECT_FALSE(nkcad::detectSheet(*round, true));
     const auto sheet = nkcad::detectSheet(*rect, true);

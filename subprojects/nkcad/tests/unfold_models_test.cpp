@@ -3,6 +3,7 @@
 // no overlapping flanges and the area of the unfolded surface.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
@@ -164,7 +165,7 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
         SCOPED_TRACE(c.model);
         const auto brep = sheetbodies::fixtureBrep(std::string("step/") + c.model + ".step");
         if (!brep) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(std::string("step/") + c.model + ".step");
         }
         const auto part = firstSheetPart(brep);
         ASSERT_TRUE(part);
@@ -186,7 +187,7 @@ TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
 {
     const auto root = sheetbodies::fixturesRoot();
     if (!std::filesystem::exists(root / "step")) {
-        GTEST_SKIP() << "fixtures not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     std::vector<std::string> files;
     for (const char* folder : { "step", "generated" }) {

@@ -3,6 +3,7 @@
 // the cases the fixtures miss, and the bad inputs of the unfolding.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendzonearea.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flangearea.h>
@@ -148,7 +149,7 @@ TEST(Unfold, GeneratedFixturesMatchTheirFlatPatterns)
         SCOPED_TRACE(std::string(c.name) + " k " + std::to_string(c.k));
         const auto brep = sheetbodies::fixtureBrep(std::string("generated/") + c.name + ".step");
         if (!brep) {
-            GTEST_SKIP() << "fixtures not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(std::string("generated/") + c.name + ".step");
         }
         const auto part = sheetPart(brep);
         ASSERT_TRUE(part);

@@ -3,6 +3,7 @@
 #include "approachsheet.h"
 #include "flatpatterns.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/path.h>
 #include <nkgeo/d2/pathtransform.h>
@@ -526,13 +527,12 @@ double thicknessOf(const std::string& file)
 // other contours, lead-outs and overtravel end where they should.
 TEST(Approach, LeadInsAndOutsOnTheDrawnFlatPatterns)
 {
-    bool any = false;
     for (const std::string& file : flatPatternFiles()) {
         const auto flat = flatPattern(file);
         if (!flat) {
+            ADD_FAILURE() << kelo::testing::fixtureAbsent("dxf/" + file);
             continue;
         }
-        any = true;
         SCOPED_TRACE(file);
         // The pattern 50 from the sheet's corner.
         const auto box = flat->outerPolygon.boundingBox();
@@ -603,9 +603,6 @@ TEST(Approach, LeadInsAndOutsOnTheDrawnFlatPatterns)
         }
         // Flat patterns leave room for most lead-ins.
         EXPECT_LT(fallbacks * 4, leadIns) << fallbacks << " of " << leadIns;
-    }
-    if (!any) {
-        GTEST_SKIP() << "flat pattern fixtures not found (../shared/fixtures/dxf)";
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The cut contours of the drawn flat patterns among the shared fixtures: the
-// outer contour first, then the holes, bend lines left out. Empty when the
-// fixtures are absent.
+// The cut contours of the drawn flat patterns among the fixtures: the outer
+// contour first, then the holes, bend lines left out. Nothing when a drawing is
+// absent or unreadable.
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/dxf/getters.h>

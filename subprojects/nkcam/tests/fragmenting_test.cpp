@@ -3,6 +3,7 @@
 #include "approachsheet.h"
 #include "flatpatterns.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
 #include <nkgeo/d2/segmentintersection.h>
@@ -225,13 +226,12 @@ TEST(Fragmenting, SizesLimitsAndWhichHoles)
 // sends a hole to the straight fallback.)
 TEST(Fragmenting, HolesOfTheDrawnFlatPatterns)
 {
-    bool any = false;
     for (const std::string& file : flatPatternFiles()) {
         const auto flat = flatPattern(file);
         if (!flat) {
+            ADD_FAILURE() << kelo::testing::fixtureAbsent("dxf/" + file);
             continue;
         }
-        any = true;
         SCOPED_TRACE(file);
         std::vector<Polygon> contours { flat->outerPolygon };
         contours.insert(contours.end(), flat->innerPolygons.begin(), flat->innerPolygons.end());
@@ -248,9 +248,6 @@ TEST(Fragmenting, HolesOfTheDrawnFlatPatterns)
                 EXPECT_GT(clearanceInside(fragment.halfCuts, sheet->contours[c]), 1e-4);
             }
         }
-    }
-    if (!any) {
-        GTEST_SKIP() << "flat pattern fixtures not found (../shared/fixtures/dxf)";
     }
 }
 

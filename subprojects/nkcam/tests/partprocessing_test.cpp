@@ -3,6 +3,7 @@
 // on sheets of the drawn flat patterns.
 #include "flatpatterns.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygon.h>
 
@@ -237,7 +238,6 @@ TEST(PartProcessing, MarksFindTheirOwnersAndDecideCopies)
 
 TEST(PartProcessing, SheetsOfTheDrawnFlatPatterns)
 {
-    bool any = false;
     std::vector<Polygon> contours;
     std::vector<std::uint32_t> hints;
     // Per contour: its flat pattern, its placement and the index of its outer contour.
@@ -249,9 +249,9 @@ TEST(PartProcessing, SheetsOfTheDrawnFlatPatterns)
     for (std::size_t f = 0; f < files.size(); ++f) {
         const auto flat = nkcam::testing::flatPattern(files[f]);
         if (!flat) {
+            ADD_FAILURE() << kelo::testing::fixtureAbsent("dxf/" + files[f]);
             continue;
         }
-        any = true;
         // Each pattern three times: two translated copies and one turned by 90 degrees.
         for (int c = 0; c < 3; ++c) {
             const auto box = flat->outerPolygon.boundingBox();
@@ -277,9 +277,6 @@ TEST(PartProcessing, SheetsOfTheDrawnFlatPatterns)
             }
             x += std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y()) + 20;
         }
-    }
-    if (!any) {
-        GTEST_SKIP() << "flat pattern fixtures not found (../shared/fixtures/dxf)";
     }
     PartHandler h = sheet(contours, hints);
     ASSERT_TRUE(h.process()) << h.log.str();

@@ -117,7 +117,7 @@ TEST(AssemblyImage, FixtureRenderIsDeterministicAndMatchesTheStoredPicture)
 {
     const auto root = fixture("sm_hat_bracket_t2.step");
     if (!root) {
-        GTEST_SKIP() << "fixture step/sm_hat_bracket_t2.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/sm_hat_bracket_t2.step");
     }
     const nkgeo::d3::Camera3 camera = nkgeo::d3::computeDefaultCamera(root);
     const QByteArray first = pngBytes(renderAssemblyIntoImage(root, 400, 300, camera));

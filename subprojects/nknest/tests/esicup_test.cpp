@@ -14,7 +14,7 @@ TEST(Esicup, StripLayoutsOfEveryInstancePassTheChecker)
     for (const char* name : nknest::testing::esicupInstanceNames) {
         auto instance = nknest::testing::loadEsicup(name);
         if (!instance) {
-            GTEST_SKIP() << "fixture nesting/" << name << ".json not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("nesting/" + std::string(name) + ".json");
         }
         auto& settings = instance->settings;
         settings.populationSize = 4;

@@ -5,6 +5,7 @@
 #include "problem.h"
 #include "search.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(PositionSearch, StaircaseRegionsPlaceAStripInstanceAsGeneralSets)
 {
     auto instance = nknest::testing::loadEsicup("shirts");
     if (!instance) {
-        GTEST_SKIP() << "fixture nesting/shirts.json not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("nesting/shirts.json");
     }
     const auto staircase = nknest::detail::buildProblem(instance->parts, instance->settings, 1, 0);
     ASSERT_TRUE(staircase.staircases);

@@ -5,6 +5,7 @@
 #include "exactdistance.h"
 #include "layoutchecker.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
@@ -192,7 +193,7 @@ TEST(Spacing, EsicupStripsKeepTheDistance)
     for (const char* name : nknest::testing::esicupInstanceNames) {
         auto instance = nknest::testing::loadEsicup(name);
         if (!instance) {
-            GTEST_SKIP() << "fixture nesting/" << name << ".json not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("nesting/" + std::string(name) + ".json");
         }
         auto& settings = instance->settings;
         settings.nestingDistance = 0.02 * instance->height;

@@ -169,7 +169,7 @@ template <class Content> const Content* rowConfig(const WidgetConfig& config, st
 // beside it; the answers are offered again next time.
 TEST_F(ErpExportTest, TheDorvelOrderIsWrittenIntoTheChosenFolder)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString alias = QStringLiteral("Muster & Sohn <Nord> Werk 2");
     const QString folder = out("orders");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -245,7 +245,7 @@ TEST_F(ErpExportTest, TheDorvelOrderIsWrittenIntoTheChosenFolder)
 // answer of the wrong form ends the run.
 TEST_F(ErpExportTest, ACancelledOrMalformedDorvelOrderWritesNothing)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     json("dorvelOrder", { fixture("plate_kb_switch_t1p5.step"), "" });
     EXPECT_EQ(answerer.requests.size(), 1u);
 
@@ -260,7 +260,7 @@ TEST_F(ErpExportTest, ACancelledOrMalformedDorvelOrderWritesNothing)
 // fixed label and uses; -1 removes it; cancelled, the setting stays.
 TEST_F(ErpExportTest, TheCustomerNumberOverrideIsStoredAndUsed)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     answerer.answers = { form({ { "customerNumberOverride", 99 } }) };
     const QJsonObject stored = json("dorvelConfig", {});
     EXPECT_EQ(QJsonDocument::fromJson(stored.value("config").toString().toUtf8()).object(),
@@ -294,7 +294,7 @@ TEST_F(ErpExportTest, TheCustomerNumberOverrideIsStoredAndUsed)
 // run.
 TEST_F(ErpExportTest, TheShopOrderCarriesTheXmlAndTheResourcesInBase64)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QJsonObject address { { "title", "Frau" }, { "company", "Blech & Co" }, { "genericLine0", "Einkauf" },
         { "genericLine1", "" }, { "street", "Hauptstr. 1" }, { "zipCode", "80331" }, { "city", "M\u00fcnchen" },
         { "countryCode", "DE" } };
@@ -346,7 +346,7 @@ TEST_F(ErpExportTest, TheShopOrderCarriesTheXmlAndTheResourcesInBase64)
 // the file, the same text in both.
 TEST_F(ErpExportTest, TheGraphRepresentationIsPostedAndWritten)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString file = out("graph.json");
     erpConfig({ { "serverUrl", server.url("/ok") }, { "filePath", file } });
     EXPECT_EQ(json("postGraph", { fixture("sm_hat_bracket_t2.step") }).value("result"), QJsonValue(true));
@@ -365,7 +365,7 @@ TEST_F(ErpExportTest, TheGraphRepresentationIsPostedAndWritten)
 // fail; the file is written all the same.
 TEST_F(ErpExportTest, AFailedPostIsReportedAndTheFileStillWritten)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString nobody = QStringLiteral("http://127.0.0.1:%1/orders").arg(closed.serverPort());
@@ -385,7 +385,7 @@ TEST_F(ErpExportTest, AFailedPostIsReportedAndTheFileStillWritten)
 // names them: nothing is posted or written.
 TEST_F(ErpExportTest, TooLongArticleNamesStopTheExport)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString file = out("graph.json");
     erpConfig({ { "serverUrl", server.url("/ok") }, { "filePath", file }, { "articleNameMaxLength", 3 } });
     const QJsonObject stopped = json("postGraph", { fixture("plate_kb_switch_t1p5.step") });

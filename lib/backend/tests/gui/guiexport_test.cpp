@@ -232,7 +232,7 @@ protected:
 // only when the user agrees.
 TEST_F(GuiExportTest, TheExportWritesDocumentsGraphAndBillOfMaterialsIntoTheProjectFolder)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString base = out("exports");
     ASSERT_TRUE(QDir().mkpath(base));
     answerer.answers = { paths({ base }), form(quotationValues) };
@@ -323,7 +323,7 @@ QJsonDocument dataFileValue(const QString& path, const QByteArray& variable)
 // something.
 TEST_F(GuiExportTest, TheExportWritesTheCoatingDetailsOfACoatedPart)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString base = out("exports");
     ASSERT_TRUE(QDir().mkpath(base));
     answerer.answers = { paths({ base }) };
@@ -340,7 +340,7 @@ TEST_F(GuiExportTest, TheExportWritesTheCoatingDetailsOfACoatedPart)
 // steps in its data file.
 TEST_F(GuiExportTest, TheExportWritesTheJoiningInstructionsOfAJoinedArticle)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString base = out("exports");
     ASSERT_TRUE(QDir().mkpath(base));
     answerer.answers = { paths({ base }) };
@@ -376,7 +376,7 @@ TEST_F(GuiExportTest, TheExportWritesTheJoiningInstructionsOfAJoinedArticle)
 // fallback folder, so that no existing folder above is replaced.
 TEST_F(GuiExportTest, AProjectNameOfDotsDoesNotNameAFolderAbove)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString base = out("exports");
     ASSERT_TRUE(QDir().mkpath(base));
     for (const char* name : { "..", "." }) {
@@ -394,7 +394,7 @@ TEST_F(GuiExportTest, AProjectNameOfDotsDoesNotNameAFolderAbove)
 // nothing more; a cancelled folder dialog writes nothing either.
 TEST_F(GuiExportTest, AGraphNotExportReadyOrACancelledFolderWritesNothing)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     answerer.answers = { accepted(true), paths({ outDir.path() }) };
     const QJsonObject refused = json("exportProject", { fixture("plate_kb_switch_t1p5.step"), false, false });
     EXPECT_EQ(refused.value("exported"), QJsonValue(false));
@@ -415,7 +415,7 @@ TEST_F(GuiExportTest, AGraphNotExportReadyOrACancelledFolderWritesNothing)
 // cancelled, it gives no document.
 TEST_F(GuiExportTest, TheQuotationTakesTheAnswersAndRemembersThem)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     answerer.answers = { form(quotationValues) };
     const kelo::ScriptResult answered = run("quotation", { fixture("sm_hat_bracket_t2.step") });
     ASSERT_EQ(answered.type, kelo::ScriptResult::Type::Success) << answered.error.toStdString();
@@ -438,7 +438,7 @@ TEST_F(GuiExportTest, TheQuotationTakesTheAnswersAndRemembersThem)
 // nodes the widget does not know.
 TEST_F(GuiExportTest, TheGraphRepresentationCarriesResourcesOfUnknownNodesOnly)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QJsonObject ids = json("graphRep", { fixture("sm_hat_bracket_t2.step") });
     const auto count = static_cast<std::size_t>(ids.value("count").toInt());
     ASSERT_GT(count, 1u);
@@ -498,7 +498,7 @@ template <class Entry> std::size_t countOf(const nkstd::vector<Entry>& entries, 
 // of it again for nodes the widget knows.
 TEST_F(GuiExportTest, TheWidgetRecordCarriesPicturesDrawingsAndPricesOfUnknownNodes)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QJsonObject ids = json("graphRep", { fixture("sm_hat_bracket_t2.step") });
     ASSERT_EQ(guiData.size(), 3u);
     const auto& rep = std::get<0>(guiData[0]);
@@ -587,7 +587,7 @@ TEST_F(GuiExportTest, TheWidgetRecordCarriesPicturesDrawingsAndPricesOfUnknownNo
 // as sheet-metal parts, as a future the widget waits for itself.
 TEST_F(GuiExportTest, TheWidgetRecordAsksWhetherBoughtPartsCanBeSheetMetal)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     json("graphRep", { fixture("ns_cube_cylinder.step") });
     ASSERT_FALSE(guiData.empty());
     const auto& rep = std::get<0>(guiData[0]);
@@ -617,7 +617,7 @@ TEST_F(GuiExportTest, TheWidgetRecordAsksWhetherBoughtPartsCanBeSheetMetal)
 // this straight tube leaves empty, so the two hold the same paths here).
 TEST_F(GuiExportTest, TheWidgetRecordHasATubeOutlineDrawingForTheTubeCutOnly)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     json("graphRep", { QString::fromStdString(kelo::testing::fixturePath("generated/tube_rect_60x40.step").string()) });
     ASSERT_FALSE(guiData.empty());
     const auto& rep = std::get<0>(guiData[0]);
@@ -730,7 +730,7 @@ WidgetResult colored(const kelo::GeometryEntity& picked, const QString& color)
 // graph; cancelled, it changes nothing.
 TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     using Respond = std::function<WidgetResult(const WidgetConfig&, QByteArray& after)>;
     struct Case {
         const char* action;
@@ -898,7 +898,7 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
 // and cancelled it changes nothing.
 TEST_F(GuiExportTest, GraphWidgetEditorsChangeNothingOnAMalformedAnswer)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     struct Case {
         const char* action;
         const char* type;
@@ -996,7 +996,7 @@ TEST_F(GuiExportTest, GraphWidgetEditorsChangeNothingOnAMalformedAnswer)
 // result the service would answer; cancelled, nothing is written.
 TEST_F(GuiExportTest, TheServiceOutputsWriteTheServiceResults)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     struct Case {
         const char* function;
         std::deque<std::optional<WidgetResult>> answers;
@@ -1030,7 +1030,7 @@ TEST_F(GuiExportTest, TheServiceOutputsWriteTheServiceResults)
 
 TEST_F(GuiExportTest, NestorOutputRefusesBadRotationsAndAGraphWithoutFlatPart)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     QVariantMap bad { { "dimX", 1000 }, { "dimY", 500 }, { "distance", 5 }, { "rotations", "0, ninety" },
         { "timeout", 0.5 } };
     answerer.answers = { form(bad), accepted(true), paths({ out("never.json") }) };

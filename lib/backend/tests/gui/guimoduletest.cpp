@@ -1,5 +1,7 @@
 #include "guimoduletest.h"
 
+#include <kelo/testing/fixtures.h>
+
 #include <QFile>
 #include <QIODevice>
 #include <QJsonDocument>
@@ -67,7 +69,11 @@ QJsonObject GuiModuleTest::json(const QString& function, const QVariantList& arg
 
 QString GuiModuleTest::fixture(const char* name)
 {
-    return QString::fromStdString(kelo::testing::fixturePath(std::string("step/") + name).string());
+    const auto path = kelo::testing::fixturePath(std::string("step/") + name);
+    if (path.empty()) {
+        ADD_FAILURE() << kelo::testing::fixtureAbsent(std::string("step/") + name);
+    }
+    return QString::fromStdString(path.string());
 }
 
 } // namespace kelo::backend::guitesting

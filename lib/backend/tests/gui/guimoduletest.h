@@ -80,7 +80,7 @@ protected:
 
 } // namespace kelo::backend::guitesting
 
-#define SKIP_WITHOUT_FIXTURES()                                                                                        \
+#define FAIL_WITHOUT_FIXTURES()                                                                                        \
     if (kelo::testing::fixturesRoot().empty()) {                                                                       \
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";                                                     \
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();                                                                \
     }

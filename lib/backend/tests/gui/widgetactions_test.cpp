@@ -142,7 +142,7 @@ WidgetResult calcParams(std::optional<double> materialCosts, std::optional<doubl
 // graph after the change; cancelled, it changes nothing and reports false.
 TEST_F(WidgetActionsTest, ActionsChangeTheGraphOnlyWhenConfirmed)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     struct Case {
         const char* action;
         const char* part;
@@ -188,7 +188,7 @@ TEST_F(WidgetActionsTest, ActionsChangeTheGraphOnlyWhenConfirmed)
 // the dialog's error instead of in the graph change.
 TEST_F(WidgetActionsTest, EditProcessOffersTheProcessesOfTheNodesKindOfWorkStep)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     answerer.answers = { form({ { "processId", "packagingId" } }) };
     const QJsonObject kept = action("sm_hat_bracket_t2.step", "editProcess", "packaging", "processId");
     EXPECT_EQ(kept.value("result"), QJsonValue(true));
@@ -218,7 +218,7 @@ TEST_F(WidgetActionsTest, EditProcessOffersTheProcessesOfTheNodesKindOfWorkStep)
 // there: the action reports false and the thickness stays.
 TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     struct Case {
         const char* part;
         const char* on;
@@ -248,7 +248,7 @@ TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
 // the next change of the job still goes through.
 TEST_F(WidgetActionsTest, RefusedThicknessChangeLeavesTheGraphUsable)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     answerer.answers = { form({ { "thickness", 12. } }), form({ { "testReportRequired", true } }) };
     const QJsonObject r = json("thicknessThenTestReport", { fixture("asm_as1_nested.step") });
     const QJsonObject before = r.value("before").toObject();
@@ -268,7 +268,7 @@ TEST_F(WidgetActionsTest, RefusedThicknessChangeLeavesTheGraphUsable)
 // behind a bent part as behind a flat one.
 TEST_F(WidgetActionsTest, EditProcessChangesTheProcessOfAUserDefinedStep)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     for (const char* part : { "plate_kb_switch_t1p5.step", "sm_hat_bracket_t2.step" }) {
         answerer.answers = { form({ { "processId", "userDefinedCountersinkingId" } }) };
         const kelo::ScriptResult r = run("widgetAction", { fixture(part), "editProcess", "threading", "processId" });
@@ -286,7 +286,7 @@ TEST_F(WidgetActionsTest, EditProcessChangesTheProcessOfAUserDefinedStep)
 // without a dialog; a part that cannot be one is refused and stays as it was.
 TEST_F(WidgetActionsTest, ForceSheetNodeMakesASheetPartOrRefuses)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QJsonObject forced
         = action("plate_kb_back_t2p5_tilted.step", "forceSheetNode", "userDefinedBase", "processId");
     EXPECT_EQ(forced.value("result"), QJsonValue(true));
@@ -305,7 +305,7 @@ TEST_F(WidgetActionsTest, ForceSheetNodeMakesASheetPartOrRefuses)
 // chosen, nothing is written.
 TEST_F(WidgetActionsTest, DumpIopWritesTheOutlinesIntoTheChosenFile)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString path = out("outlines.json");
     EXPECT_EQ(
         action("plate_kb_switch_t1p5.step", "dumpIop", "sheetCutting", "vertices").value("result"), QJsonValue(false));
@@ -328,7 +328,7 @@ TEST_F(WidgetActionsTest, DumpIopWritesTheOutlinesIntoTheChosenFile)
 // is kept for the next time; cancelled at either dialog, nothing is written.
 TEST_F(WidgetActionsTest, ExportLstWritesTheProgramAndKeepsTheIdentifier)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     const QString path = out("sheet.lst");
     const QString identifier = QStringLiteral("ST015MD4-O2S0-30-2");
     for (const auto& answers : { std::deque<std::optional<WidgetResult>> {},
@@ -365,7 +365,7 @@ TEST_F(WidgetActionsTest, ExportLstWritesTheProgramAndKeepsTheIdentifier)
 // anything is changed or written.
 TEST_F(WidgetActionsTest, MalformedAnswersEndTheRunWithTheDialogsError)
 {
-    SKIP_WITHOUT_FIXTURES();
+    FAIL_WITHOUT_FIXTURES();
     struct Case {
         const char* action;
         const char* on;

@@ -12,6 +12,7 @@
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/testing/damagedbytes.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
@@ -117,7 +118,7 @@ TEST(BendingJob, UnfoldedFixtureModelRoundTripsThroughAProjectFile)
 {
     const auto text = testing::readFixture("step/sm_hat_bracket_t2.step");
     if (text.empty()) {
-        GTEST_SKIP() << "fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/sm_hat_bracket_t2.step");
     }
     const auto imported = importStep(text);
     ASSERT_TRUE(imported.success && imported.assembly);

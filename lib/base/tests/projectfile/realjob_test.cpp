@@ -8,6 +8,7 @@
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/projectfilebytes.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepshareddata.h>
@@ -156,7 +157,7 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     const auto assembly = importedModel("step/asm_as1_nested.step");
     const auto part = importedModel("generated/L90.step");
     if (!assembly || !part) {
-        GTEST_SKIP() << "fixtures absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent(!assembly ? "step/asm_as1_nested.step" : "generated/L90.step");
     }
     ASSERT_FALSE(assembly->subAssemblies.empty());
     const std::shared_ptr<const Assembly> occurrence = assembly->subAssemblies.front();

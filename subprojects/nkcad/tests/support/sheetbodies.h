@@ -39,7 +39,7 @@ std::shared_ptr<const nkgeo::d3::Brep> corrugated(double angle, bool holes);
 nkgeo::kit::Body placed(
     nkgeo::kit::Body body, const nkgeo::Point3d& origin, const nkgeo::Vector3d& xAxis, const nkgeo::Vector3d& yAxis);
 
-// KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
+// The fixture models: the checkout's folder "fixtures", or KELO_FIXTURES.
 std::filesystem::path fixturesRoot();
 // The first body of a fixture's STEP file; null when the file is absent.
 std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative);

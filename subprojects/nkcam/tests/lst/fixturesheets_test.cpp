@@ -5,6 +5,8 @@
 #include "lstgrammarreader.h"
 #include "lstsheets.h"
 
+#include <kelo/testing/fixtures.h>
+
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
@@ -27,7 +29,7 @@ TEST(LstFixtureSheets, WrittenProgramsHoldEveryBlockAndContour)
     for (const char* file : files) {
         const auto part = flatPattern(file);
         if (!part) {
-            GTEST_SKIP() << "flat pattern fixture " << file << " not found (../shared/fixtures/dxf)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         n.parts.push_back(*part);
     }

@@ -7,6 +7,7 @@
 #include "lstgrammarreader.h"
 #include "lstsheets.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/polygontransform.h>
 
 #include <gtest/gtest-spi.h>
@@ -541,7 +542,7 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
     for (const std::string& file : nkcam::testing::flatPatternFiles()) {
         const auto part = nkcam::testing::flatPattern(file);
         if (!part) {
-            GTEST_SKIP() << "flat pattern fixture " << file << " not found (../shared/fixtures/dxf)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         const nkgeo::Box2d& box = part->outerPolygon.boundingBox();
         for (int copy = 0; copy < 2; ++copy) {
@@ -652,7 +653,7 @@ TEST(LstRealSheetProgram, TravelKeepsOffFlatPatternPartsCutFree)
     for (const std::string& file : nkcam::testing::flatPatternFiles()) {
         const auto part = nkcam::testing::flatPattern(file);
         if (!part) {
-            GTEST_SKIP() << "flat pattern fixture " << file << " not found (../shared/fixtures/dxf)";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         n.parts.push_back(*part);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The shared drawing fixtures, found beside the checkout (or through KELO_FIXTURES).
+// The drawing fixtures: the checkout's folder "fixtures" (or the one KELO_FIXTURES names).
 
 #include <kelo/testing/fixtures.h>
 

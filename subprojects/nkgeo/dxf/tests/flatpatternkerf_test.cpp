@@ -4,6 +4,7 @@
 #include "exactarea.h"
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/dxf/getters.h>
@@ -39,7 +40,7 @@ TEST(FlatPatternKerf, OffsetContoursOfTheDrawnFlats)
 {
     const auto dir = fixtures::fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     for (const char* file : { "flat_hat_bracket_t2.dxf", "flat_support_bracket_t1p2.dxf", "flat_front_panel_t2.dxf" }) {
         SCOPED_TRACE(file);

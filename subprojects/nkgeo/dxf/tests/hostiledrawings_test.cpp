@@ -2,6 +2,7 @@
 // coordinates: refused with a reason, within the run's deadline.
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/logcapture.h>
 #include <kelo/testing/timefactor.h>
 #include <nkcore/deadline.h>
@@ -223,7 +224,7 @@ TEST(DxfHostileDrawings, FixturesFitWellWithinTheLimits)
 {
     const auto files = fixtures::dxfFixtures();
     if (files.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf");
     }
     Limits tight;
     tight.maxDrawingSegments = Limits {}.maxDrawingSegments / 20;

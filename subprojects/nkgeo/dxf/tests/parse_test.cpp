@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
@@ -108,7 +109,7 @@ TEST(DxfParse, FixturesSplitIntoTheirEntities)
 {
     const auto files = fixtures::dxfFixtures();
     if (files.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf");
     }
     // Entity counts of the model space as an independent reader counts them.
     const std::map<std::string, std::size_t> counts { { "flat_hat_bracket_t2.dxf", 27 },
@@ -134,6 +135,9 @@ TEST(DxfParse, DamagedInputNeverCrashes)
     std::vector<std::string> inputs;
     for (const auto& file : fixtures::dxfFixtures()) {
         inputs.push_back(fixtures::readFile(file));
+    }
+    if (inputs.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf");
     }
     inputs.push_back(dxf({ { 0, "SECTION" }, { 2, "TABLES" }, { 0, "TABLE" }, { 2, "LAYER" }, { 70, "-1" },
         { 0, "LAYER" }, { 2, "A" }, { 0, "ENDSEC" }, { 0, "SECTION" }, { 2, "BLOCKS" }, { 0, "BLOCK" }, { 2, "B" },

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
@@ -215,7 +216,7 @@ TEST(DxfToLayered, FixtureDrawingsBecomeRegions)
 {
     const auto dir = fixtures::fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     struct Case {
         const char* file;
@@ -268,7 +269,7 @@ TEST(DxfToLayered, InchDrawingIsScaled)
 {
     const auto dir = fixtures::fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     auto parsed = parse(fixtures::readFile(dir / "dxf" / "profile_1001_inch.dxf"));
     ASSERT_TRUE(parsed);
@@ -309,7 +310,7 @@ TEST(DxfToLayered, CurvedFixturesGiveClosedSmoothContours)
 {
     const auto dir = fixtures::fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     {
         const auto parsed = parse(fixtures::readFile(dir / "dxf" / "spline_ellipse.dxf"));

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <kelo/testing/ezdxf.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/dxf/generate.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
@@ -186,7 +187,9 @@ TEST(DxfSceneWriter, EzdxfReadsWhatIsWritten)
     const auto dir = fixtures::fixturesDir();
     const char* flats[] = { "flat_hat_bracket_t2.dxf", "flat_support_bracket_t1p2.dxf", "flat_front_panel_t2.dxf",
         "flat_center_bracket_t2.dxf", "flat_side_panel_t0p8.dxf" };
-    if (!dir.empty()) {
+    if (dir.empty()) {
+        ADD_FAILURE() << kelo::testing::fixtureAbsent();
+    } else {
         for (const char* flat : flats) {
             const auto parsed = parse(fixtures::readFile(dir / "dxf" / flat));
             ASSERT_TRUE(parsed);

@@ -53,7 +53,7 @@ TEST(GeoRoundTrip, FlatPatternsKeepTheirContoursAndBendLines)
 {
     const auto dir = fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     kelo::testing::LogCapture quiet;
     for (const char* file : { "flat_hat_bracket_t2.dxf", "flat_support_bracket_t1p2.dxf", "flat_front_panel_t2.dxf",

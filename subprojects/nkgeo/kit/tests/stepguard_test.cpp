@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 #define REQUIRE_FIXTURE(text, name)                                                                                    \
     const std::string text = kelo::testing::readFixture(name);                                                         \
     if (text.empty()) {                                                                                                \
-        GTEST_SKIP() << "fixture " << name << " is absent (../shared/fixtures)";                                       \
+        GTEST_FAIL() << kelo::testing::fixtureAbsent(name);                                                            \
     }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -96,7 +96,7 @@ TEST(StepGuard, FixtureModelsAreTheModelsOfTheInProcessReader)
 {
     const auto names = stepFixtures();
     if (names.empty()) {
-        GTEST_SKIP() << "no STEP fixtures (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     const char* const representatives[] = { "generated/L90.step", "step/asm_as1_nested.step",
         "step/asm_support_rivnuts.step", "step/ns_cube_cylinder.step" };
@@ -569,12 +569,10 @@ TEST(StepGuard, FuzzedFixturesNeverEndThisProcess)
     for (const char* name : { "generated/L90.step", "generated/tube_round_40.step", "step/ns_cube_cylinder.step",
              "step/asm_as1_nested.step" }) {
         std::string text = kelo::testing::readFixture(name);
-        if (!text.empty()) {
-            texts.push_back(std::move(text));
+        if (text.empty()) {
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(name);
         }
-    }
-    if (texts.empty()) {
-        GTEST_SKIP() << "no STEP fixtures (../shared/fixtures)";
+        texts.push_back(std::move(text));
     }
     StepReadLimits limits;
     limits.cpuSeconds = 15;

@@ -20,7 +20,7 @@ TEST(StepNames, NamesInALocalCodePageAreReadByteByByte)
 {
     const std::string original = kelo::testing::readFixture("generated/L90.step");
     if (original.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     const std::string product = "PRODUCT('L90 1','L90 1'";
     ASSERT_NE(original.find(product), std::string::npos);

@@ -1,5 +1,6 @@
 // Integer polygons from contours, on real parts of the ESICUP instances too.
 #include <kelo/testing/esicupfixture.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/nest/integerpolygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 #include <nkgeo/nest/ringrepair.h>
@@ -83,7 +84,7 @@ TEST(IntegerPolygon, EveryEsicupPartBecomesASimpleRingWithinTolerance)
     for (const char* name : kelo::testing::esicupInstanceNames) {
         const auto instance = kelo::testing::readEsicupFixture(name);
         if (!instance) {
-            GTEST_SKIP() << "fixture nesting/" << name << ".json not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent("nesting/" + std::string(name) + ".json");
         }
         const double scale = nestingScaleRange / instance->stripHeight;
         const auto points = [](const kelo::testing::EsicupRing& ring) {

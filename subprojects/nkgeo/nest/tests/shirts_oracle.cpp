@@ -1,6 +1,7 @@
 // No-fit regions of every pair of distinct parts of the ESICUP "shirts"
 // instance, checked against CGAL's exact Minkowski sum.
 #include <kelo/testing/esicupfixture.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/ringrepair.h>
 
@@ -32,7 +33,7 @@ TEST(NoFitOracle, AllPairsOfShirts)
 {
     const auto instance = kelo::testing::readEsicupFixture("shirts");
     if (!instance) {
-        GTEST_SKIP() << "fixture nesting/shirts.json not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("nesting/shirts.json");
     }
     const auto& items = instance->items;
     ASSERT_GE(items.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include <kelo/testing/archivebytes.h>
 #include <kelo/testing/damagedbytes.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
@@ -122,7 +123,7 @@ TEST(BrepStoredForm, ImportedModelSurvivesWithTopologyMeshAndResults)
 {
     const auto brep = importedBody("step/sm_hat_bracket_t2.step");
     if (!brep) {
-        GTEST_SKIP() << "fixture absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/sm_hat_bracket_t2.step");
     }
     const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
     const auto values = brep->sharedData()->areaVolumeCentroid.get();
@@ -366,7 +367,7 @@ TEST(BrepStoredForm, TruncatedAndFlippedArchivesOfARealModelEndCleanly)
 {
     const auto brep = importedBody("generated/L90.step");
     if (!brep) {
-        GTEST_SKIP() << "fixture absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     brep->sharedData()->polyBrep.get();
     brep->sharedData()->areaVolumeCentroid.get();

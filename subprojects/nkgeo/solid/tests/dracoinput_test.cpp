@@ -4,6 +4,7 @@
 #include "d3/gltf/dracoinput.h"
 #include "exportbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/gltf/dracomesh.h>
 
@@ -205,7 +206,7 @@ TEST(DracoInput, FixtureBodiesSameAsTheTriangleSoup)
         SCOPED_TRACE(file);
         const auto root = finishedAssembly(file);
         if (!root) {
-            GTEST_SKIP() << "shared fixtures absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         for (const auto& body : collectBreps(*root)) {
             expectSameAsSoup(*body);

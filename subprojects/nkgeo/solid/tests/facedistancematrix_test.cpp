@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/facedistancematrix.h>
@@ -69,7 +70,7 @@ TEST(FaceDistanceMatrix, WallOfARealTube)
 {
     const std::string text = fixtures::read("generated/tube_round_40.step");
     if (text.empty()) {
-        GTEST_SKIP() << "fixture absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/tube_round_40.step");
     }
     const auto brep = readStep(text)->collectPreBreps().at(0)->brep();
     ASSERT_TRUE(brep);

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcore/nkgraph/isconnected.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brep.h>
@@ -312,7 +313,7 @@ TEST(FaceGraph, AdjacencyOfFixtureModels)
         SCOPED_TRACE(name);
         const std::string text = fixtures::read(name);
         if (text.empty()) {
-            GTEST_SKIP() << "fixture " << name << " is absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(name);
         }
         const auto root = readStep(text);
         std::shared_ptr<const Brep> brep;

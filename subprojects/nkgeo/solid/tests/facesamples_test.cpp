@@ -2,6 +2,7 @@
 // that compare them against thresholds must not change their answer.
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/facesamples.h>
@@ -21,7 +22,7 @@ TEST(FaceSamples, SameAsOneAtATime)
         SCOPED_TRACE(file);
         const std::string text = fixtures::read(file);
         if (text.empty()) {
-            GTEST_SKIP() << "fixture absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         const auto brep = readStep(text)->collectPreBreps().at(0)->brep();
         ASSERT_TRUE(brep);

@@ -1,7 +1,6 @@
 #pragma once
-// The shared public models: KELO_FIXTURES, else the first folder named
-// shared/fixtures beside an ancestor of this source folder or of the working
-// folder.
+// The public models among the fixtures: the checkout's folder "fixtures", or
+// the folder KELO_FIXTURES names.
 
 #include <kelo/testing/fixtures.h>
 

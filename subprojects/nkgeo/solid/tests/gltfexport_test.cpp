@@ -3,6 +3,7 @@
 // do not trust the writer's view of its output.
 #include "exportbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcore/deadline.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/brepgeometry.h>
@@ -353,7 +354,7 @@ TEST(GltfExport, EveryFixtureAssemblyDecodesToItsMeshes)
 {
     const auto names = stepFixtures();
     if (names.empty()) {
-        GTEST_SKIP() << "no STEP fixtures";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     for (const std::string& name : names) {
         if (!kelo::testing::runsInThisBuild(name, meshExportRepresentatives)) {

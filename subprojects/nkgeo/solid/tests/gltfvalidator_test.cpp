@@ -3,6 +3,7 @@
 // fixture models are those that stand for the export's roads.
 #include "exportbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/sheetassembly.h>
@@ -92,7 +93,11 @@ TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
     material.roughnessFactor = 0.4;
     const std::vector<gltf::MaterialAssignment> materials { { nullptr, material } };
     std::vector<fs::path> files;
-    for (const std::string& name : stepFixtures()) {
+    const auto names = stepFixtures();
+    if (names.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
+    }
+    for (const std::string& name : names) {
         if (!kelo::testing::runsInThisBuild(name, meshExportRepresentatives)) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
@@ -67,7 +68,7 @@ TEST(LoopPolygon, PlateFacesGiveCounterClockwiseOutlinesAndClockwiseHolesOnBothS
 {
     const std::string text = fixtures::read("generated/plate_200x100.step", fixtures::sourceRoot());
     if (text.empty()) {
-        GTEST_SKIP() << "fixture generated/plate_200x100.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/plate_200x100.step");
     }
     CapturedLog log;
     const auto root = readStep(text);

@@ -1,6 +1,7 @@
 #include "d3tod2/outlineloops.h"
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
@@ -133,7 +134,7 @@ TEST(Outline, FixtureTubeOutlineAlongItsAxis)
 {
     const std::string text = fixtures::read("generated/tube_rect_60x40.step", fixtures::sourceRoot());
     if (text.empty()) {
-        GTEST_SKIP() << "fixture generated/tube_rect_60x40.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/tube_rect_60x40.step");
     }
     auto previous = spdlog::default_logger();
     spdlog::set_default_logger(
@@ -214,7 +215,7 @@ TEST(Outline, FixtureBracketOutlineDoesNotDependOnTheUpDirection)
 {
     const std::string text = fixtures::read("step/sm_support_bracket_t1p2.step", fixtures::sourceRoot());
     if (text.empty()) {
-        GTEST_SKIP() << "fixture step/sm_support_bracket_t1p2.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/sm_support_bracket_t1p2.step");
     }
     auto previous = spdlog::default_logger();
     spdlog::set_default_logger(

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
@@ -149,7 +150,7 @@ TEST(PolyBrepSimplification, EmptyAndFixtureMeshes)
 
     const std::string text = fixtures::read("generated/tube_round_40.step", fixtures::sourceRoot());
     if (text.empty()) {
-        GTEST_SKIP() << "fixture generated/tube_round_40.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/tube_round_40.step");
     }
     auto previous = spdlog::default_logger();
     spdlog::set_default_logger(

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -240,7 +241,7 @@ TEST(RasterRenderer, FixtureAssemblyMatchesItsExpectedPictureOnEveryRun)
 {
     const auto root = fixtureTree("step/asm_as1_nested.step");
     if (!root) {
-        GTEST_SKIP() << "fixture step/asm_as1_nested.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/asm_as1_nested.step");
     }
     const RasterRenderer r = renderTree(root, 64, 48);
     dump(r, "as1");

@@ -1,6 +1,7 @@
 #include "d3tod2/outlineloops.h"
 #include "triangleoutline.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/segmentloops.h>
 #include <nkgeo/d3tod2/outline.h>
 
@@ -36,7 +37,7 @@ TEST_P(TriangleOutline, SameOutlineAsTheProjection)
 {
     const auto base = triangleoutline::fixtureTriangles("step/sm_hat_bracket_t2.step");
     if (base.empty()) {
-        GTEST_SKIP() << "fixture step/sm_hat_bracket_t2.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/sm_hat_bracket_t2.step");
     }
     const auto triangles = triangleoutline::refined(base, GetParam());
     const d3::Camera3 camera { Point3d(300, 200, 500), Point3d(0, 0, 0), Vector3d(0, 0, 1) };

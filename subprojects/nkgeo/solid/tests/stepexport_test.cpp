@@ -2,6 +2,7 @@
 // import (in its reading child) and by the kit's reader in this process.
 #include "exportbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepexport.h>
@@ -81,7 +82,7 @@ TEST(StepExport, FixtureAssembliesReadBackWithTheirBodiesNamesTreeAndSharing)
 {
     const auto names = stepFixtures();
     if (names.empty()) {
-        GTEST_SKIP() << "no STEP fixtures";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step");
     }
     // Under the sanitizers the trees and bodies of a mesh export, and the
     // curved faces a STEP file writes besides planes and cylinders: the
@@ -228,7 +229,7 @@ TEST(StepExport, NamesBeyondAsciiAreWrittenAsEscapes)
     // program: read, written, read again.
     const std::string original = fixtures::read("generated/L90.step");
     if (original.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step is absent";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     std::string latin1 = original;
     const std::string product = "PRODUCT('L90 1','L90 1'";

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/prebrep.h>
@@ -42,7 +43,7 @@ struct QuietLog {
 #define REQUIRE_FIXTURE(text, name)                                                                                    \
     const std::string text = fixtures::read(name);                                                                     \
     if (text.empty()) {                                                                                                \
-        GTEST_SKIP() << "fixture " << name << " is absent";                                                            \
+        GTEST_FAIL() << kelo::testing::fixtureAbsent(name);                                                            \
     }
 
 } // namespace

@@ -3,6 +3,7 @@
 // pass over a face that comes near.
 #include "fixtures.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/prebrep.h>
@@ -138,7 +139,7 @@ TEST(SurfaceBound, FixtureSurfaces)
         SCOPED_TRACE(c.file);
         const std::string text = fixtures::read(c.file);
         if (text.empty()) {
-            GTEST_SKIP() << "fixture absent";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(c.file);
         }
         const auto brep = readStep(text)->collectPreBreps().at(0)->brep();
         ASSERT_TRUE(brep);

@@ -149,7 +149,7 @@ TEST_P(AddAssembly, FinalizingDropsBodiesOfManyShellsThatHaveSiblings)
 {
     const std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
     if (text.empty()) {
-        GTEST_SKIP() << "fixture step/ns_cube_cylinder.step not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/ns_cube_cylinder.step");
     }
     auto assembly = nkgeo::d3::readStep(text);
     ASSERT_TRUE(assembly);

@@ -44,7 +44,7 @@ TEST_P(Finalizing, ImportedPartsEnterTheGraphWithFinishedBodies)
     for (const char* file : { "step/ns_cube_cylinder.step", "generated/L90.step" }) {
         const std::string text = readFixture(file);
         if (text.empty()) {
-            GTEST_SKIP() << "fixture " << file << " not found";
+            GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
         }
         auto assembly = nkgeo::d3::readStep(text);
         ASSERT_TRUE(assembly) << file;
@@ -88,7 +88,7 @@ TEST_P(Finalizing, ThrowingBodyStageGivesUpThatBodyOnly)
 {
     const std::string text = readFixture("step/ns_cube_cylinder.step");
     if (text.empty()) {
-        GTEST_SKIP() << "fixture step/ns_cube_cylinder.step not found";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/ns_cube_cylinder.step");
     }
     for (const int stage : { 0, 1, 2 }) {
         SCOPED_TRACE(stage);

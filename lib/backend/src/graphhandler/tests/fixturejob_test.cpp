@@ -12,6 +12,7 @@
 #include <kelo/base/documentgraph/importdxf.h>
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/prebrep.h>
 
@@ -324,7 +325,7 @@ TEST(FixtureJobInBothModes, RealModelsAreProcessedToTheEndAlike)
 {
     const auto flat = drawing("dxf/vslot_2020_profile.dxf");
     if (!flat) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf/vslot_2020_profile.dxf");
     }
     std::map<bool, std::vector<NodeSummary>> results;
     for (const bool async : { false, true }) {
@@ -343,7 +344,7 @@ class FixtureJob : public ::testing::TestWithParam<bool> { };
 TEST_P(FixtureJob, BentPartsArePacked)
 {
     if (kelo::testing::fixturePath("generated/L90.step").empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     auto model = importedModel("generated/L90.step");
     ASSERT_TRUE(model);

@@ -103,7 +103,7 @@ TEST(GraphFailures, AFailedGeometryResultOfABodyEndsAsAScriptError)
 {
     auto imported = kelo::importStep(kelo::testing::readFixture("generated/L90.step"));
     if (!imported.success) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
     }
     std::function<void(nkgeo::d3::Assembly&)> finish = [&](nkgeo::d3::Assembly& a) {
         if (a.preBrep()) {

@@ -19,7 +19,7 @@ namespace {
 using kelo::backend::MainScriptEngine;
 using kelo::testing::runText;
 
-// The shared fixtures beside the checkout, found by walking up from the working folder.
+// The fixture models of the checkout (or those KELO_FIXTURES names).
 std::filesystem::path fixturesDir()
 {
     return kelo::testing::fixturesRoot();
@@ -92,7 +92,7 @@ TEST_F(JsClassifierTest, FixtureFiles)
 {
     const auto dir = fixturesDir();
     if (dir.empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     kelo::testing::LogCapture quiet;
     EXPECT_EQ(classify(readFile(dir / "step" / "ns_cube_cylinder.step")).returnValue.toString(), "assembly");

@@ -62,7 +62,7 @@ TEST(JsExports, ScriptWritesGltfStepAndPolyJsonOfAFixtureModel)
     const auto root = kelo::testing::fixturesRoot();
     const fs::path model = root / "step" / "asm_as1_nested.step";
     if (root.empty() || !fs::exists(model)) {
-        GTEST_SKIP() << "model fixtures not found (../shared/fixtures or KELO_FIXTURES)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("step/asm_as1_nested.step");
     }
     auto imported = kelo::importStep(readAll(model));
     ASSERT_TRUE(imported.success);

@@ -226,7 +226,7 @@ TEST(JsGeometryFixtures, ScriptsRenderRealDrawingsThatTheirPeersOpen)
 {
     const auto dir = fixturesDir();
     if (dir.empty() || !fs::is_directory(dir / "dxf")) {
-        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures or KELO_FIXTURES)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("dxf");
     }
     const char* const representatives[] = { "flat_hat_bracket_t2.dxf", "gear_outline.dxf", "profile_1001_inch.dxf",
         "spline_ellipse.dxf", "rational_periodic_spline.dxf", "vslot_2020_profile.dxf" };

@@ -133,7 +133,7 @@ TEST(JsGraphNodeRealJob, BentModelsReadThroughTheNodeObject)
 {
     const auto dir = kelo::testing::fixturesRoot();
     if (dir.empty() || !fs::is_directory(dir / "generated")) {
-        GTEST_SKIP() << "model fixtures not found (../shared/fixtures or KELO_FIXTURES)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated");
     }
     // L90: 50 x 30, t 2, r 2.4, width 40. U90: two 90-degree bends. The hat
     // bracket of a CAD system: four bends, t 2, inner radius 2.4.

@@ -110,7 +110,7 @@ TEST(JsNest2Fixtures, EveryNestedPartIsFoundByThePolygonOfItsNode)
         { "generated/box_120x80.step" },
     };
     if (kelo::testing::fixturesRoot().empty()) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        GTEST_FAIL() << kelo::testing::fixtureAbsent();
     }
     auto graph = std::make_shared<kelo::DocumentGraph>();
     std::vector<std::string> names;

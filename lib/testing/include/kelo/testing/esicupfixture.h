@@ -1,5 +1,5 @@
 #pragma once
-// The ESICUP strip-packing instances among the shared fixtures, read into plain
+// The ESICUP strip-packing instances among the fixtures, read into plain
 // values so that tests and benchmarks of any library can build their own parts.
 
 #include <array>

@@ -1,6 +1,8 @@
 #pragma once
-// The shared fixture models (STEP, DXF, generated parts) that live beside the
-// checkout, never inside it. Tests skip with a message when they are absent.
+// The fixture models (STEP, DXF, generated parts, nesting instances) that the
+// repository carries in its folder "fixtures". A test that needs one fails,
+// naming the path it looked for, when it is absent: a run that passes has run
+// every fixture test.
 
 #include <filesystem>
 #include <string>
@@ -8,13 +10,20 @@
 
 namespace kelo::testing {
 
-// KELO_FIXTURES when set; else the first folder "shared/fixtures" beside an
-// ancestor of the checkout, the working folder or the program's folder.
-// Empty when none is found.
+// Where the fixtures are read from: KELO_FIXTURES when set and not empty, else
+// the folder "fixtures" of the checkout.
+std::filesystem::path fixturesFolder();
+
+// fixturesFolder() when it is a folder; empty when it is not.
 std::filesystem::path fixturesRoot();
 
 // The file below the fixtures folder, or empty when it is absent.
 std::filesystem::path fixturePath(const std::string& relative);
+
+// The message of a test that did not get a fixture: the path it looked for
+// (the folder itself without `relative`, or when the folder is absent) and
+// where the folder comes from, or that the file is there but was not read.
+std::string fixtureAbsent(const std::string& relative = {});
 
 // The STEP models of the folders "step" and "generated", as paths relative to
 // the fixtures folder ("step/…", "generated/…"), sorted; empty without fixtures.
