@@ -112,9 +112,9 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
 void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
 {
     auto* measure = new SourceMeasure(engine, maxWidth);
-    const QJSValue installed = engine.evaluate(sourceGuardSource)
-                                   .call({ engine.globalObject(),
-                                       engine.newQObject(measure).property(QStringLiteral("refusal")) });
+    const QJSValue installed
+        = engine.evaluate(sourceGuardSource)
+              .call({ engine.globalObject(), engine.newQObject(measure).property(QStringLiteral("refusal")) });
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: source guards not installed: {}", installed.toString().toStdString());
     }

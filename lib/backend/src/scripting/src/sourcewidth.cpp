@@ -5,7 +5,8 @@
 #include <QChar>
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace kelo::backend {
@@ -17,11 +18,17 @@ enum class Opener { text, parenthesis, bracket, block, object, templateText, sub
 struct List {
     Opener opener;
     // Counted in the width while the list is open.
-    qint64 items;
+    qint64 items = 0;
     // Go on counting in the enclosing list once this one closes: a variable
     // of a block or of an inner function may take a slot of the function
     // around it.
-    qint64 declarations;
+    qint64 declarations = 0;
+    // The parentheses of if, for, while and with: a statement follows them.
+    bool control = false;
+    // The body of a function or class expression: an operand ends with it.
+    bool expressionBody = false;
+    // Conditional operators whose `:` is still to come.
+    int conditionals = 0;
 };
 
 // What the token before decides: whether a slash starts a regular
@@ -36,9 +43,14 @@ enum class Previous {
     expressionKeyword,
     // A keyword a block follows (else, do, try, finally, class, …).
     blockKeyword,
+    // if, for, while, with: their parentheses end in a statement.
+    control,
     // An identifier, a literal, `)`, `]`, `}` of an object literal.
     operand,
 };
+
+// What the next brace at the same depth opens after function or class.
+enum class Body { none, declaration, expression };
 
 bool isLineEnd(char16_t c)
 {
@@ -103,7 +115,7 @@ public:
     explicit Scanner(QStringView text)
         : m_text(text)
     {
-        m_lists.push_back({ Opener::text, 0, 0 });
+        m_lists.push_back({ Opener::text });
     }
 
     qint64 width()
@@ -129,23 +141,24 @@ private:
         m_most = std::max(m_most, m_open);
     }
 
-    void open(Opener opener, qint64 items)
+    List& open(Opener opener, qint64 items)
     {
-        m_lists.push_back({ opener, 0, 0 });
+        m_lists.push_back({ opener });
         count(items, 0);
+        return m_lists.back();
     }
 
     // A closing character that matches no open list is left to the compiler.
-    bool close(Opener opener)
+    std::optional<List> close(Opener opener)
     {
         if (m_lists.size() < 2 || m_lists.back().opener != opener) {
-            return false;
+            return std::nullopt;
         }
         const List list = m_lists.back();
         m_lists.pop_back();
         m_open -= list.items;
         count(list.declarations, list.declarations);
-        return true;
+        return list;
     }
 
     void token()
@@ -165,6 +178,9 @@ private:
             const qsizetype end = m_text.indexOf(u"*/", m_at + 2);
             m_at = end < 0 ? m_text.size() : end + 2;
             return;
+        }
+        if (!isIdentifierPart(c) || isDigit(c)) {
+            m_afterDot = false;
         }
         if (c == u'/' && m_previous != Previous::operand) {
             regularExpression();
@@ -194,24 +210,30 @@ private:
         }
         ++m_at;
         switch (c) {
-        case u'(':
-            open(Opener::parenthesis, 1);
+        case u'(': {
+            const bool control = m_previous == Previous::control;
+            open(Opener::parenthesis, 1).control = control;
             m_previous = Previous::expression;
             break;
+        }
         case u'[':
             open(Opener::bracket, 1);
             m_previous = Previous::expression;
             break;
         case u'{': {
-            const bool object = m_previous == Previous::expression || m_previous == Previous::expressionKeyword;
-            open(object ? Opener::object : Opener::block, 1);
+            const bool body = m_body != Body::none && m_bodyDepth == m_lists.size();
+            const bool object
+                = !body && (m_previous == Previous::expression || m_previous == Previous::expressionKeyword);
+            open(object ? Opener::object : Opener::block, 1).expressionBody = body && m_body == Body::expression;
+            m_body = Body::none;
             m_previous = object ? Previous::expression : Previous::statement;
             break;
         }
-        case u')':
-            close(Opener::parenthesis);
-            m_previous = Previous::operand;
+        case u')': {
+            const std::optional<List> closed = close(Opener::parenthesis);
+            m_previous = closed && closed->control ? Previous::statement : Previous::operand;
             break;
+        }
         case u']':
             close(Opener::bracket);
             m_previous = Previous::operand;
@@ -222,8 +244,8 @@ private:
             } else if (close(Opener::object)) {
                 m_previous = Previous::operand;
             } else {
-                close(Opener::block);
-                m_previous = Previous::statement;
+                const std::optional<List> closed = close(Opener::block);
+                m_previous = closed && closed->expressionBody ? Previous::operand : Previous::statement;
             }
             break;
         case u',':
@@ -233,6 +255,20 @@ private:
         case u';':
             m_previous = Previous::statement;
             break;
+        case u'?':
+            ++m_lists.back().conditionals;
+            m_previous = Previous::expression;
+            break;
+        case u':':
+            // The end of a label or a case starts a statement; a property's
+            // and a conditional's colon an expression.
+            if (m_lists.back().conditionals > 0) {
+                --m_lists.back().conditionals;
+                m_previous = Previous::expression;
+            } else {
+                m_previous = m_lists.back().opener == Opener::object ? Previous::expression : Previous::statement;
+            }
+            break;
         case u'=':
             if (at(m_at) == u'>') {
                 ++m_at;
@@ -240,6 +276,19 @@ private:
             } else {
                 m_previous = Previous::expression;
             }
+            break;
+        case u'+':
+        case u'-':
+            // After an operand, `++` and `--` end it.
+            if (at(m_at) == c && m_previous == Previous::operand) {
+                ++m_at;
+            } else {
+                m_previous = Previous::expression;
+            }
+            break;
+        case u'.':
+            m_afterDot = true;
+            m_previous = Previous::expression;
             break;
         default:
             m_previous = Previous::expression;
@@ -258,11 +307,24 @@ private:
         m_at = std::min(m_at, m_text.size());
         const QString decoded = escaped ? unescaped(m_text.mid(start, m_at - start)) : QString();
         const QStringView name = escaped ? QStringView(decoded) : m_text.mid(start, m_at - start);
+        if (m_afterDot) {
+            // A property name, whatever it spells.
+            m_afterDot = false;
+            m_previous = Previous::operand;
+            return;
+        }
+        if (isOneOf(name, { u"function", u"class" })) {
+            const bool expression = m_previous == Previous::expression || m_previous == Previous::expressionKeyword;
+            m_body = expression ? Body::expression : Body::declaration;
+            m_bodyDepth = m_lists.size();
+        }
         if (isOneOf(name, { u"var", u"let", u"const", u"function", u"class", u"catch" })) {
             count(1, 1);
             m_previous = Previous::blockKeyword;
         } else if (isOneOf(name, { u"else", u"do", u"try", u"finally", u"extends" })) {
             m_previous = Previous::blockKeyword;
+        } else if (isOneOf(name, { u"if", u"for", u"while", u"with" })) {
+            m_previous = Previous::control;
         } else if (isOneOf(name,
                        { u"return", u"typeof", u"instanceof", u"in", u"of", u"new", u"delete", u"void", u"throw",
                            u"case", u"yield", u"await" })) {
@@ -331,6 +393,10 @@ private:
     qint64 m_open = 0;
     qint64 m_most = 0;
     Previous m_previous = Previous::statement;
+    // The last token was a `.`: a word is a property name.
+    bool m_afterDot = false;
+    Body m_body = Body::none;
+    std::size_t m_bodyDepth = 0;
 };
 
 } // namespace

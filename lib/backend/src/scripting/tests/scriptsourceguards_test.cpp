@@ -49,8 +49,7 @@ protected:
         QSettings settings;
         settings.setValue(kelo::backend::maxSourceWidthSettingKey, 50);
         settings.sync();
-        engine = std::make_unique<MainScriptEngine>(false, false, QStringList {},
-            kelo::ProgramVersion { 1, 16, 3 });
+        engine = std::make_unique<MainScriptEngine>(false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 });
     }
 
     void TearDown() override
@@ -100,7 +99,8 @@ TEST_F(ScriptSourceGuardsTest, TheSettingLimitsEveryRoadAndWhatItLetsThroughRuns
           "return new Function(p, 'return a')(7) + ' ' + n;",
             "7 1" },
         // eval of no string gives it back; every eval is one of the global scope.
-        { "var x = 'local'; return [eval(5), eval(), typeof eval({}), eval('typeof x')].join();", "5,,object,undefined" },
+        { "var x = 'local'; return [eval(5), eval(), typeof eval({}), eval('typeof x')].join();",
+            "5,,object,undefined" },
         { "return [Function('x', 'return x')(1), typeof Function('return this')()].join();", "1,object" },
         // The constructors are still what scripts take them for.
         { "var G = Object.getPrototypeOf(function* () {}).constructor; "
@@ -133,8 +133,8 @@ TEST_F(ScriptSourceGuardsTest, AScriptTextTooWideIsRefusedBeforeItCompiles)
     EXPECT_EQ(refused.error.toStdString(),
         "RangeError: The script: a source 51 items wide, more than the limit of 50 (program setting "
         "script/max_source_width)");
-    const ScriptResult fits = runText(*engine, "t", QStringLiteral("[") + QString(QStringLiteral("1,")).repeated(49)
-            + QStringLiteral("1].length"));
+    const ScriptResult fits = runText(
+        *engine, "t", QStringLiteral("[") + QString(QStringLiteral("1,")).repeated(49) + QStringLiteral("1].length"));
     EXPECT_EQ(fits.returnValue.toInt(), 50) << fits.error.toStdString();
 }
 

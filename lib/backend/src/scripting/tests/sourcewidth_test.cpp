@@ -77,6 +77,18 @@ TEST(SourceWidth, WhatIsNoListItemIsNotCounted)
         { "x = f(1) / 2, [1, 2] / 3", 3 },
         { "if (a) {} /,,,/.test(b)", 1 },
         { "return /,,,/.test(b)", 1 },
+        { "if (a) /,,,/.test(b)", 1 },
+        { "while (a) /,,,/.test(b)", 1 },
+        { "switch (a) { case 1: {} /,,,/.test(b) }", 2 },
+        { "a: {} /,,,/.test(b)", 1 },
+        { "x = a ? {} / 2 : [1, 2] / 3", 2 },
+        // function and class count as declarations.
+        { "x = function () {} / [1, 2, 3] / 4", 4 },
+        { "function f() {} /,,,/.test(b)", 2 },
+        { "x = class {} / [1, 2, 3] / 4", 4 },
+        { "x = a++ / [1, 2, 3] / 4", 3 },
+        { "x = a.return / [1, 2, 3] / 4", 3 },
+        { "x = ++/,,,/.lastIndex", 0 },
         // Lists inside lists count together.
         { "f(1, [2, 3])", 4 },
         { "f(`a,${x},${[y, z]}`)", 5 },
@@ -91,7 +103,8 @@ TEST(SourceWidth, WhatIsNoListItemIsNotCounted)
 TEST(SourceWidth, TheRefusalNamesTheWidthAndTheLimit)
 {
     EXPECT_EQ(sourceWidthRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 2),
-        QStringLiteral("eval: a source 3 items wide, more than the limit of 2 (program setting script/max_source_width)"));
+        QStringLiteral(
+            "eval: a source 3 items wide, more than the limit of 2 (program setting script/max_source_width)"));
     EXPECT_TRUE(sourceWidthRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 3).isEmpty());
 }
 
