@@ -347,10 +347,13 @@ export function wideParameters(n) {
 TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
 {
     kelocli.writeScript(QStringLiteral("sources.js"), sourcesModule);
-    // Building and measuring the wide texts takes a while on a loaded machine:
-    // a limit that no such run reaches, so that only the guard can end them.
-    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
-        .setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
+    // Building and measuring the wide texts takes a while on a loaded machine
+    // and, under the sanitizers, more memory than the fixture's limit: limits
+    // that no such run reaches, so that only the guard can end them.
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
+    settings.setValue("script/max_run_memory_bytes", "4294967296");
+    settings.sync();
     ASSERT_NO_FATAL_FAILURE(startServer());
     const QString limit = QStringLiteral(
         " items wide, more than the limit of 16384 (program setting script/max_source_width) | then: 3");
