@@ -36,11 +36,11 @@ private:
 };
 
 // eval and the two constructors are replaced by proxies of themselves: name,
-// length, `new` and the rest stay theirs. A function of the engine with a
-// proxy in place of its class fails `instanceof`: the constructors answer it
-// themselves. Function's arguments are read once each, as the constructor
-// would, and handed to it as texts; the source measured has the layout of
-// the one the constructor compiles.
+// length, `new` and the rest stay theirs. This engine's `instanceof` fails on
+// a proxy of a function: the constructors answer it themselves. Function's
+// arguments are read once each, as the constructor would, and handed to it
+// as texts; the source measured has the layout of the one the constructor
+// compiles.
 const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal) {
     var nativeEval = global.eval;
     var NativeFunction = Function;
@@ -86,7 +86,8 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
                 }
             }
             var body = texts.length > 0 ? texts[texts.length - 1] : "";
-            var parameters = reflectApply(join, reflectApply(slice, texts, [0, Math.max(texts.length - 1, 0)]), [","]);
+            var last = texts.length > 0 ? texts.length - 1 : 0;
+            var parameters = reflectApply(join, reflectApply(slice, texts, [0, last]), [","]);
             check(what, "(" + parameters + "\n) {\n" + body + "\n}");
             return texts;
         }
