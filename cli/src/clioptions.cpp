@@ -155,6 +155,9 @@ QString applicationDescription()
         { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
         { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
         { "script/max_array_elements", "Most elements of an array result (default 16777216)" },
+        { "script/max_source_width",
+            "Most items (elements, arguments, keys, parameters, template substitutions, declarations) open at once "
+            "in a source that eval, Function or a script text compiles (default 16384)" },
         { "script/max_run_memory_bytes",
             "Memory one script run may add to the program before it is stopped (default 1073741824)" },
         { "documents/max_pdf_characters",

@@ -12,6 +12,7 @@
 #include <kelo/scripting/documentlimits.h>
 #include <kelo/scripting/polygonsizelimit.h>
 #include <kelo/scripting/scriptvaluelimits.h>
+#include <kelo/scripting/sourcewidthlimit.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -109,6 +110,9 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tLargest string, buffer or result of a script run, in bytes (default 1073741824)\n"
         "\tscript/max_array_elements\n"
         "\t\tMost elements of an array result (default 16777216)\n"
+        "\tscript/max_source_width\n"
+        "\t\tMost items (elements, arguments, keys, parameters, template substitutions, declarations) open at once "
+        "in a source that eval, Function or a script text compiles (default 16384)\n"
         "\tscript/max_run_memory_bytes\n"
         "\t\tMemory one script run may add to the program before it is stopped (default 1073741824)\n"
         "\tdocuments/max_pdf_characters\n"
@@ -167,9 +171,10 @@ TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
     for (const char* key :
         { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey, allowedOriginsSettingKey,
             serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey, kelo::backend::maxArrayElementsSettingKey,
-            kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPdfTableColumnsSettingKey,
-            kelo::backend::maxPdfCellCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey,
-            kelo::cam::maxSumCrossingsSettingKey, kelo::cam::maxSheetPartsSettingKey }) {
+            kelo::backend::maxSourceWidthSettingKey, kelo::backend::maxPdfCharactersSettingKey,
+            kelo::backend::maxPdfTableColumnsSettingKey, kelo::backend::maxPdfCellCharactersSettingKey,
+            kelo::backend::maxPolygonSegmentsSettingKey, kelo::cam::maxSumCrossingsSettingKey,
+            kelo::cam::maxSheetPartsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }

@@ -327,6 +327,128 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     EXPECT_EQ(fits.value("return").toInt(), 100000) << fits.value("error").toString().toStdString();
 }
 
+// Every way a script compiles source at run time, and the source forms that
+// keep a stack slot per item or compile in time growing with the square of
+// their width. wide(road, form, n) compiles the form n items wide by the road
+// and then, in the same run, a small one.
+const QByteArray sourcesModule = R"js(
+export function add(a, b) { return a + b; }
+var names = function (prefix, n) {
+    var a = new Array(n);
+    for (var i = 0; i < n; ++i) { a[i] = prefix + i; }
+    return a;
+};
+// Each form of n items gives n. The wide texts are made once.
+var forms = {
+    arguments: function (n) { return "Array.of(" + new Array(n).fill("1").join(",") + ").length"; },
+    elements: function (n) { return "[" + new Array(n).fill("1").join(",") + "].length"; },
+    keys: function (n) { return "Object.keys({" + names("k", n).join(":1,") + ":1}).length"; },
+    substitutions: function (n) { return "`" + new Array(n).fill("${1}").join("") + "`.length"; },
+    parameters: function (n) { return "(function (" + names("p", n).join(",") + ") {}).length"; },
+    declarations: function (n) {
+        return "(function () { var " + names("v", n).join("; var ") + "; return " + n + "; })()";
+    },
+};
+var made = {};
+var source = function (form, n) {
+    var key = form + n;
+    if (!made.hasOwnProperty(key)) { made[key] = forms[form](n); }
+    return made[key];
+};
+var generator = function (body) { return Object.getPrototypeOf(function* () {}).constructor(body)().next().value; };
+var roads = {
+    directEval: function (source) { return eval(source); },
+    indirectEval: function (source) { return (0, eval)(source); },
+    evalCall: function (source) { return eval.call(null, source); },
+    reflectEval: function (source) { return Reflect.apply(eval, undefined, [source]); },
+    callFunction: function (source) { return Function("return " + source)(); },
+    newFunction: function (source) { return new Function("return " + source)(); },
+    prototypeConstructor: function (source) { return Function.prototype.constructor("return " + source)(); },
+    functionConstructor: function (source) { return (function () {}).constructor("return " + source)(); },
+    arrowConstructor: function (source) { return (() => 0).constructor("return " + source)(); },
+    generatorConstructor: function (source) { return generator("return " + source); },
+    reflectConstruct: function (source) { return Reflect.construct(Function, ["return " + source])(); },
+    boundFunction: function (source) { return Function.bind(null)("return " + source)(); },
+    subclass: function (source) { class Made extends Function {} return new Made("return " + source)(); },
+};
+export function wide(road, form, n) {
+    var refusal;
+    try {
+        return "compiled: " + roads[road](source(form, n));
+    } catch (e) {
+        refusal = e.name + ": " + e.message;
+    }
+    return refusal + " | then: " + roads[road](source(form, 3));
+}
+// The parameters of the function made, rather than of one in its body.
+export function wideParameters(n) {
+    try {
+        return "compiled: " + new Function(names("p", n).join(","), "return 1").length;
+    } catch (e) {
+        return e.name + ": " + e.message + " | then: " + new Function("a", "b", "return a + b")(2, 3);
+    }
+}
+)js";
+
+TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
+{
+    kelocli.writeScript(QStringLiteral("sources.js"), sourcesModule);
+    // Building and measuring the wide texts takes a while on a loaded machine
+    // and, under the sanitizers, more memory than the fixture's limit: limits
+    // that no such run reaches, so that only the guard can end them.
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
+    settings.setValue("script/max_run_memory_bytes", "4294967296");
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString limit = QStringLiteral(
+        " items wide, more than the limit of 16384 (program setting script/max_source_width) | then: 3");
+    struct Road {
+        std::string name;
+        // What compiles the source: the refusal's first word.
+        QString compiler;
+    };
+    const std::vector<Road> roads { { "directEval", "eval" }, { "indirectEval", "eval" }, { "evalCall", "eval" },
+        { "reflectEval", "eval" }, { "callFunction", "Function" }, { "newFunction", "Function" },
+        { "prototypeConstructor", "Function" }, { "functionConstructor", "Function" },
+        { "arrowConstructor", "Function" }, { "generatorConstructor", "GeneratorFunction" },
+        { "reflectConstruct", "Function" }, { "boundFunction", "Function" }, { "subclass", "Function" } };
+    const std::vector<std::string> forms { "arguments", "elements", "keys", "substitutions", "parameters",
+        "declarations" };
+    for (const Road& road : roads) {
+        for (const std::string& form : forms) {
+            SCOPED_TRACE(road.name + " " + form);
+            const QJsonObject answer = answerObject(rawExchange(
+                port, httpPost(call("wide", R"([")" + road.name + R"(", ")" + form + R"(", 600000])", "sources.js"))));
+            const QString returned = answer.value("return").toString();
+            const QString refusal = QStringLiteral("RangeError: ") + road.compiler + QStringLiteral(": a source ");
+            EXPECT_TRUE(returned.startsWith(refusal) && returned.endsWith(limit))
+                << returned.toStdString() << answer.value("error").toString().toStdString();
+            ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "sources.js"));
+        }
+    }
+    const QJsonObject parameters
+        = answerObject(rawExchange(port, httpPost(call("wideParameters", "[600000]", "sources.js"))));
+    EXPECT_EQ(parameters.value("return").toString(),
+        "RangeError: Function: a source 600000 items wide, more than the limit of 16384 (program setting "
+        "script/max_source_width) | then: 5");
+    ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "sources.js"));
+    // Just under the limit every form compiles, by either kind of road.
+    for (const std::string& road : { "indirectEval", "newFunction" }) {
+        for (const std::string& form : forms) {
+            SCOPED_TRACE(road + (" " + form));
+            const QJsonObject answer = answerObject(rawExchange(
+                port, httpPost(call("wide", R"([")" + road + R"(", ")" + form + R"(", 16000])", "sources.js"))));
+            EXPECT_EQ(answer.value("return").toString(), "compiled: 16000")
+                << answer.value("error").toString().toStdString();
+        }
+    }
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("wideParameters", "[16000]", "sources.js"))))
+                  .value("return")
+                  .toString(),
+        "compiled: 16000");
+}
+
 // Image data that would decode to gigabytes are refused before they decode,
 // whatever type they come as: raster data given as an SVG drawing, an SVG
 // drawing of a huge size and a picture embedded in a drawing in a form its

@@ -3,13 +3,16 @@
 #include "scriptdepthguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
+#include "scriptsourceguards.h"
 #include "scriptwidthguards.h"
+#include "sourcewidth.h"
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginebase.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <kelo/scripting/scriptvaluelimits.h>
+#include <kelo/scripting/sourcewidthlimit.h>
 #include <nkcore/deadline.h>
 
 #include <QJSEngine>
@@ -300,6 +303,7 @@ void ScriptEngineBase::prepareJsEngine()
     // leave them.
     installWidthGuards(*m_jsEngine);
     installDepthGuards(*m_jsEngine, maxConversionDepth);
+    installSourceGuards(*m_jsEngine, configuredMaxSourceWidth());
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
 }
 
@@ -412,6 +416,13 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
     m_currentReferencer = &m_textReferencer;
 
     kelo::ScriptResult result;
+    // The compiler would end the program on a text too wide, as on such a
+    // source of eval.
+    if (QString refusal = sourceWidthRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth());
+        !refusal.isEmpty()) {
+        return kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, QStringLiteral("RangeError: ") + refusal,
+            QVariant(), m_currentDocumentGraphId };
+    }
     // Parse first, behind a statement that throws before anything of the text
     // runs: a syntax error comes back exactly as from the run itself, and the
     // run below may then add a last statement without changing the parser's

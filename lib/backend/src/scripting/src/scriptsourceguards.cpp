@@ -1,0 +1,126 @@
+#include "scriptsourceguards.h"
+
+#include "sourcewidth.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+
+#include <spdlog/spdlog.h>
+
+namespace kelo::backend {
+
+namespace {
+
+// The measure in native code: a source of megabytes is scanned in
+// milliseconds.
+class SourceMeasure : public QObject {
+    Q_OBJECT
+
+public:
+    SourceMeasure(QJSEngine& engine, qint64 maxWidth)
+        : QObject(&engine)
+        , m_maxWidth(maxWidth)
+    {
+    }
+
+    // Empty when the source may be compiled, else the refusal.
+    Q_INVOKABLE QString refusal(const QString& what, const QString& source) const
+    {
+        return sourceWidthRefusal(what, source, m_maxWidth);
+    }
+
+private:
+    qint64 m_maxWidth;
+};
+
+// eval and the two constructors are replaced by proxies of themselves: name,
+// length, `new` and the rest stay theirs. This engine's `instanceof` fails on
+// a proxy of a function: the constructors answer it themselves. Function's
+// arguments are read once each, as the constructor would, and handed to it
+// as texts; the source measured has the layout of the one the constructor
+// compiles.
+const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal) {
+    var nativeEval = global.eval;
+    var NativeFunction = Function;
+    var NativeGeneratorFunction = Object.getPrototypeOf(function* () {}).constructor;
+    var reflectApply = Reflect.apply;
+    var reflectConstruct = Reflect.construct;
+    var defineProperty = Object.defineProperty;
+    var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
+    var hasInstance = Function.prototype[Symbol.hasInstance];
+    var join = Array.prototype.join;
+    var slice = Array.prototype.slice;
+    var toText = String;
+    var NativeProxy = Proxy;
+    function check(what, source) {
+        var refused = refusal(what, source);
+        if (refused !== "") {
+            throw new RangeError(refused);
+        }
+    }
+    // Replaces owner[key], keeping the property's attributes.
+    function replace(owner, key, value) {
+        var descriptor = getOwnPropertyDescriptor(owner, key);
+        descriptor.value = value;
+        defineProperty(owner, key, descriptor);
+    }
+    replace(global, "eval", new NativeProxy(nativeEval, {
+        apply: function (target, thisArgument, list) {
+            var source = list[0];
+            if (typeof source === "string") {
+                check("eval", source);
+            }
+            return nativeEval(source);
+        },
+    }));
+    function guardConstructor(Native, what) {
+        function checked(list) {
+            var texts = [];
+            for (var i = 0; i < list.length; ++i) {
+                // A symbol is left to the constructor's own TypeError.
+                texts[i] = typeof list[i] === "symbol" ? list[i] : toText(list[i]);
+                if (typeof texts[i] === "symbol") {
+                    return texts;
+                }
+            }
+            var body = texts.length > 0 ? texts[texts.length - 1] : "";
+            var last = texts.length > 0 ? texts.length - 1 : 0;
+            var parameters = reflectApply(join, reflectApply(slice, texts, [0, last]), [","]);
+            check(what, "(" + parameters + "\n) {\n" + body + "\n}");
+            return texts;
+        }
+        var guarded = new NativeProxy(Native, {
+            apply: function (target, thisArgument, list) {
+                return reflectApply(Native, thisArgument, checked(list));
+            },
+            construct: function (target, list, newTarget) {
+                return reflectConstruct(Native, checked(list), newTarget === guarded ? Native : newTarget);
+            },
+        });
+        defineProperty(Native, Symbol.hasInstance, { configurable: true, writable: false, enumerable: false,
+            value: function (value) { return reflectApply(hasInstance, this === guarded ? Native : this, [value]); } });
+        replace(Native.prototype, "constructor", guarded);
+        return guarded;
+    }
+    replace(global, "Function", guardConstructor(NativeFunction, "Function"));
+    guardConstructor(NativeGeneratorFunction, "GeneratorFunction");
+}))js");
+
+} // namespace
+
+void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
+{
+    auto* measure = new SourceMeasure(engine, maxWidth);
+    const QJSValue installed
+        = engine.evaluate(sourceGuardSource)
+              .call({ engine.globalObject(), engine.newQObject(measure).property(QStringLiteral("refusal")) });
+    if (installed.isError()) {
+        SPDLOG_ERROR("ScriptEngine: source guards not installed: {}", installed.toString().toStdString());
+    }
+}
+
+} // namespace kelo::backend
+
+#include "scriptsourceguards.moc"
