@@ -12,8 +12,8 @@ namespace nkgeo::d2 {
 namespace {
 
 constexpr int rounds = 256;
-// Reinsertion costs some 128 n^2 distances: a third of a second at this
-// size. Larger sets take the curve tour, whose cost grows with n log n.
+// Reinsertion costs some 128 n^2 distances: half a second at this size.
+// Larger sets take the curve tour, whose cost grows with n log n.
 constexpr std::size_t reinsertionLimit = 1000;
 constexpr std::uint64_t seed0 = 0xF85CEB1B949C9140ULL;
 constexpr std::uint64_t seed1 = 0xDA8DA974EA24D843ULL;
