@@ -1187,11 +1187,11 @@ std::string plateDxf(int edges, int holes, bool squareHoles)
 }
 
 // DXF plates of many holes, some round a long outline, uploaded through
-// addData: the upload is answered by the time limit, priced or stopped (the
+// addData: the upload is answered within its limits, priced or stopped (the
 // order of a plate's holes for its cutting time took minutes, polled nothing,
 // and ran in a hook that the limit did not reach), a stopped upload leaves
 // the job as it was, and the next request is answered.
-TEST_F(WebShopTest, DxfPlatesOfManyHolesAreAnsweredByTheTimeLimitAndTheNextRequestIsServed)
+TEST_F(WebShopTest, DxfPlatesOfManyHolesAreAnsweredWithinTheLimitsAndTheNextRequestIsServed)
 {
     server.reset();
     const int timeLimitSeconds = kelo::testing::scaledSeconds(2);
@@ -1231,9 +1231,12 @@ TEST_F(WebShopTest, DxfPlatesOfManyHolesAreAnsweredByTheTimeLimitAndTheNextReque
             EXPECT_EQ(
                 result.value("return").toArray().at(0).toObject().value("tag").toString().toStdString(), "AddSuccess");
         } else {
-            EXPECT_TRUE(result.value("error").toString().contains(
-                QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds)))
-                << result.value("error").toString().toStdString();
+            // Stopped by the time limit, or in slower builds, whose memory
+            // costs more, by the run's memory limit first.
+            const QString error = result.value("error").toString();
+            EXPECT_TRUE(error.contains(QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds))
+                || error.contains(QStringLiteral("bytes of memory (program setting script/max_run_memory_bytes)")))
+                << error.toStdString();
             EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
         }
         const QJsonObject good = shopRequest(QStringLiteral("addData"), drawing("good", rectangleDxf(80, 60)));
