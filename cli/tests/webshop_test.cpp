@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kelo::cli {
@@ -223,6 +224,59 @@ protected:
         EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
             << key << ": " << result.value("error").toString().toStdString();
         return result.value("return");
+    }
+
+    // The answer of a shop request and the server's log, drained meanwhile;
+    // nothing (and the server killed) when `guard` ends a wait for work that
+    // was not stopped.
+    std::optional<std::pair<QJsonObject, QByteArray>> guardedShopRequest(
+        const QString& key, const QString& argsInput, std::chrono::steady_clock::duration guard)
+    {
+        const QJsonObject body { { "modulePath", "src/external_api_shop.js" }, { "functionName", "callApiFunction" },
+            { "args", QJsonArray { key, argsInput } } };
+        std::atomic<bool> answered { false };
+        testing::RawExchange exchange;
+        std::thread client([&] {
+            exchange = testing::rawExchange(
+                port, testing::httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()));
+            answered = true;
+        });
+        QByteArray log;
+        const auto end = std::chrono::steady_clock::now() + guard;
+        while (!answered && std::chrono::steady_clock::now() < end) {
+            server->waitForReadyRead(50);
+            log += server->readAllStandardOutput() + server->readAllStandardError();
+        }
+        // Once the server is killed, the client's exchange ends too.
+        const bool inTime = answered;
+        if (!inTime) {
+            // The answer may still come, long after: the test fails without waiting for it.
+            server->kill();
+        }
+        client.join();
+        log += server->readAllStandardOutput() + server->readAllStandardError();
+        if (!inTime) {
+            return std::nullopt;
+        }
+        return std::pair { testing::answerObject(exchange), log };
+    }
+
+    // The server's log during a shop request that its time limit must stop;
+    // nothing when a guard far beyond the limit ended the wait.
+    std::optional<QByteArray> stoppedShopRequest(const QString& key, const QString& argsInput, const char* name,
+        int timeLimitSeconds, std::chrono::seconds margin)
+    {
+        const auto answer = guardedShopRequest(
+            key, argsInput, std::chrono::seconds(timeLimitSeconds) + kelo::testing::scaled(margin));
+        if (!answer) {
+            return std::nullopt;
+        }
+        const QJsonObject& stopped = answer->first;
+        EXPECT_EQ(stopped.value("type").toString().toStdString(), "Error") << name;
+        EXPECT_TRUE(stopped.value("error").toString().contains(
+            QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds)))
+            << name << ": " << stopped.value("error").toString().toStdString();
+        return answer->second;
     }
 
     // The first row of the sheet material table, and the first gas
@@ -1070,40 +1124,9 @@ TEST_F(WebShopTest, ADrawnPartWhoseNodeWorkOutlastsTheTimeLimitLeavesTheJobAsItW
     const double historySize = call("probe.js", "historySize", {}).toDouble();
     const std::string project = json(shop("createProjectObject", one(known)));
 
-    // The request's answer, with the server's log drained meanwhile; a guard
-    // far beyond the limit ends a wait for work that was not stopped.
     const auto stoppedRequest = [&](const QJsonValue& segments, const char* name, std::chrono::seconds margin) {
-        const QJsonObject body { { "modulePath", "src/external_api_shop.js" }, { "functionName", "callApiFunction" },
-            { "args", QJsonArray { "addSimplePart", part(segments, name) } } };
-        std::atomic<bool> answered { false };
-        testing::RawExchange exchange;
-        std::thread client([&] {
-            exchange = testing::rawExchange(
-                port, testing::httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()));
-            answered = true;
-        });
-        QByteArray log;
-        const auto guard
-            = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds) + kelo::testing::scaled(margin);
-        while (!answered && std::chrono::steady_clock::now() < guard) {
-            server->waitForReadyRead(50);
-            log += server->readAllStandardOutput() + server->readAllStandardError();
-        }
-        if (!answered) {
-            // The answer may still come, long after: the test fails without waiting for it.
-            server->kill();
-        }
-        client.join();
-        log += server->readAllStandardOutput() + server->readAllStandardError();
-        if (!answered) {
-            return std::optional<QByteArray> {};
-        }
-        const QJsonObject stopped = testing::answerObject(exchange);
-        EXPECT_EQ(stopped.value("type").toString().toStdString(), "Error") << name;
-        EXPECT_TRUE(stopped.value("error").toString().contains(
-            QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds)))
-            << name << ": " << stopped.value("error").toString().toStdString();
-        return std::optional<QByteArray> { log };
+        return stoppedShopRequest(
+            QStringLiteral("addSimplePart"), part(segments, name), name, timeLimitSeconds, margin);
     };
     const QJsonValue star = call("probe.js", "starSegments", { 3000, 400, 300 });
     ASSERT_EQ(star.toArray().size(), 6000);
@@ -1128,6 +1151,102 @@ TEST_F(WebShopTest, ADrawnPartWhoseNodeWorkOutlastsTheTimeLimitLeavesTheJobAsItW
         QStringLiteral("addSimplePart"), part(call("probe.js", "quadSegments", { 120, 40 }), "drawn quad"));
     EXPECT_EQ(good.value("type").toString().toStdString(), "Success") << good.value("error").toString().toStdString();
     EXPECT_GT(call("probe.js", "vertexKeys", {}).toArray().size(), keys.size());
+}
+
+// A DXF plate: a regular polygon of `edges` lines round a circle of radius
+// 500 (a square for four), and `holes` holes in rows and columns inside it,
+// each a circle (one segment) or, with `squareHoles`, a square of four lines.
+std::string plateDxf(int edges, int holes, bool squareHoles)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    const auto line = [&text](double x0, double y0, double x1, double y1) {
+        text += "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) + "\n11\n"
+            + std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
+    };
+    const auto corner = [edges](int k, int axis) {
+        const double angle = M_PI * (2 * (k % edges) + 1) / edges;
+        return 500 * (axis == 0 ? std::cos(angle) : std::sin(angle));
+    };
+    for (int k = 0; k < edges; ++k) {
+        line(corner(k, 0), corner(k, 1), corner(k + 1, 0), corner(k + 1, 1));
+    }
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes))));
+    const double pitch = 680.0 / side;
+    const double r = pitch / 4;
+    for (int k = 0; k < holes; ++k) {
+        const double x = -340 + pitch * (k / side + 0.5);
+        const double y = -340 + pitch * (k % side + 0.5);
+        if (squareHoles) {
+            line(x - r, y - r, x - r, y + r);
+            line(x - r, y + r, x + r, y + r);
+            line(x + r, y + r, x + r, y - r);
+            line(x + r, y - r, x - r, y - r);
+        } else {
+            text += "0\nCIRCLE\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n40\n"
+                + std::to_string(r) + "\n";
+        }
+    }
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// DXF plates of many holes, some round a long outline, uploaded through
+// addData: the upload is answered within its limits, priced or stopped (the
+// order of a plate's holes for its cutting time took minutes, polled nothing,
+// and ran in a hook that the limit did not reach), a stopped upload leaves
+// the job as it was, and the next request is answered.
+TEST_F(WebShopTest, DxfPlatesOfManyHolesAreAnsweredWithinTheLimitsAndTheNextRequestIsServed)
+{
+    server.reset();
+    const int timeLimitSeconds = kelo::testing::scaledSeconds(2);
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue(QLatin1String(serverTimeLimitSettingKey), timeLimitSeconds);
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+
+    shop("clearGraph", {});
+    shop("addData", one(QJsonArray { upload("plate", "generated/plate_200x100.step") }));
+    struct Case {
+        const char* name;
+        int edges;
+        int holes;
+        bool squareHoles;
+    };
+    const Case cases[] = {
+        { "long outline, round holes", 50000, 12500, false },
+        { "round holes", 4, 50000, false },
+        { "square holes", 4, 24749, true },
+    };
+    const auto drawing = [](const char* importId, const std::string& text) {
+        const QJsonObject entry { { "importId", importId },
+            { "data", QString::fromLatin1(QByteArray::fromStdString(text).toBase64()) } };
+        return QString::fromUtf8(QJsonDocument(one(QJsonArray { entry })).toJson(QJsonDocument::Compact));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray keys = call("probe.js", "vertexKeys", {}).toArray();
+        // The stop is polled where the work goes: a wide margin only for the
+        // end of the step under way and the answer.
+        const auto answer
+            = guardedShopRequest(QStringLiteral("addData"), drawing(c.name, plateDxf(c.edges, c.holes, c.squareHoles)),
+                std::chrono::seconds(timeLimitSeconds) + kelo::testing::scaled(std::chrono::seconds(20)));
+        ASSERT_TRUE(answer) << "no answer within the guard";
+        const QJsonObject& result = answer->first;
+        if (result.value("type").toString() == QLatin1String("Success")) {
+            EXPECT_EQ(
+                result.value("return").toArray().at(0).toObject().value("tag").toString().toStdString(), "AddSuccess");
+        } else {
+            // Stopped by the time limit, or in slower builds, whose memory
+            // costs more, by the run's memory limit first.
+            const QString error = result.value("error").toString();
+            EXPECT_TRUE(error.contains(QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds))
+                || error.contains(QStringLiteral("bytes of memory (program setting script/max_run_memory_bytes)")))
+                << error.toStdString();
+            EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
+        }
+        const QJsonObject good = shopRequest(QStringLiteral("addData"), drawing("good", rectangleDxf(80, 60)));
+        ASSERT_EQ(good.value("type").toString().toStdString(), "Success")
+            << good.value("error").toString().toStdString();
+        EXPECT_EQ(good.value("return").toArray().at(0).toObject().value("tag").toString().toStdString(), "AddSuccess");
+    }
 }
 
 TEST_F(WebShopTest, UnsafeSessionKeepsTheTimeLimitAndDropsIo)

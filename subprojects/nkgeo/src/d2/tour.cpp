@@ -1,3 +1,6 @@
+#include "detail/curvetour.h"
+
+#include <nkcore/deadline.h>
 #include <nkgeo/d2/tour.h>
 
 #include <algorithm>
@@ -9,6 +12,9 @@ namespace nkgeo::d2 {
 namespace {
 
 constexpr int rounds = 256;
+// Reinsertion costs some 128 n^2 distances: half a second at this size.
+// Larger sets take the curve tour, whose cost grows with n log n.
+constexpr std::size_t reinsertionLimit = 1000;
 constexpr std::uint64_t seed0 = 0xF85CEB1B949C9140ULL;
 constexpr std::uint64_t seed1 = 0xDA8DA974EA24D843ULL;
 
@@ -105,6 +111,11 @@ std::vector<std::uint32_t> shortTour(std::span<const Point2d> points)
     if (n == 0) {
         return {};
     }
+    if (n > reinsertionLimit) {
+        return detail::curveTour(points);
+    }
+    // One reinsertion walks the whole tour: checked every few of them.
+    nkcore::DeadlineCheck deadline(16);
     std::vector<std::uint32_t> tour(n);
     for (std::size_t i = 0; i < n; ++i) {
         tour[i] = static_cast<std::uint32_t>(i);
@@ -137,6 +148,7 @@ std::vector<std::uint32_t> shortTour(std::span<const Point2d> points)
         tour.swap(kept);
         Insertion insertion(tour, points);
         for (const std::uint32_t index : removed) {
+            deadline();
             insertion.insert(index);
         }
         const double length = closedLength(points, tour);

@@ -4,6 +4,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "largeresult.h"
 #include "lstarguments.h"
 #include "lstcutvalues.h"
 #include "scriptargument.h"
@@ -17,6 +18,7 @@
 #include <nkgeo/d2/layered.h>
 #include <nkgeo/d2/scene.h>
 
+#include <QJSEngine>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -78,7 +80,8 @@ QVariant JsCamUtil::extractInnerOuterPolygons(const QVariant& twoDimRep)
 {
     return invoke("extractInnerOuterPolygons", [&] {
         const auto rep = readScriptArgument<JsCamUtil, "extractInnerOuterPolygons", 0>(referencer(), twoDimRep);
-        return detail::toQVariant(rep->innerOuterPolygons);
+        // The regions of a part of many edges and holes: see largeResult.
+        return largeResult(qjsEngine(this), detail::toQVariant(rep->innerOuterPolygons));
     });
 }
 

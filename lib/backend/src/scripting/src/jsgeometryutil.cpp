@@ -374,7 +374,7 @@ QVariant JsGeometryUtil::outerPolygon(const QVariant& iop)
 {
     return invoke("outerPolygon", [&] {
         const auto region = readScriptArgument<JsGeometryUtil, "outerPolygon", 0>(referencer(), iop);
-        return detail::toQVariant(Polygon(region.outerPolygon.segments));
+        return largeResult(qjsEngine(this), detail::toQVariant(Polygon(region.outerPolygon.segments)));
     });
 }
 
@@ -382,7 +382,7 @@ QVariant JsGeometryUtil::innerPolygons(const QVariant& iop)
 {
     return invoke("innerPolygons", [&] {
         auto region = readScriptArgument<JsGeometryUtil, "innerPolygons", 0>(referencer(), iop);
-        return listResult(std::move(region.innerPolygons));
+        return largeResult(qjsEngine(this), listResult(std::move(region.innerPolygons)));
     });
 }
 

@@ -26,8 +26,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace kelo::backend {
 
@@ -203,18 +206,65 @@ void ScriptEngineBase::interruptRun(const QString& error)
     }
 }
 
+namespace {
+
+// A run stopped with the run it runs inside ends with this error until that
+// run's own reason can be read.
+const QString enclosingStopError = QStringLiteral("Error: Interrupted: the enclosing run was stopped");
+
+// For the length of an engine's outermost run: the run it runs inside, when
+// stopped, interrupts it.
+class EnclosingStopWatch {
+public:
+    EnclosingStopWatch(std::shared_ptr<nkcore::RunStop> enclosing, ScriptEngineBase& engine)
+        : m_enclosing(std::move(enclosing))
+    {
+        if (m_enclosing) {
+            // Runs under the enclosing stop's lock, at once when it was already
+            // requested: it must not ask that stop for its reason.
+            m_id = m_enclosing->onStop([&engine] { engine.interruptRun(enclosingStopError); });
+        }
+    }
+    ~EnclosingStopWatch()
+    {
+        if (m_enclosing) {
+            m_enclosing->removeOnStop(m_id);
+        }
+    }
+    EnclosingStopWatch(const EnclosingStopWatch&) = delete;
+    EnclosingStopWatch& operator=(const EnclosingStopWatch&) = delete;
+
+    // Why the enclosing run was stopped; empty while it runs on.
+    QString reason() const
+    {
+        return m_enclosing && m_enclosing->stopRequested() ? QString::fromStdString(m_enclosing->reason()) : QString();
+    }
+
+private:
+    std::shared_ptr<nkcore::RunStop> m_enclosing;
+    std::uint64_t m_id = 0;
+};
+
+} // namespace
+
 template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
 {
+    // The run of another engine this one runs inside, in the same thread (a
+    // hook of the document graph inside the main engine's run): this run ends
+    // with it, and its native work sees the same deadline.
+    const std::shared_ptr<nkcore::RunStop> enclosing = nkcore::currentRunStop();
     std::shared_ptr<nkcore::RunStop> stop;
     bool begins = false;
     {
         const QMutexLocker lock(m_interruptMutex);
         if (m_runDepth++ == 0) {
-            m_runStop = std::make_shared<nkcore::RunStop>();
+            m_runStop = enclosing && enclosing->deadline() ? std::make_shared<nkcore::RunStop>(*enclosing->deadline())
+                                                           : std::make_shared<nkcore::RunStop>();
             begins = true;
         }
         stop = m_runStop;
     }
+    const EnclosingStopWatch enclosingStop(begins ? enclosing : nullptr, *this);
     if (begins) {
         emit runBegins();
     }
@@ -246,11 +296,16 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         rebuildJsEngine();
         m_outOfMemory = false;
     }
+    // Read before the lock: the enclosing stop's callbacks take it.
+    const QString enclosingReason = enclosingStop.reason();
     bool stopped = false;
     bool ended = false;
     {
         const QMutexLocker lock(m_interruptMutex);
         ended = m_runDepth == 1;
+        if (m_runDepth == 1 && m_interruptError == enclosingStopError && !enclosingReason.isEmpty()) {
+            m_interruptError = enclosingReason;
+        }
         if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
             SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
             result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),

@@ -4,6 +4,7 @@
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
+#include <nkcore/deadline.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,10 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using kelo::ScriptResult;
+using kelo::backend::HookScriptEngine;
 using kelo::backend::MainScriptEngine;
 using kelo::testing::LogCapture;
 using kelo::testing::runTestModule;
@@ -386,6 +392,76 @@ TEST_F(ScriptEngineTest, DeepRecursionIsARangeError)
         R"(In script "qrc:/js/kelo_tests/module.js" at line 0:0: RangeError: Maximum call stack size exceeded.)");
     // The engine is usable afterwards.
     EXPECT_EQ(runTestModule(engine, "recurse", { 10 }).returnValue, QVariant(10));
+}
+
+// A run of one engine inside the run of another, in the same thread, as the
+// document graph's hooks run on their own engine inside the run of the
+// script that changes the graph: the outer run's stop interrupts it with the
+// outer run's reason, its native work sees the outer run's deadline, and an
+// outer run that goes on leaves it alone. Each interrupted case would run for
+// a minute, or order its points to the end, if the stop did not reach it.
+TEST(ScriptEngineInsideARun, TheEnclosingRunsStopEndsTheRun)
+{
+    HookScriptEngine engine { false, false, {}, std::nullopt };
+    const QString loop
+        = QStringLiteral("var end = Date.now() + 60000;"
+                         "while (Date.now() < end) { try { for (var i = 0; i < 1000; ++i) {} } catch (e) {} }"
+                         "'ran to its end'");
+    // 1500 points: more than are ordered by repeated reinsertion.
+    const QString tour = QStringLiteral(
+        "var p = [];"
+        "for (var i = 0; i < 1500; ++i) { p.push({ entries: [Math.sin(i) * 1000, Math.cos(3 * i) * 700] }); }"
+        "kelo.geo.util.tsp(p).length");
+    using Clock = nkcore::RunStop::Clock;
+    struct Case {
+        const char* name;
+        QString script;
+        // The outer run's stop is requested from another thread while the run runs.
+        bool requested;
+        std::optional<Clock::duration> deadlineIn;
+        // Empty: the run ends as it would outside any run, with `value`.
+        QString error;
+        QVariant value;
+    };
+    const QString limit = QStringLiteral("Error: Interrupted: time limit of 1 s exceeded");
+    const Case cases[] = {
+        { "requested while a loop runs", loop, true, std::nullopt, limit, {} },
+        { "requested while a loop runs, with a deadline ahead", loop, true, std::chrono::hours(1), limit, {} },
+        { "deadline passed before native work", tour, false, -std::chrono::seconds(1),
+            QStringLiteral("The run's time limit was reached"), {} },
+        { "neither requested nor due", tour, false, std::chrono::hours(1), {}, QVariant(1500) },
+        { "outside of any deadline", QStringLiteral("1 + 1"), false, std::nullopt, {}, QVariant(2) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stop = c.deadlineIn ? std::make_shared<nkcore::RunStop>(Clock::now() + *c.deadlineIn)
+                                       : std::make_shared<nkcore::RunStop>();
+        ScriptResult result;
+        {
+            const nkcore::ScopedRunStop outer(stop);
+            std::thread limiter;
+            if (c.requested) {
+                limiter = std::thread([&stop, &limit] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    stop->requestStop(limit.toStdString());
+                });
+            }
+            result = runText(engine, QStringLiteral("inner"), c.script);
+            if (limiter.joinable()) {
+                limiter.join();
+            }
+        }
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(result.type, Type::Success) << result.error.toStdString();
+            EXPECT_EQ(result.returnValue, c.value);
+        } else {
+            EXPECT_EQ(result.type, Type::Error) << result.returnValue.toString().toStdString();
+            EXPECT_TRUE(result.error.contains(c.error)) << result.error.toStdString();
+        }
+        // The stop of a run that has ended reaches the engine no more.
+        stop->requestStop("too late");
+        EXPECT_EQ(runText(engine, QStringLiteral("after"), QStringLiteral("2 + 2")).returnValue, QVariant(4));
+    }
 }
 
 } // namespace
