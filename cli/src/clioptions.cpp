@@ -150,7 +150,7 @@ QString applicationDescription()
         const char* key;
         const char* text;
     };
-    static constexpr std::array<SettingText, 16> programSettings { {
+    static constexpr std::array<SettingText, 17> programSettings { {
         { "script/server_time_limit_seconds", "Time limit of one server request's script run (default 300; 0: none)" },
         { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
         { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
