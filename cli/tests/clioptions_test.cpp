@@ -168,13 +168,12 @@ TEST(CliOptions, TheSettingsFileTheHelpNamesHoldsTheLimitsInForce)
 TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
 {
     const QString text = applicationDescription();
-    for (const char* key :
-        { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey, allowedOriginsSettingKey,
-            serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey, kelo::backend::maxArrayElementsSettingKey,
-            kelo::backend::maxSourceWidthSettingKey, kelo::backend::maxPdfCharactersSettingKey,
-            kelo::backend::maxPdfTableColumnsSettingKey, kelo::backend::maxPdfCellCharactersSettingKey,
-            kelo::backend::maxPolygonSegmentsSettingKey, kelo::cam::maxSumCrossingsSettingKey,
-            kelo::cam::maxSheetPartsSettingKey }) {
+    for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
+             allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
+             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxSourceWidthSettingKey,
+             kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPdfTableColumnsSettingKey,
+             kelo::backend::maxPdfCellCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey,
+             kelo::cam::maxSumCrossingsSettingKey, kelo::cam::maxSheetPartsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }
