@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include <set>
+#include <sstream>
 
 using namespace nkgeo;
 using namespace nkgeo::d3;
@@ -286,6 +287,48 @@ TEST(StepImport, FilesWithoutABuildableBodyAreErrorsAndFailedPartsAreNamed)
         bodies += leaf->preBrep() && leaf->preBrep()->brep() ? 1 : 0;
     }
     EXPECT_EQ(bodies, 1u);
+}
+
+// The translation that keeps its messages apart answers as readStep does and
+// writes why it has no assembly, or which parts lost their bodies, as lines.
+TEST(StepImport, AssemblyFromStepWritesItsMessagesToTheCallersStream)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    REQUIRE_FIXTURE(two, "step/ns_cube_cylinder.step");
+    std::string oneBroken = two;
+    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
+    ASSERT_NE(oneBroken.find(cylinder), std::string::npos);
+    oneBroken.replace(oneBroken.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    struct Case {
+        const char* name;
+        const std::string* text;
+        bool assembly;
+        std::string messages; // empty: the reading's own error text
+    };
+    const std::string noStep = "no step";
+    const Case cases[] = {
+        { "a good file", &l90, true, "" },
+        { "no STEP text", &noStep, false, "" },
+        { "one part without its body", &oneBroken, true, "no body can be built for the part blue_cylinder\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietLog log;
+        StepHeaderTexts expectedHeader { "a", "b", "c", "d", "e", "f" };
+        const StepReadResult expected = readStep(*c.text, expectedHeader, {}, {});
+        StepHeaderTexts header { "a", "b", "c", "d", "e", "f" };
+        std::ostringstream messages;
+        const auto root = assemblyFromStep(*c.text, header, messages);
+        ASSERT_EQ(root != nullptr, c.assembly);
+        EXPECT_EQ(header, expectedHeader);
+        if (c.assembly) {
+            EXPECT_EQ(leaves(*root).size(), leaves(*expected.assembly).size());
+            EXPECT_EQ(messages.str(), c.messages);
+        } else {
+            ASSERT_FALSE(expected.error.empty());
+            EXPECT_EQ(messages.str(), expected.error + "\n");
+        }
+    }
 }
 
 // A file that describes products without any shape is read as an empty tree,

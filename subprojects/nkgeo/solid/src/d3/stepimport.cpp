@@ -3,6 +3,7 @@
 #include <nkgeo/kit/step.h>
 
 #include <map>
+#include <ostream>
 
 namespace nkgeo::d3 {
 namespace {
@@ -151,6 +152,18 @@ StepReadResult readStep(const std::string& text, StepHeaderTexts& header, const 
     dissolveGroupingNodes(*root);
     result.assembly = std::move(root);
     return result;
+}
+
+std::shared_ptr<Assembly> assemblyFromStep(const std::string& text, StepHeaderTexts& header, std::ostream& messages)
+{
+    StepReadResult read = readStep(text, header, kit::StepReadLimits {}, kit::StepReadControl {});
+    if (!read.assembly) {
+        messages << read.error << '\n';
+    }
+    for (const std::string& part : read.unbuiltParts) {
+        messages << "no body can be built for the part " << part << '\n';
+    }
+    return std::move(read.assembly);
 }
 
 } // namespace nkgeo::d3

@@ -57,11 +57,12 @@ public:
     void load(std::istream& is);
 
     // This area becomes this op other; other is emptied whenever its body is
-    // used. type 0 union, 1 intersection, 2 difference (this minus other);
-    // modes 0, 1 and 2 run the same kit operation, other modes do nothing.
-    // Throws NKexception "Boolean operation result != IW_SUCCESS" (this area
-    // then empty) when the kit fails; type 3 and above are not supported and
-    // fail the same way.
+    // used. type 0 union, 1 intersection, 2 difference (this minus other),
+    // 3 the general fuse that keeps every piece of both, split where they
+    // meet; modes 0, 1 and 2 run the same kit operation, other modes do
+    // nothing. Throws NKexception "Boolean operation result != IW_SUCCESS"
+    // (this area then empty) when the kit fails; type 4 and above are not
+    // supported and fail the same way.
     void booleanOperation(Area&& other, unsigned type, int mode);
     // The measure: outer loops count positive, holes negative. Lines and
     // circular arcs are measured exactly, so the measure does not depend on

@@ -6,6 +6,7 @@
 #include <nkgeo/kit/stepguard.h>
 
 #include <array>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ struct StepReadResult {
 // As above, with the reading child's limits and stop.
 StepReadResult readStep(const std::string& text, StepHeaderTexts& header, const kit::StepReadLimits& limits,
     const kit::StepReadControl& control);
+
+// The same translation with the default limits, for callers that keep the
+// reading's messages apart: each header text that the file has overwrites the
+// caller's; why there is no assembly, and the parts whose bodies cannot be
+// built while others can, go to `messages`, one line each.
+std::shared_ptr<Assembly> assemblyFromStep(const std::string& text, StepHeaderTexts& header, std::ostream& messages);
 
 // Replaces every child that holds no body, has a living parent, no name and
 // the identity placement by its own children, in the whole subtree.
