@@ -28,7 +28,7 @@ bool stdinIsConsole()
 
 InputLineHandler::InputLineHandler(QObject* parent)
     : QObject(parent)
-    , m_editor(std::make_unique<ShellLineEditor>(std::string(helpCommand), kelo::backend::collectScriptApiHelp()))
+    , m_editor(std::make_unique<ShellLineEditor>(std::string(helpCommand), kelo::backend::scriptApiHelp()))
 {
     m_editor->setMaxHistorySize(maxHistorySize);
     const QStringList lines = nkqtbase::getSetting(nkqtbase::StringListSetting::lines, QStringList());

@@ -625,6 +625,10 @@ bool ServerConnection::listen(const QString& address, std::uint16_t port)
             } catch (const std::exception& e) {
                 // A failed allocation for one client must not end the service.
                 spdlog::error("getServerRequestFromPort(): {}", e.what());
+            } catch (...) {
+                // Nor may anything else that reaches this loop: an exception
+                // leaving the thread would end the whole program.
+                spdlog::error("getServerRequestFromPort(): Unknown exception");
             }
         }
     });

@@ -93,6 +93,25 @@ TEST(ScriptApiHelp, WholeListMatchesTheGoldenList)
     }
 }
 
+// The shell asks for the list as scriptApiHelp; other callers know it under
+// the names of their own modules. Each call builds the same list afresh.
+TEST(ScriptApiHelp, EveryNameOfTheListGivesTheSameList)
+{
+    const std::vector<ScriptApiHelpEntry> reference = collectScriptApiHelp();
+    ASSERT_EQ(reference.size(), 283u);
+    const std::vector<std::vector<ScriptApiHelpEntry>> lists { scriptApiHelp(), helpDatabase() };
+    for (const std::vector<ScriptApiHelpEntry>& list : lists) {
+        ASSERT_EQ(list.size(), reference.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            SCOPED_TRACE(reference[i].topic);
+            EXPECT_EQ(list[i].topic, reference[i].topic);
+            EXPECT_EQ(list[i].brief, reference[i].brief);
+            EXPECT_EQ(list[i].text, reference[i].text);
+            EXPECT_EQ(list[i].isModule, reference[i].isModule);
+        }
+    }
+}
+
 // The construction over small modules: the shapes of parameter lists and of
 // type texts that the trimming and the padding must leave alone.
 TEST(ScriptApiHelp, ConstructionEdgeCases)

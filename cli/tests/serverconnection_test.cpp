@@ -5,6 +5,7 @@
 #include "serverconnection.h"
 
 #include <kelo/testing/timefactor.h>
+#include <nkcore/nkexception.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace kelo::cli {
@@ -344,6 +347,59 @@ TEST_F(ServerConnectionTest, ABusyPortCannotBeListenedOn)
     EXPECT_FALSE(second.listen(QStringLiteral("127.0.0.1"), port));
     EXPECT_FALSE(second.listening());
     EXPECT_EQ(log.lines().front(), "error: Cannot start server using port " + std::to_string(port));
+}
+
+// Whatever the transport's thread meets while it serves, it logs and serves
+// on: one client's failure ends neither the service nor the program. The
+// ready callback runs on that thread after its request has been queued, so the
+// request is still answered; the next request shows the thread is back.
+TEST(ServerConnectionFailures, AnythingThrownOnTheTransportsThreadIsLoggedAndServingGoesOn)
+{
+    enum class Failure { none, standard, systemOwn, other };
+    struct Case {
+        Failure failure;
+        const char* logged;
+    };
+    std::istringstream noInput;
+    std::ostringstream noOutput;
+    ServerConnection server(ServerTimeouts { acceptTimeout, transferTimeout }, noInput, noOutput);
+    std::atomic<Failure> next { Failure::none };
+    server.setRequestReadyCallback([&next] {
+        switch (next.exchange(Failure::none)) {
+        case Failure::standard:
+            throw std::runtime_error("no memory for this client");
+        case Failure::systemOwn:
+            throw NKexception("a failure of the system's own family");
+        case Failure::other:
+            throw 42;
+        case Failure::none:
+            return;
+        }
+    });
+    ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1"), 0));
+    const std::uint16_t port = server.localPort();
+    const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
+    const auto serveOne = [&] {
+        auto answer = std::async(std::launch::async, [&] { return rawExchange(port, request, 0); });
+        EXPECT_EQ(server.readRequest().kind, ServerRequestKind::post);
+        server.writePostRequestResponse("1");
+        server.closeConnectionOnDemand();
+        EXPECT_EQ(answer.get().received, okJsonHeader + "1\r\n\r\n1");
+    };
+    for (const Case& c : {
+             Case { Failure::standard, "error: getServerRequestFromPort(): no memory for this client" },
+             Case { Failure::systemOwn, "error: getServerRequestFromPort(): Unknown exception" },
+             Case { Failure::other, "error: getServerRequestFromPort(): Unknown exception" },
+         }) {
+        SCOPED_TRACE(c.logged);
+        const testing::LogCapture log;
+        next = c.failure;
+        serveOne();
+        // Handled on the transport's thread after the failure was logged.
+        serveOne();
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.logged)), 1) << ::testing::PrintToString(lines);
+    }
 }
 
 TEST(ServerConnectionIoStream, LinesInAnswersOut)

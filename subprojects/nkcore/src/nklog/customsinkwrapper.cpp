@@ -1,4 +1,4 @@
-#include <nkcore/nklog/customsinkwrapper.h>
+#include "nklog/customsinkwrapper.h"
 
 #include <algorithm>
 #include <cstdint>

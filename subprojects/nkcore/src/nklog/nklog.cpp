@@ -1,4 +1,5 @@
-#include <nkcore/nklog/customsinkwrapper.h>
+#include "nklog/customsinkwrapper.h"
+
 #include <nkcore/nklog/nklog.h>
 
 #include <spdlog/details/os.h>

@@ -98,7 +98,7 @@ void finish(Fsm& fsm)
 // One entry request per chosen key whose type is not current. When there is
 // nothing to ask for, no answer would ever come: a proceed moves the machine
 // on as the last answer would.
-void requestEntries(Fsm& fsm)
+void requestMissingTables(Fsm& fsm)
 {
     bool requested = false;
     for (const QString& key : selectTableKeys(heldState(fsm.auxData))) {
@@ -115,7 +115,7 @@ void requestEntries(Fsm& fsm)
     }
 }
 
-void takeInEntry(Fsm& fsm, const databasefsm::KvStoreEntry& entry)
+void deserializeTableForKey(Fsm& fsm, const databasefsm::KvStoreEntry& entry)
 {
     if (const auto parsed = rowapi::parseTableKey(entry.args.key)) {
         TableState& state = fsm.auxData.tableState(static_cast<std::size_t>(parsed->type));
@@ -166,6 +166,19 @@ void failOnUndecodableTables(Fsm& fsm, const Event&)
     emit fsm.database.fatalError(message);
 }
 
+// One entry of the key-value entries reply: the blob of the table type that
+// the key names, as base64 text.
+void deserializeTableOfType(Fsm& fsm, rowapi::Type type, const KeyValueEntry& entry)
+{
+    TableState& state = fsm.auxData.tableState(static_cast<std::size_t>(type));
+    if (auto table = anyTableFromBlob(type, QByteArray::fromBase64(entry.value.toUtf8()))) {
+        state.state = TableState::Fetched { std::move(*table) };
+    } else {
+        spdlog::error("Database (DatabaseFsm):  failed to de-serialize table of type {}", rowapi::typeName(type));
+        state.state = TableState::Absent {};
+    }
+}
+
 void takeInBulkEntries(Fsm& fsm, const nkstd::vector<KeyValueEntry>& entries)
 {
     for (const KeyValueEntry& entry : entries) {
@@ -176,13 +189,7 @@ void takeInBulkEntries(Fsm& fsm, const nkstd::vector<KeyValueEntry>& entries)
             spdlog::error("Database (DatabaseFsm):  received get reply with invalid key: {}", entry.key.toStdString());
             continue;
         }
-        TableState& state = fsm.auxData.tableState(static_cast<std::size_t>(*type));
-        if (auto table = anyTableFromBlob(*type, QByteArray::fromBase64(entry.value.toUtf8()))) {
-            state.state = TableState::Fetched { std::move(*table) };
-        } else {
-            spdlog::error("Database (DatabaseFsm):  failed to de-serialize table of type {}", rowapi::typeName(*type));
-            state.state = TableState::Absent {};
-        }
+        deserializeTableOfType(fsm, *type, entry);
     }
 }
 
@@ -342,7 +349,7 @@ constexpr auto rows = std::to_array<Row>({
         [](Fsm& fsm, const Event&) { finish(fsm); } },
     { 11, State::CheckingTables, on<databasefsm::Proceed>,
         [](const Fsm& fsm, const Event&) { return findReadableTableKey(heldState(fsm.auxData)).has_value(); },
-        State::FetchingEntries, [](Fsm& fsm, const Event&) { requestEntries(fsm); } },
+        State::FetchingEntries, [](Fsm& fsm, const Event&) { requestMissingTables(fsm); } },
     { 12, State::CheckingTables, on<databasefsm::Proceed>,
         [](const Fsm& fsm, const Event&) { return credsAvailable(fsm.auxData); }, State::FetchingConfiguredEntries,
         [](Fsm& fsm, const Event&) { fsm.database.requestKeyValueEntries(); } },
@@ -352,11 +359,11 @@ constexpr auto rows = std::to_array<Row>({
         [](const Fsm& fsm, const Event&) { return fsm.auxData.pendingEntryRequests.size() == 1; },
         State::RecheckingEntries,
         [](Fsm& fsm, const Event& event) {
-            takeInEntry(fsm, std::get<databasefsm::KvStoreEntry>(event));
+            deserializeTableForKey(fsm, std::get<databasefsm::KvStoreEntry>(event));
             emit fsm.database.getKvStoreState(storeArgs(fsm.auxData));
         } },
     { 15, State::FetchingEntries, on<databasefsm::KvStoreEntry>, nullptr, State::FetchingEntries,
-        [](Fsm& fsm, const Event& event) { takeInEntry(fsm, std::get<databasefsm::KvStoreEntry>(event)); } },
+        [](Fsm& fsm, const Event& event) { deserializeTableForKey(fsm, std::get<databasefsm::KvStoreEntry>(event)); } },
     // The failed request will never be answered, so the fetch cannot complete:
     // the error is fatal.
     { 16, State::FetchingEntries, on<databasefsm::StorageError>, nullptr, State::Stopped,
@@ -412,7 +419,7 @@ constexpr auto rows = std::to_array<Row>({
                                   [&](const QString& key) { return !sameEntryValue(held, next, key); }),
                 undecodable.end());
             fsm.auxData.keyValueState = next;
-            requestEntries(fsm);
+            requestMissingTables(fsm);
         } },
     { 21, State::FetchingConfiguredEntries, on<databasefsm::KeyValueEntries>, nullptr, State::FetchingConfiguredEntries,
         [](Fsm& fsm, const Event& event) {

@@ -33,6 +33,11 @@ inline std::vector<ScriptApiHelpEntry> helpDatabase()
 {
     return collectScriptApiHelp();
 }
+// The name the interactive shell asks for the list by.
+inline std::vector<ScriptApiHelpEntry> scriptApiHelp()
+{
+    return collectScriptApiHelp();
+}
 
 // Appends the module's entry and then one entry per function.
 void addModuleHelp(std::vector<ScriptApiHelpEntry>& help, const ScriptApiModuleDoc& module);
