@@ -203,6 +203,9 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         // Under the sanitizers, whose shadow memory counts in the run's memory
         // watch, the run may end by that guard first.
         QString sanitizedError = {};
+        // An error that ends the run as well in any build: which of two
+        // guards strikes first depends on the machine's speed.
+        QString otherError = {};
     };
     const QString memoryLimitError = QStringLiteral(
         "RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)");
@@ -218,8 +221,10 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         { call("loop"), "Error", QString::fromStdString(timeLimitError()) },
         { call("caughtLoop"), "Error", QString::fromStdString(timeLimitError()) },
         // The native geometry polls the run's deadline (once a single part of
-        // these edges took many minutes, every other client waiting).
-        { call("largePart", "[50000]"), "Error", QString::fromStdString(timeLimitError()), memoryLimitError },
+        // these edges took many minutes, every other client waiting). Each
+        // part made stays with the run, so a machine that makes them fast
+        // reaches the memory limit before the time limit: either ends the run.
+        { call("largePart", "[50000]"), "Error", QString::fromStdString(timeLimitError()), {}, memoryLimitError },
         { call("rejected"), "Error", "Error: Asynchronous results are not supported" },
         { call("pending"), "Error", "Error: Asynchronous results are not supported" },
         { call("getter"), "Error", "Reading the result failed: Error: getter" },
@@ -234,7 +239,8 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
         const QString error = answer.value("error").toString();
         EXPECT_TRUE(error.contains(c.error)
-            || (kelo::testing::sanitizedBuild && !c.sanitizedError.isEmpty() && error.contains(c.sanitizedError)))
+            || (kelo::testing::sanitizedBuild && !c.sanitizedError.isEmpty() && error.contains(c.sanitizedError))
+            || (!c.otherError.isEmpty() && error.contains(c.otherError)))
             << error.toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
