@@ -2,6 +2,7 @@
 // The script forms of the 3D values geo.assembly takes and gives back:
 // cameras, assembly paths and geometry entities.
 
+#include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/camera.h>
 #include <nkgeo/stored/values.h>
@@ -50,10 +51,16 @@ struct EntityDescriptor {
         template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("value", value)); }
     };
 
+    // The type is an enumerator name, compared exactly; it chooses the
+    // content, so nothing else is read when it names neither kind.
     template <class Archive> void load(Archive& ar)
     {
+        ar(cereal::make_nvp("type", type));
+        if (type != "edge" && type != "face") {
+            throw NKCerealException("Bad string for enum conversion: " + type);
+        }
         Content content { value };
-        ar(cereal::make_nvp("type", type), cereal::make_nvp("content", content));
+        ar(cereal::make_nvp("content", content));
     }
 };
 

@@ -104,7 +104,7 @@ struct ScriptCommand {
         std::string type;
         ar(cereal::make_nvp("type", type));
         if (type != "setColor") {
-            throw NKexception("Unknown command type: " + type);
+            throw NKCerealException("Error loading NKenum: bad string");
         }
         SetColorContent content;
         ar(cereal::make_nvp("content", content));

@@ -80,7 +80,7 @@ template <class Archive> void load(Archive& ar, SegmentContent& s)
         ArcContentRef content { s };
         ar(cereal::make_nvp("content", content));
     } else {
-        throw NKCerealException("Unknown segment type: " + type);
+        throw NKCerealException("Bad string for enum conversion: " + type);
     }
 }
 

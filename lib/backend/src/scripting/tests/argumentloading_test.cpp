@@ -2,7 +2,9 @@
 // in, the plain types, lists, free-form objects and the connection record.
 #include "apireadonlyvector.h"
 #include "archiveconfigurations.h"
+#include "assemblyarguments.h"
 #include "connectionproperties.h"
+#include "editarguments.h"
 #include "fromqvariant.h"
 #include "guidataloader.h"
 #include "scriptobject.h"
@@ -182,6 +184,66 @@ TEST(ArgumentLoading, InternalFailureMessages)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.message, c.expected);
+    }
+}
+
+// A geometry entity's descriptor, a transform command and a segment are tagged
+// records: the "type" names an enumerator exactly and is read before its
+// content, so a misspelt kind fails however the rest of the record looks.
+TEST(ArgumentLoading, TaggedKindsAreExactNamesReadBeforeTheirContent)
+{
+    const auto entity = [](const QVariant& type, bool withContent) {
+        QVariantMap descriptor { { "type", type } };
+        if (withContent) {
+            descriptor.insert("content", QVariantMap { { "value", 7 } });
+        }
+        return QVariant(QVariantMap {
+            { "assemblyPath", QVariantMap { { "indices", QVariantList {} } } }, { "descriptor", descriptor } });
+    };
+    const auto command = [&entity](const QVariant& type, const QVariant& entityType, bool withContent) {
+        QVariantMap map { { "type", type } };
+        if (withContent) {
+            map.insert("content",
+                QVariantMap { { "entities", QVariantList { entity(entityType, true) } },
+                    { "color", QVariantMap { { "entries", QVariantList { 1, 0, 0 } } } } });
+        }
+        return QVariant(map);
+    };
+    using kelo::backend::GeometryEntity;
+    using kelo::backend::ScriptCommand;
+    struct Case {
+        const char* what;
+        std::string message;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        { "face", internalFailure<GeometryEntity>(entity(text("face"), true)), "" },
+        { "edge", internalFailure<GeometryEntity>(entity(text("edge"), true)), "" },
+        { "other case", internalFailure<GeometryEntity>(entity(text("Face"), true)),
+            "Bad string for enum conversion: Face" },
+        { "empty text", internalFailure<GeometryEntity>(entity(text(""), true)), "Bad string for enum conversion: " },
+        { "number", internalFailure<GeometryEntity>(entity(QVariant(1), true)), "Bad string for enum conversion: 1" },
+        { "bad kind, no content", internalFailure<GeometryEntity>(entity(text("Face"), false)),
+            "Bad string for enum conversion: Face" },
+        { "no content", internalFailure<GeometryEntity>(entity(text("face"), false)),
+            "stackPush: No name \"content\" in map" },
+        { "setColor", internalFailure<ScriptCommand>(command(text("setColor"), text("face"), true)), "" },
+        { "command in other case", internalFailure<ScriptCommand>(command(text("setcolor"), text("face"), true)),
+            "Error loading NKenum: bad string" },
+        { "numeric command", internalFailure<ScriptCommand>(command(QVariant(0), text("face"), true)),
+            "Error loading NKenum: bad string" },
+        { "bad command, no content", internalFailure<ScriptCommand>(command(text("setcolor"), text("face"), false)),
+            "Error loading NKenum: bad string" },
+        { "command without content", internalFailure<ScriptCommand>(command(text("setColor"), text("face"), false)),
+            "stackPush: No name \"content\" in map" },
+        { "command with a bad entity", internalFailure<ScriptCommand>(command(text("setColor"), text("FACE"), true)),
+            "Bad string for enum conversion: FACE" },
+        { "segment in other case",
+            internalFailure<kelo::backend::SegmentContent>(QVariant(QVariantMap { { "type", text("Line") } })),
+            "Bad string for enum conversion: Line" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.message, c.expected) << c.what;
     }
 }
 

@@ -89,6 +89,11 @@ TEST_F(JsAssemblyTest, PathsCopiesAndColours)
 
 TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
 {
+    // A misspelt entity kind is a bad argument, not an entity to skip.
+    const std::string misspelt = error("a3.setEntityColors(block(1), [{ assemblyPath: { indices: [] }, descriptor: { "
+                                       "type: 'Face', content: { value: 0 } } }], { entries: [1, 0, 0] });");
+    EXPECT_EQ(misspelt.rfind("Error converting script argument of type ", 0), 0u) << misspelt;
+    EXPECT_NE(misspelt.find("for function \"setEntityColors\""), std::string::npos) << misspelt;
     kelo::testing::LogCapture log;
     EXPECT_EQ(error("a3.createFileContent(block(1), 'svg');"),
         "geo.assembly.createFileContent(): Invalid file type for assembly: svg");
