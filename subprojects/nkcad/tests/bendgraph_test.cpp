@@ -331,6 +331,30 @@ TEST(FlatLayout, TwoFlangesLieEitherSideOfTheZone)
     EXPECT_THROW(flatLayout(empty), nkcad::Exception);
 }
 
+TEST(FlatLayout, ALongChainOfFlangesNeedsNoDeepStack)
+{
+    // Flanges in a row, each joined to the next by a bend whose sides step by
+    // one unit: a chain as long as a damaged or hostile project file may hold
+    // is laid out without one stack level per flange.
+    constexpr nkgraph::Vertex flanges = 400000;
+    BendGraph graph;
+    for (nkgraph::Vertex v = 0; v < flanges; ++v) {
+        graph.addVertex(VertexData(nkgeo::d2::Area(), {}));
+    }
+    for (nkgraph::Vertex v = 0; v + 1 < flanges; ++v) {
+        Bend bend;
+        bend.data = BendDataStandard(2.0, -pi / 2, nkgeo::d2::Area(), 0.0);
+        bend.vertexBendData[0] = { v, makeFrame2d(1, 0, 1, 0, 0, 1) };
+        bend.vertexBendData[1] = { v + 1, makeFrame2d(0, 0, 1, 0, 0, 1) };
+        graph.addEdge(v, v + 1, std::move(bend));
+    }
+    const FlatLayout layout = flatLayout(graph);
+    ASSERT_EQ(layout.flangeFrames.size(), flanges);
+    EXPECT_EQ(layout.bendFrames.size(), flanges - 1);
+    EXPECT_EQ(layout.flangeFrames.at(flanges - 1).origin[0], static_cast<double>(flanges - 1));
+    EXPECT_EQ(layout.flangeFrames.at(flanges - 1).origin[1], 0.0);
+}
+
 TEST(FlatLayout, MirroredSideFrameTurnsArcs)
 {
     BendGraph graph = twoFlanges();

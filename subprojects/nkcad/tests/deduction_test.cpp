@@ -4,6 +4,7 @@
 #include "support/sheetbodies.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/logcapture.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
@@ -21,7 +22,10 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -317,10 +321,23 @@ TEST(ShapeImprovement, InvalidPairsAreRefused)
         top.vertexBendData[0].bendFrame = makeFrame2d(10, 0, 1, 0, 0, 1);
     }
     EXPECT_EQ(message(parallel), "Invalid bends");
-    // An overlap that takes a zone's whole strip along its flange edge.
+    // An overlap that takes a zone's whole strip along its flange edge: the
+    // warning comes first and names the step it comes from.
     BendGraph detached = cornerGraph(0.0, part);
     standardData(detached[*detached.edge(0, 2)]).area = rect(0, -12, pi, -10);
-    EXPECT_EQ(message(detached), "invalid bends");
+    {
+        kelo::testing::LogCapture log;
+        EXPECT_EQ(message(detached), "invalid bends");
+        std::vector<std::pair<std::string, std::string>> warnings;
+        for (const auto& line : log.lines()) {
+            if (line.level == spdlog::level::warn) {
+                warnings.emplace_back(line.message, line.function);
+            }
+        }
+        const std::vector<std::pair<std::string, std::string>> expected { { "Invalid bend encountered",
+            "shapeImprovementStep" } };
+        EXPECT_EQ(warnings, expected);
+    }
 
     // Through the derivation: every reader gets the same error, and the same
     // graph without shape improvement derives.

@@ -137,23 +137,46 @@ FlatLayout flatLayout(const BendGraph& graph)
 
 void layOutFrom(const BendGraph& graph, nkgraph::Vertex v, FlatLayout& layout)
 {
-    const Frame2d placement = layout.flangeFrames.try_emplace(v).first->second;
-    for (const auto& entry : graph.outEdges(v)) {
-        const nkgraph::Vertex n = entry.target();
+    // Depth first and pre-order, each neighbour laid out completely before
+    // the next is looked at, on a stack of its own: a long chain of flanges
+    // must not take one level of the thread's stack per flange.
+    struct Level {
+        nkgraph::Vertex vertex;
+        Frame2d placement;
+        std::vector<nkgraph::Vertex> neighbours;
+        std::size_t next = 0;
+    };
+    std::vector<Level> stack;
+    const auto enter = [&](nkgraph::Vertex u) {
+        Level level { u, layout.flangeFrames.try_emplace(u).first->second, {}, 0 };
+        for (const auto& entry : graph.outEdges(u)) {
+            level.neighbours.push_back(entry.target());
+        }
+        stack.push_back(std::move(level));
+    };
+    enter(v);
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.next == top.neighbours.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const nkgraph::Vertex from = top.vertex;
+        const nkgraph::Vertex n = top.neighbours[top.next++];
         if (layout.flangeFrames.count(n) != 0) {
             continue;
         }
-        const auto edge = graph.edge(v, n);
+        const auto edge = graph.edge(from, n);
         const Bend& bend = graph[*edge];
-        const VertexBendData* sideV = sideOf(bend, v);
+        const VertexBendData* sideV = sideOf(bend, from);
         const VertexBendData* sideN = sideOf(bend, n);
         if (sideV == nullptr || sideN == nullptr) {
             throw Exception("Invalid bend encountered");
         }
-        const Frame2d bendFrame = compose(placement, sideV->bendFrame);
+        const Frame2d bendFrame = compose(top.placement, sideV->bendFrame);
         layout.bendFrames.try_emplace(nkgraph::orderKey(*edge), bendFrame);
         layout.flangeFrames[n] = compose(bendFrame, inverse(sideN->bendFrame));
-        layOutFrom(graph, n, layout);
+        enter(n);
     }
 }
 

@@ -132,14 +132,11 @@ nkgeo::d2::Area clipped(const std::vector<P2>& corners, P2 p, P2 d, bool left)
 }
 
 // The smallest x of the zone less the overlap must stay on the flange edge.
-void requireAttached(const nkgeo::d2::Area& zone, const nkgeo::d2::Area& overlap, const Frame2d& toEdge)
+bool staysAttached(const nkgeo::d2::Area& zone, const nkgeo::d2::Area& overlap, const Frame2d& toEdge)
 {
     nkgeo::d2::Area rest = difference(nkgeo::d2::Area(zone), transformed(overlap, toEdge));
     const auto box = rest.tightBoundingBox();
-    if (!(box.lower[0] < 1e-4)) {
-        spdlog::warn("Invalid bend encountered");
-        throw Exception("invalid bends");
-    }
+    return box.lower[0] < 1e-4;
 }
 
 double cornerRadius(const BendDataStandard& data, double thickness)
@@ -193,7 +190,7 @@ std::pair<Bend, Bend> shapeImprovementStep(const BendGraph& graph, const std::pa
     const VertexBendData* side1 = sideOf(b1, g);
     const VertexBendData* side2 = sideOf(b2, h);
     if (side1 == nullptr || side2 == nullptr) {
-        spdlog::warn("Invalid bend encountered");
+        SPDLOG_WARN("Invalid bend encountered");
         throw Exception("invalid bends");
     }
     const Frame2d& f1 = side1->bendFrame;
@@ -213,8 +210,11 @@ std::pair<Bend, Bend> shapeImprovementStep(const BendGraph& graph, const std::pa
     const Frame2d t2Inverse = inverse(t2);
     const nkgeo::d2::Area z1 = transformed(d1.area, compose(t1Inverse, f1));
     const nkgeo::d2::Area z2 = transformed(d2.area, compose(t2Inverse, f2));
-    requireAttached(z1, overlap, t1Inverse);
-    requireAttached(z2, overlap, t2Inverse);
+    // Logged where the step is, so that the line names it.
+    if (!staysAttached(z1, overlap, t1Inverse) || !staysAttached(z2, overlap, t2Inverse)) {
+        SPDLOG_WARN("Invalid bend encountered");
+        throw Exception("invalid bends");
+    }
 
     const P2 o1 = originOf(t1);
     const P2 x1 = xAxisOf(t1);
