@@ -34,7 +34,13 @@ QString braced(const QString& value)
 std::int32_t portNumber(const QVariant& value)
 {
     bool ok = false;
-    const double number = value.userType() == QMetaType::QString ? value.toString().toInt(&ok) : value.toDouble(&ok);
+    double number = 0.0;
+    if (value.userType() == QMetaType::QString) {
+        number = value.toString().toInt(&ok);
+    } else if (value.userType() != QMetaType::Bool) {
+        // A boolean would convert to 0 or 1, which is no port a script meant.
+        number = value.toDouble(&ok);
+    }
     if (!ok || !std::isfinite(number) || number != std::trunc(number)
         || number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
         throw NKCerealException("No conversion to int");

@@ -25,7 +25,7 @@ struct ConnectionProperties {
 namespace detail {
 
 // The port as a whole number in the range of int; a number written as text
-// counts. Anything else (a fraction, a text that is no number) throws
+// counts. Anything else (a fraction, a text that is no number, a boolean) throws
 // NKCerealException: such a port is a mistake in the script, and a silent 0
 // would only surface later as a connection that cannot be made.
 std::int32_t portNumber(const QVariant& value);

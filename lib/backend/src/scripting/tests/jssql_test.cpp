@@ -126,8 +126,12 @@ TEST_F(JsSqlTest, ThePasswordNeverReachesTheLog)
 TEST_F(JsSqlTest, IncompletePropertiesAreAConversionError)
 {
     const std::vector<std::pair<QString, QString>> extras {
-        { "databaseType: 'mysql'", ", field \"databaseType\" is a string" }, { "port: 'x'", " is an object" },
-        { "port: 1.5", " is an object" }, { "name: {}", ", field \"name\" is an object" }
+        { "databaseType: 'mysql'", ", field \"databaseType\" is a string" },
+        { "port: 'x'", " is an object" },
+        { "port: 1.5", " is an object" },
+        { "port: true", " is an object" },
+        { "port: false", " is an object" },
+        { "name: {}", ", field \"name\" is an object" },
     };
     for (const auto& [extra, where] : extras) {
         EXPECT_EQ(run("try { " + connect("refused", dir.filePath("a.db"), extra) + "; 'no' } catch (e) { e.message }"),
