@@ -313,5 +313,28 @@ TEST(ReplaceSubAssemblies, ReplacesIsomorphicChildrenAndRepointsSources)
     EXPECT_EQ(graph[v]->workStep.inputAssembly->subAssemblies.size(), 1u);
 }
 
+TEST(ReplaceSubAssemblies, SourcesOutsideTheOldChildrenBecomeNull)
+{
+    auto input = tree("root", 0);
+    auto child = Assembly::create();
+    child->name = "c";
+    input->addSubAssembly(child);
+    const auto stranger = tree("c", 0);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Assembly> source;
+    };
+    const Case cases[] = { { "the input assembly itself", input }, { "a tree of its own", stranger } };
+    for (const Case& c : cases) {
+        DocumentGraph graph;
+        const auto s = addNode(graph, {});
+        const auto v = addNode(graph, {});
+        setNode(graph, v, [&](GraphNode& n) { n.workStep.inputAssembly = input; });
+        graph.addArc(s, v, ArcData { { { c.source } } });
+        replaceSubAssemblies(graph, v, tree("p", 0), tree("r", 0));
+        EXPECT_EQ(graph[*graph.arc(s, v)].individualSources[0].assembly, nullptr) << c.what;
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -158,6 +158,8 @@ void replaceSubAssemblies(DocumentGraph& graph, Vertex v, const std::shared_ptr<
     }
     detail::AssemblyCorrespondence map;
     auto copy = detail::cloneAssembly(*old, {}, &map);
+    // Individual sources name occurrences below the input assembly, never its root.
+    map.erase(old.get());
     std::vector<std::shared_ptr<Assembly>> children = copy->subAssemblies;
     if (!replacement) {
         std::erase_if(children, [&](const auto& c) { return pattern && detail::isIsomorphic(*pattern, *c); });

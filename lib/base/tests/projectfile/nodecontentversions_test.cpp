@@ -28,10 +28,10 @@ std::string toString(const QByteArray& bytes)
 }
 
 // Five flag sets, one in each representation and one of an unknown kind.
-void fiveReplyStateFlagSets(ArchiveBuilder& b, bool first)
+void fiveReplyStateFlagSets(ArchiveBuilder& b, bool first, std::uint32_t classVersion = 0)
 {
     if (first) {
-        b.u32(0);
+        b.u32(classVersion);
     }
     b.u8(0).u32(0x2001);
     b.u8(1).u64(3);
@@ -45,6 +45,8 @@ struct NestedVersions {
     std::uint32_t article = 1;
     std::uint32_t initial = 2;
     std::uint32_t attachment = 1;
+    // The class version of both legacy flag set kinds.
+    std::uint32_t flags = 0;
     // The data of the one legacy attachment of contents 0 and 1.
     std::string attachmentData = std::string("\x00\x01\x02", 3);
 };
@@ -71,24 +73,24 @@ std::string contentOfVersion(std::uint32_t version, const NestedVersions& nested
     case 0:
     case 1:
         b.u64(1).u32(nested.attachment).text("drawing.pdf").text(nested.attachmentData);
-        b.u32(0).u8(2).text("10000000000001");
+        b.u32(nested.flags).u8(2).text("10000000000001");
         break;
     case 2:
         b.u64(0);
-        fiveReplyStateFlagSets(b, true);
+        fiveReplyStateFlagSets(b, true, nested.flags);
         break;
     case 3:
     case 4:
         b.u64(0);
-        fiveReplyStateFlagSets(b, true);
-        b.u32(0).u8(3).u8(0xFF).u8(0xE0);
+        fiveReplyStateFlagSets(b, true, nested.flags);
+        b.u32(nested.flags).u8(3).u8(0xFF).u8(0xE0);
         break;
     case 5:
-        fiveReplyStateFlagSets(b, true);
-        b.u32(0).u8(2).text("11111111111");
+        fiveReplyStateFlagSets(b, true, nested.flags);
+        b.u32(nested.flags).u8(2).text("11111111111");
         break;
     case 6:
-        fiveReplyStateFlagSets(b, true);
+        fiveReplyStateFlagSets(b, true, nested.flags);
         break;
     default:
         break;
@@ -153,6 +155,21 @@ TEST(NodeContentVersions, EveryVersionReads)
             for (const auto& map : node.replyStateIndicators) {
                 EXPECT_TRUE(map.empty()) << version;
             }
+        }
+    }
+}
+
+TEST(NodeContentVersions, LegacyFlagSetsReadWhateverTheirClassVersion)
+{
+    for (const std::uint32_t flags : { 1u, 7u, 0xFFFFFFFFu }) {
+        for (std::uint32_t version = 0; version <= 6; ++version) {
+            NestedVersions nested;
+            nested.flags = flags;
+            const auto read = loadDocument(projectFile(contentOfVersion(version, nested)));
+            ASSERT_EQ(read.status, DocumentFileReadStatus::success) << "version " << version << ", flags " << flags;
+            const auto& node = *(*read.graph)[0];
+            ASSERT_TRUE(node.importAttributes) << version;
+            EXPECT_EQ(node.importAttributes->multiplicity, 4) << version;
         }
     }
 }

@@ -256,9 +256,10 @@ void load(PortableBinaryInputArchive& ar, LegacyAttachment&, std::uint32_t versi
 }
 
 template <std::size_t FlagCount>
-void load(PortableBinaryInputArchive& ar, LegacyFlags<FlagCount>&, std::uint32_t version)
+void load(PortableBinaryInputArchive& ar, LegacyFlags<FlagCount>&, std::uint32_t /*version*/)
 {
-    nkcore::refuseNewerClassVersion("kelo::storednode::LegacyFlags<" + std::to_string(FlagCount) + ">", version);
+    // The old flag sets wrote the same form under every class version they
+    // carried, and nothing writes them any more: any version reads.
     std::uint8_t representation = 0;
     ar(representation);
     switch (representation) {
