@@ -237,4 +237,49 @@ TEST(JoiningSequence, MergeKeepsTheUsersWork)
     EXPECT_EQ(comments(merged), (V { ":b2", ":c", "S1:a" }));
 }
 
+// An entry may have no geometry: an arc entry whose place in the consumer's
+// input assembly was lost when an intermediate step was dissolved, or a
+// joining step read from a project file. Such an entry adds nothing and
+// matches nothing; the other entries are used as ever.
+TEST(JoiningSequence, EntriesWithoutGeometryAddNothingAndMatchNothing)
+{
+    SourceWorkStep source;
+    source.workStep.assembly = part("r");
+    source.arcEntries = { IndividualSource { nullptr }, IndividualSource { part("o", 4) } };
+
+    const auto packaged = kelo::cam::updatePackageJoining(stepWithInput(WorkStepType::joining, part("in")), { source });
+    ASSERT_EQ(packaged.status, 1);
+    ASSERT_EQ(packaged.workStep.assembly->subAssemblies.size(), 1u);
+    EXPECT_EQ(packaged.workStep.assembly->subAssemblies[0]->coordinateSystem.origin[0], 4);
+
+    const auto steps = kelo::cam::joining::createJoiningSteps({ source });
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_EQ(steps[0].entries.size(), 1u);
+    EXPECT_EQ(steps[0].entries[0]->coordinateSystem.origin[0], 4);
+
+    JoiningStep stored = step({ "a" }, "S1");
+    stored.entries.push_back(nullptr);
+    struct Case {
+        const char* what;
+        JoiningStep previous;
+        JoiningStep computed;
+    } cases[] = {
+        { "stored entry without geometry", stored, step({ "a", "b" }) },
+        { "computed entry without geometry", step({ "a", "b" }),
+            [] {
+                JoiningStep s = step({ "a" });
+                s.entries.push_back(nullptr);
+                return s;
+            }() },
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(kelo::cam::joining::stepsMatch(c.previous, c.computed)) << c.what;
+    }
+    // The stored step keeps its comment as the one step whose geometry changed.
+    const auto merged = kelo::cam::joining::mergeJoiningSteps({ stored }, { step({ "a", "b" }) });
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[0].comment, "S1");
+    EXPECT_EQ(merged[0].entries.size(), 2u);
+}
+
 } // namespace

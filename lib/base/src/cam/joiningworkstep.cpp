@@ -91,7 +91,10 @@ WorkStepResult updatePackageJoining(const WorkStep& workStep, const std::vector<
             continue;
         }
         for (const auto& occurrence : source.arcEntries) {
-            root->addSubAssembly(placeAtOccurrence(*geometry, *occurrence.assembly));
+            // An entry whose place in the input assembly was lost has nowhere to put a copy.
+            if (occurrence.assembly) {
+                root->addSubAssembly(placeAtOccurrence(*geometry, *occurrence.assembly));
+            }
         }
     }
     result.status = 1;
@@ -111,7 +114,9 @@ std::vector<JoiningStep> createJoiningSteps(const std::vector<SourceWorkStep>& s
         }
         JoiningStep step;
         for (const auto& occurrence : source.arcEntries) {
-            step.entries.push_back(placeAtOccurrence(*geometry, *occurrence.assembly));
+            if (occurrence.assembly) {
+                step.entries.push_back(placeAtOccurrence(*geometry, *occurrence.assembly));
+            }
         }
         steps.push_back(std::move(step));
     }
@@ -125,8 +130,10 @@ bool stepsMatch(const JoiningStep& a, const JoiningStep& b)
     if (p.size() != n.size()) {
         return false;
     }
-    const auto same
-        = [](const JoiningStepEntry& x, const JoiningStepEntry& y) { return nkgeo::d3::isIsomorphic(*x, *y); };
+    // A stored step may hold an entry without geometry; it matches nothing.
+    const auto same = [](const JoiningStepEntry& x, const JoiningStepEntry& y) {
+        return x && y && nkgeo::d3::isIsomorphic(*x, *y);
+    };
     std::size_t first = 0;
     while (first < p.size() && same(p[first], n[first])) {
         ++first;

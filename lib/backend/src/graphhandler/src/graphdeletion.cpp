@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace kelo::backend {
 
@@ -134,6 +135,27 @@ std::shared_ptr<nkgeo::d3::Assembly> deepClone(
         }
     }
     return copy;
+}
+
+// Every node of `source`'s tree to its counterpart in `copy`, a deepClone of it:
+// an entry that names a node deep inside a copied child still finds its place.
+void mapCopies(const nkgeo::d3::Assembly& source, const std::shared_ptr<const nkgeo::d3::Assembly>& copy,
+    std::map<const nkgeo::d3::Assembly*, std::shared_ptr<const nkgeo::d3::Assembly>>& correspondence)
+{
+    std::vector<std::pair<const nkgeo::d3::Assembly*, std::shared_ptr<const nkgeo::d3::Assembly>>> pending { { &source,
+        copy } };
+    while (!pending.empty()) {
+        const auto [original, counterpart] = pending.back();
+        pending.pop_back();
+        correspondence[original] = counterpart;
+        // deepClone leaves out empty children and keeps the order of the others.
+        std::size_t next = 0;
+        for (const auto& child : original->subAssemblies) {
+            if (child && next < counterpart->subAssemblies.size()) {
+                pending.emplace_back(child.get(), counterpart->subAssemblies[next++]);
+            }
+        }
+    }
 }
 
 // The node of `other`'s subtree at the place `node` has below `root`; null
@@ -591,7 +613,7 @@ void flattenAssembly(kelo::DocumentGraph& graph, Vertex t)
         }
         if (isSourceInstance(*c)) {
             auto copy = deepClone(*c, b);
-            correspondence[c.get()] = copy;
+            mapCopies(*c, copy, correspondence);
             b->subAssemblies.push_back(std::move(copy));
             continue;
         }
@@ -601,7 +623,7 @@ void flattenAssembly(kelo::DocumentGraph& graph, Vertex t)
             }
             auto copy = deepClone(*g, b);
             copy->coordinateSystem = nkgeo::compose(c->coordinateSystem, g->coordinateSystem);
-            correspondence[g.get()] = copy;
+            mapCopies(*g, copy, correspondence);
             b->subAssemblies.push_back(std::move(copy));
         }
     }

@@ -175,6 +175,56 @@ TEST_P(DeletionWithAssemblies, SubJoiningEntriesAreComposedAndItsLevelIsFlattene
     EXPECT_EQ(packArc.individualSources[0].assembly.get(), packed->subAssemblies[0].get());
 }
 
+// The sub-assembly holds its parts one level down: dissolving its joining
+// replaces the sub-assembly's instances by their single child, and the part
+// entries composed into the product name nodes inside those children. They
+// point into the rebuilt product, not at nothing.
+TEST_P(DeletionWithAssemblies, EntriesDeepInsideAFlattenedLevelKeepTheirPlace)
+{
+    const auto part = named("part");
+    const auto sub = named("sub");
+    const auto wrap = named("wrap");
+    sub->addSubAssembly(wrap);
+    const auto s0 = place(wrap, *part, 10, 0);
+    const auto s1 = place(wrap, *part, 20, 0);
+    const auto top = named("top");
+    const auto t0 = place(top, *sub, 0, 100);
+    const auto t1 = place(top, *sub, 0, 200);
+
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    auto p = finishedNode(WorkStepType::sheetBending, part);
+    auto j1 = finishedNode(WorkStepType::joining, sub);
+    auto j2 = finishedNode(WorkStepType::joining, top);
+    j2->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
+    const auto pv = graph->addVertex(p);
+    const auto j1v = graph->addVertex(j1);
+    const auto j2v = graph->addVertex(j2);
+    graph->addArc(pv, j1v, entries({ s0, s1 }));
+    graph->addArc(j1v, j2v, entries({ t0, t1 }));
+    start(graph);
+
+    run->handler->onDeleteGraphNodes({ j1->nodeId });
+    run->wait(2);
+    EXPECT_EQ(run->finishedValues.back(), true);
+    const auto& g = installed();
+    EXPECT_TRUE(kelo::isConsistent(g));
+    const auto& rebuilt = nodeOf(g, j2).workStep.inputAssembly;
+    ASSERT_TRUE(rebuilt);
+    const auto all = rebuilt->recursiveSubAssemblies();
+    const auto& arc = arcOf(g, p, j2);
+    ASSERT_EQ(arc.individualSources.size(), 4u);
+    std::vector<Origin> placed;
+    for (const auto& e : arc.individualSources) {
+        ASSERT_TRUE(e.assembly);
+        EXPECT_EQ(e.assembly->name, "part");
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& a) { return a.get() == e.assembly.get(); }));
+        placed.push_back(originOf(e.assembly));
+    }
+    // Each entry is the part copy inside its own instance of the sub-assembly.
+    EXPECT_EQ(placed, (std::vector<Origin> { { 10, 0 }, { 10, 0 }, { 20, 0 }, { 20, 0 } }));
+    EXPECT_NE(arc.individualSources[0].assembly->parent.lock(), arc.individualSources[1].assembly->parent.lock());
+}
+
 // The part also sits directly in the product: its arc keeps that entry first
 // and gets the composed ones after it; the product's direct instance of the
 // part stays as it is while the sub-assembly level goes.
