@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,6 +106,37 @@ TEST(CutTechnologyChoice, ByNameThenFirstThenDefault)
     EXPECT_EQ(d.pierceTimes, (std::array<double, 3> { 1, 1, 1 }));
     EXPECT_EQ(d.gasPressures, (PerContourType { 20, 20, 20, 20, 20, 20 }));
     EXPECT_EQ(d.approach, approachSettingsFor(2.0, "", GasType::N2, 1));
+}
+
+// The lookup by name takes the laser technology itself: the first record of
+// exactly that name, a copy, or none.
+TEST(CutTechnologyChoice, FindTakesTheFirstRecordOfExactlyThatName)
+{
+    LaserTechnology technology;
+    for (const auto& [name, nozzle] :
+        std::vector<std::pair<std::string, std::string>> { { "A", "first A" }, { "B", "B" }, { "A", "second A" } }) {
+        CutTechnology t;
+        t.name = name;
+        t.nozzle = nozzle;
+        technology.cutTechnologies.push_back(t);
+    }
+    const LaserTechnology before = technology;
+    struct Case {
+        std::string name;
+        std::optional<std::string> nozzle;
+    };
+    for (const Case& c : std::vector<Case> { { "A", "first A" }, { "B", "B" }, { "a", std::nullopt },
+             { "A ", std::nullopt }, { "", std::nullopt }, { std::string("A\0", 2), std::nullopt } }) {
+        SCOPED_TRACE(c.name);
+        const std::optional<CutTechnology> found = findCutTechnology(technology, c.name);
+        ASSERT_EQ(found.has_value(), c.nozzle.has_value());
+        if (found) {
+            EXPECT_EQ(found->nozzle, *c.nozzle);
+        }
+    }
+    EXPECT_EQ(technology.cutTechnologies.size(), before.cutTechnologies.size());
+    EXPECT_EQ(technology.cutTechnologies.front().nozzle, "first A");
+    EXPECT_FALSE(findCutTechnology(LaserTechnology {}, "A").has_value());
 }
 
 TEST(CutTechnologyChoice, StepTables)

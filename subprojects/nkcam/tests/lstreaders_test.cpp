@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/laser/lttentry.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
@@ -337,6 +338,34 @@ TEST(LttCutTechnologies, WithoutDataEveryGroupIsDefaultedAndNamed)
             "Warning: could not determine accelerations in\"N2LTT\", using 10m/s^2 instead.",
             "Warning: could not determine pierce times in \"N2LTT\", using 1s instead.",
             "Warning: could not determine gas pressures in \"N2LTT\", using 20 bar instead." }));
+}
+
+// The speed warnings name the default in m/min as the table gives it, not
+// the mm/s value converted back (which would read 15.000000000000002).
+TEST(LttCutTechnologies, DefaultSpeedsAreNamedAsTheTableGivesThem)
+{
+    struct Case {
+        double thickness;
+        const char* speed;
+    };
+    for (const Case& c : std::vector<Case> { { 1.0, "15" }, { 3.0, "8" }, { 6.0, "3.5" }, { 15.0, "0.8" } }) {
+        SCOPED_TRACE(c.thickness);
+        const std::vector<LttEntry> entries { { "N2LTT", std::nullopt } };
+        kelo::testing::LogCapture log;
+        const auto technologies
+            = nozzleData(Program {}, entries, c.thickness, MaterialClass::stainlessSteel, false, {});
+        ASSERT_EQ(technologies.size(), 1u);
+        const auto lines = warnings(log);
+        EXPECT_TRUE(has(lines,
+            std::string("Warning: could not determine cutting speeds for \"N2LTT\", using ") + c.speed
+                + "m/min instead."));
+        EXPECT_TRUE(has(lines,
+            std::string("Warning: could not determine reduced cutting speeds in \"N2LTT\", using ") + c.speed
+                + "m/min instead."));
+        const double mmPerS = defaultCuttingSpeed(c.thickness) * (1000.0 / 60.0);
+        EXPECT_EQ(technologies[0].cuttingSpeeds[0], mmPerS);
+        EXPECT_EQ(technologies[0].reducedCuttingSpeeds[5], mmPerS);
+    }
 }
 
 TEST(LttCutTechnologies, NozzleDesignationsAndGasPressureDefaults)

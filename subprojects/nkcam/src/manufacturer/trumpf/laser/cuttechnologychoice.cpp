@@ -61,10 +61,15 @@ std::optional<CutTechnology> findCutTechnology(std::span<const CutTechnology> te
     return std::nullopt;
 }
 
+std::optional<CutTechnology> findCutTechnology(const LaserTechnology& technology, std::string_view name)
+{
+    return findCutTechnology(technology.cutTechnologies, name);
+}
+
 CutTechnology cutTechnology(const LaserTechnology& technology, std::string_view name)
 {
     if (!name.empty()) {
-        if (auto found = findCutTechnology(technology.cutTechnologies, name)) {
+        if (auto found = findCutTechnology(technology, name)) {
             return *std::move(found);
         }
     }

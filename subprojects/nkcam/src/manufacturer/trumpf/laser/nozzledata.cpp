@@ -104,7 +104,9 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
     t.gas = getGas(entry, material, gasOverride);
     const double defaultRadius = defaultNozzleRadius(thickness, class2, t.gas);
     const double kerf = defaultKerf(thickness, t.gas, class2);
-    const double speed = defaultCuttingSpeed(thickness) * mPerMinToMmPerS;
+    // Named in the warnings as the table gives it: converting back from mm/s is off in the last digit.
+    const double speedMPerMin = defaultCuttingSpeed(thickness);
+    const double speed = speedMPerMin * mPerMinToMmPerS;
     const double pressure = t.gas == GasType::O2 ? 1.0 : 20.0;
     const Nozzle nozzle = nozzleOf(entry, defaultRadius);
     t.name = entry.identifier;
@@ -158,7 +160,7 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
     } else {
         t.cuttingSpeeds.fill(speed);
         spdlog::warn("Warning: could not determine cutting speeds for \"{}\", using {}m/min instead.", entry.identifier,
-            speed * 0.06);
+            speedMPerMin);
     }
 
     if (hasData) {
@@ -169,7 +171,7 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
     } else {
         t.reducedCuttingSpeeds.fill(speed);
         spdlog::warn("Warning: could not determine reduced cutting speeds in \"{}\", using {}m/min instead.",
-            entry.identifier, speed * 0.06);
+            entry.identifier, speedMPerMin);
     }
 
     if (hasData) {

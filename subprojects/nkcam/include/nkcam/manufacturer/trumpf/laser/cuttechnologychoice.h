@@ -14,6 +14,7 @@ namespace nkcam::manufacturer::trumpf::laser {
 
 // A copy of the first technology of that exact name; none when there is none.
 std::optional<CutTechnology> findCutTechnology(std::span<const CutTechnology> technologies, std::string_view name);
+std::optional<CutTechnology> findCutTechnology(const LaserTechnology& technology, std::string_view name);
 // The technology of that name, else the first one, else the default for the sheet and machine.
 CutTechnology cutTechnology(const LaserTechnology& technology, std::string_view name);
 CutTechnology defaultCutTechnology(double thickness, std::string_view machineType);
