@@ -5,16 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace nknest {
 
 namespace {
 
-double holeArea(const api::InputIop& part)
+// The hole areas summed as the part order has always counted them: in whole
+// units, cut toward zero after every addition. Sums beyond the 32-bit range
+// stay at its end.
+std::int32_t holeArea(const api::InputIop& part)
 {
-    double sum = 0.0;
+    std::int32_t sum = 0;
     for (const auto& hole : part.iop.innerPolygons) {
-        sum += std::abs(hole.signedArea());
+        const double next = std::trunc(static_cast<double>(sum) + std::abs(hole.signedArea()));
+        sum = !(next < static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+            ? std::numeric_limits<std::int32_t>::max()
+            : static_cast<std::int32_t>(next);
     }
     return sum;
 }
@@ -115,7 +123,8 @@ std::optional<api::Nesting> nestSinglePart(const api::GlobalSettings& settings, 
 
 bool preparedPartLess(const api::InputIop& a, const api::InputIop& b)
 {
-    if (a.area != b.area) {
+    // An area that is not a number decides nothing: the holes do.
+    if (a.area != b.area && !std::isnan(a.area) && !std::isnan(b.area)) {
         return a.area < b.area;
     }
     if (a.iop.innerPolygons.size() != b.iop.innerPolygons.size()) {

@@ -1,5 +1,9 @@
+#include <nkgeo/nest/randomcut.h>
+
 #include <gtest/gtest.h>
 #include <nknest/random.h>
+
+#include <algorithm>
 
 using nkalgorithm::BernoulliChance;
 using nkalgorithm::Xoroshiro128Plus;
@@ -54,4 +58,33 @@ TEST(BernoulliChance, SucceedsStrictlyBelowTheThreshold)
     EXPECT_TRUE(BernoulliChance(first + 1, g).draw());
     EXPECT_EQ(BernoulliChance::crossoverThreshold, 0xefffffffffffffe2ULL);
     EXPECT_EQ(BernoulliChance::mutationThreshold, 0x1ffffffffffffffeULL);
+}
+
+TEST(RandomCut, CutsTheStretchThatTheSearchGeneratorsNextTwoDrawsName)
+{
+    // The random cut and the search draw from one generator: a generator of the
+    // search, however seeded, cuts the cyclic stretch its next two draws name.
+    for (const std::uint64_t seed : { std::uint64_t { 0 }, std::uint64_t { 7 }, nkalgorithm::nestingSeed }) {
+        for (const std::size_t n : { 1, 2, 5, 9 }) {
+            Xoroshiro128Plus g(seed);
+            Xoroshiro128Plus reference = g;
+            const std::size_t r1 = reference.index(n);
+            const std::size_t r2 = reference.index(n);
+            std::vector<std::int32_t> sequence(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                sequence[k] = static_cast<std::int32_t>(k);
+            }
+            std::vector<std::int32_t> kept;
+            std::vector<std::int32_t> moved;
+            for (std::size_t k = 0; k < n; ++k) {
+                const bool inStretch = r1 <= r2 + 1 ? (k >= r1 && k <= r2) : (k >= r1 || k <= r2);
+                (inStretch ? moved : kept).push_back(static_cast<std::int32_t>(k));
+            }
+            std::vector<std::int32_t> buffer;
+            nkalgorithm::cutRandomSegment(g, sequence, buffer);
+            EXPECT_EQ(sequence, kept) << "seed " << seed << ", n " << n;
+            std::sort(buffer.begin(), buffer.end());
+            EXPECT_EQ(buffer, moved) << "seed " << seed << ", n " << n;
+        }
+    }
 }

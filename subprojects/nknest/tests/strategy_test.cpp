@@ -156,3 +156,38 @@ TEST(Strategy, CircularityOfLongOutlines)
         EXPECT_EQ(nknest::isNearlyCircular(part(c.outline, 1, 1, { 0 })), c.expected) << c.name;
     }
 }
+
+TEST(PartOrder, SmallerPartsFirstThenFewerHolesThenTheHoleSumInWholeUnits)
+{
+    // A part of the given area with one rectangular hole per hole area.
+    const auto withHoles = [](double area, std::vector<double> holes) {
+        nknest::api::InputIop p;
+        p.iop.outerPolygon = polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } }, 1.0);
+        for (const double h : holes) {
+            p.iop.innerPolygons.push_back(
+                polygonFromPoints({ { 10, 10 }, { 10, 10 + h }, { 11, 10 + h }, { 11, 10 } }, 1.0));
+        }
+        p.area = area;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        nknest::api::InputIop a;
+        nknest::api::InputIop b;
+        bool aFirst;
+        bool bFirst;
+    };
+    const Case cases[] = {
+        { "smaller area first", withHoles(40, { 9 }), withHoles(50, {}), true, false },
+        { "fewer holes first", withHoles(50, { 9 }), withHoles(50, { 1, 1 }), true, false },
+        // 5 then 10 against 5 then 11, though 11.4 is more than 11.3.
+        { "hole sum cut after every hole", withHoles(50, { 5.7, 5.7 }), withHoles(50, { 5.2, 6.1 }), true, false },
+        { "hole sums equal in whole units", withHoles(50, { 2.5 }), withHoles(50, { 2.9 }), false, false },
+        { "an area that is not a number leaves it to the holes", withHoles(NAN, { 1 }), withHoles(50, { 1, 1 }), true,
+            false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nknest::preparedPartLess(c.a, c.b), c.aFirst) << c.name;
+        EXPECT_EQ(nknest::preparedPartLess(c.b, c.a), c.bFirst) << c.name;
+    }
+}

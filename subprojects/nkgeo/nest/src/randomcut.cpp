@@ -4,39 +4,6 @@
 
 namespace nkalgorithm {
 
-namespace {
-
-std::uint64_t splitMix(std::uint64_t& state)
-{
-    state += 0x9e3779b97f4a7c15ULL;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-
-std::uint64_t rotl(std::uint64_t x, int k)
-{
-    return (x << k) | (x >> (64 - k));
-}
-
-} // namespace
-
-void Xoroshiro128Plus::seed(std::uint64_t value)
-{
-    s0 = splitMix(value);
-    s1 = splitMix(value);
-}
-
-std::uint64_t Xoroshiro128Plus::next()
-{
-    const std::uint64_t result = s0 + s1;
-    const std::uint64_t t = s0 ^ s1;
-    s0 = rotl(s0, 55) ^ t ^ (t << 14);
-    s1 = rotl(t, 36);
-    return result;
-}
-
 void cutRandomSegment(Xoroshiro128Plus& random, std::vector<std::int32_t>& sequence, std::vector<std::int32_t>& buffer)
 {
     const std::size_t n = sequence.size();

@@ -21,7 +21,8 @@ Strategy chooseStrategy(const std::vector<api::InputIop>& parts, const api::Glob
 // distance from the left and lower edges; none when it fits in no rotation.
 std::optional<api::Nesting> nestSinglePart(const api::GlobalSettings& settings, const api::InputIop& part);
 
-// Ascending area; then fewer holes; then a smaller total hole area.
+// Ascending area; then fewer holes; then a smaller total hole area, summed in
+// whole units cut toward zero after every hole.
 bool preparedPartLess(const api::InputIop& a, const api::InputIop& b);
 inline bool partOrder(const api::InputIop& a, const api::InputIop& b)
 {

@@ -1,21 +1,14 @@
 #pragma once
-// The xoroshiro128+ generator (seeded by SplitMix64) and the random cut of a
-// cyclic stretch out of an order of items. Everything is drawn from the
-// explicitly seeded generator, so results repeat on every platform.
+// The random cut of a cyclic stretch out of an order of items. Everything is
+// drawn from the explicitly seeded generator of the nesting search, so results
+// repeat on every platform.
+
+#include <nkgeo/nest/xoroshiro128plus.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace nkalgorithm {
-
-class Xoroshiro128Plus {
-public:
-    void seed(std::uint64_t value);
-    std::uint64_t next();
-
-    std::uint64_t s0 = 0;
-    std::uint64_t s1 = 0;
-};
 
 // Removes the cyclic stretch from position next() % n to position next() % n
 // (both included) out of `sequence`, appends it to `buffer` and shuffles the
