@@ -39,11 +39,16 @@ function findRow(identifier: string, processes: ProcessTable): Readonly<Process>
 }
 
 function isSubTreeActive(row: Readonly<Process>, processes: ProcessTable): boolean {
-    if (!row.childrenActive) {
-        return false;
+    let current: Readonly<Process> | undefined = row;
+    // A cycle of parent identifiers would never reach a root.
+    for (let steps = 0; current !== undefined; ++steps) {
+        assert(steps <= processes.length, "Process table inconsistent");
+        if (!current.childrenActive) {
+            return false;
+        }
+        current = findRow(current.parentIdentifier, processes);
     }
-    const parent = findRow(row.parentIdentifier, processes);
-    return parent === undefined || isSubTreeActive(parent, processes);
+    return true;
 }
 
 export function isAvailableProcess(processRow: Readonly<Process>, processes: ProcessTable = getTable("process")): boolean {

@@ -147,6 +147,13 @@ TEST_F(HookModulesTest, SubProcessesAvailabilityAndGraphConstraints)
             "false" },
         { "isAvailableProcess(row('b', 'a', true, true), [row('a', '', false, true), row('b', 'a', true, true)])",
             "true" },
+        // Parents that form a cycle are a damaged table, as for the other walks up the tree.
+        { "(function () { try { return isAvailableProcess(row('c', 'a', true, true), [row('a', 'b', true, true), "
+          "row('b', 'a', true, true), row('c', 'a', true, true)]); } catch (e) { return e.message; } })()",
+            "Assertion failure: Process table inconsistent" },
+        { "(function () { try { return isAvailableProcess(row('c', 'a', true, true), [row('a', 'a', true, true), "
+          "row('c', 'a', true, true)]); } catch (e) { return e.message; } })()",
+            "Assertion failure: Process table inconsistent" },
         { "matchesGraphConstraints('sheetTapping', { reachingWsts: ['sheetCutting'], reachableWsts: ['sheetBending'] "
           "})",
             "true" },
