@@ -321,6 +321,24 @@ TEST(BrepStoredForm, OlderFormsLoadAndNewerOnesAreRejected)
         << "exactly one body";
 }
 
+// Bodies the reader accepts but that cannot be indexed: the queries would read
+// loops that do not exist.
+TEST(BrepStoredForm, AFaceWithoutBoundaryIsRefused)
+{
+    // An unbounded plane: a face with a surface but not one loop.
+    const std::string unbounded = "OCCT-BREP 1\ntolerance 0.0001\n"
+                                  "CASCADE Topology V3, (c) Open Cascade\nLocations 0\nCurve2ds 0\nCurves 0\n"
+                                  "Polygon3D 0\nPolygonOnTriangulations 0\nSurfaces 1\n"
+                                  "1 0 0 0 0 0 1 1 0 0 0 1 0 \nTriangulations 0\n\nTShapes 1\nFa\n0  1e-07 1 0\n\n"
+                                  "1101000\n*\n\n+1 0 \n";
+    BrepSharedData data;
+    std::istringstream is(unbounded);
+    EXPECT_FALSE(data.load(is));
+    EXPECT_EQ(data.topology().faceCount, 0u) << "a refused text leaves the shared data unchanged";
+    EXPECT_THROW(loadBuilt(OldBrep<0> { unbounded, {} }), NKCerealException);
+    EXPECT_THROW(loadBuilt(OldBrep<3> { unbounded, std::vector<Vector3d>(1) }), NKCerealException);
+}
+
 // A body read from a file writes the text it was read from, whatever form that
 // text had (here white space the writer would not write, as an older writer's
 // digits would be): the kit's reader normalises what it reads, so text written

@@ -189,6 +189,12 @@ TEST(BrepTopology, DescriptorArithmetic)
         EXPECT_EQ(Brep::faceOf(use).value(), u / 2);
         EXPECT_EQ(Brep::otherFaceUse(Brep::otherFaceUse(use)), use);
     }
+    // Both sides of a face name each other, whichever the side asked from.
+    const std::pair<std::uint32_t, std::uint32_t> opposite[] = { { 0, 1 }, { 1, 0 }, { 2, 3 }, { 7, 6 }, { 11, 10 } };
+    for (const auto& [from, to] : opposite) {
+        EXPECT_EQ(Brep::oppositeFaceUse(FaceUseDescriptor(from)).value(), to) << from;
+        EXPECT_EQ(Brep::otherFaceUse(FaceUseDescriptor(from)).value(), to) << from;
+    }
     for (std::uint32_t c = 0; c < brep->topology().coedgeEdges.size(); ++c) {
         EXPECT_NE(brep->isReversed(EdgeUseDescriptor(2 * c)), brep->isReversed(EdgeUseDescriptor(2 * c + 1)));
     }

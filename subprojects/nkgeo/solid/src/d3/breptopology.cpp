@@ -136,6 +136,11 @@ void BrepTopology::build()
     edgeEdgeUses.assign(edgeCount, {});
     std::vector<bool> coedgeForward;
     for (std::uint32_t f = 0; f < faceCount; ++f) {
+        // Every face query starts from the outer loop: a face without one (an
+        // unbounded surface, as a damaged file may hold) cannot be indexed.
+        if (topo.faces[f].loops.empty()) {
+            throw std::bad_typeid();
+        }
         const auto before = static_cast<std::uint32_t>(loopEdgeUses.size());
         for (const auto& loop : topo.faces[f].loops) {
             const auto l = static_cast<std::uint32_t>(loopEdgeUses.size());

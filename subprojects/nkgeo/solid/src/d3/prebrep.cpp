@@ -29,7 +29,7 @@ std::shared_ptr<BrepSharedData> convertTranslatedBody(const kit::StepPrototype& 
         }
         return std::make_shared<BrepSharedData>(std::move(topology));
     } catch (const std::bad_typeid&) {
-        // A face without surface: the body cannot be indexed.
+        // A face without surface or without loops: the body cannot be indexed.
         return nullptr;
     }
 }

@@ -71,6 +71,7 @@ public:
     static FaceDescriptor faceOf(FaceUseDescriptor u) { return FaceDescriptor(u.value() >> 1); }
     static bool isFrontSide(FaceUseDescriptor u) { return (u.value() & 1) == 0; }
     static FaceUseDescriptor otherFaceUse(FaceUseDescriptor u) { return FaceUseDescriptor(u.value() ^ 1u); }
+    static FaceUseDescriptor oppositeFaceUse(FaceUseDescriptor u) { return otherFaceUse(u); }
     static LoopUseDescriptor oppositeLoopUse(LoopUseDescriptor u) { return LoopUseDescriptor(u.value() ^ 1u); }
 
     std::uint32_t firstLoop(FaceDescriptor f) const { return topology().faceLoopRanges[f.value()].first; }

@@ -18,7 +18,7 @@ public:
     using List = std::vector<std::uint32_t>;
 
     // Takes the body over and builds the tables. Throws std::bad_typeid for a
-    // face without surface.
+    // face without surface or without any loop.
     explicit BrepTopology(kit::Body body);
     BrepTopology(const BrepTopology&) = delete;
     BrepTopology& operator=(const BrepTopology&) = delete;
