@@ -356,6 +356,8 @@ const QByteArray calcModule
       "    'scale relative 1': computeScaleValues(1, relative).join(','),\n"
       "    'scale absolute 7': computeScaleValues(7, { baseScaleValues: [50, 5], scaleValueMode: 'absolute' "
       "}).join(','),\n"
+      "    'scale absolute keeps a base value equal to the multiplicity': computeScaleValues(5, { baseScaleValues: "
+      "[50, 5], scaleValueMode: 'absolute' }).join(','),\n"
       "    'scale none': computeScaleValues(7, { baseScaleValues: [5], scaleValueMode: 'none' }).join(','),\n"
       "    'override 5': price(userDefinedScalePrice(pair, 5)),\n"
       "    'override 20': price(userDefinedScalePrice(pair, 20)),\n"
@@ -964,6 +966,7 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         { "scale relative 120", "1,120,500,5000" },
         { "scale relative 1", "1,5,50" },
         { "scale absolute 7", "5,7,50" },
+        { "scale absolute keeps a base value equal to the multiplicity", "5,5,50" },
         { "scale none", "" },
         // The line through (1, 100) and (10, 550): slope 50, offset 50.
         { "override 5", "50/250" },

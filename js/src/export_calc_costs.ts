@@ -487,13 +487,15 @@ function digitCount(value: number): number {
 }
 
 export function computeScaleValues(multiplicity: number, settings: CalcSettings): number[] {
-    const unique = (values: number[]) => values.filter((value, index) => values.indexOf(value) === index)
-        .sort((lhs, rhs) => lhs - rhs);
+    const ascending = (values: number[]) => values.sort((lhs, rhs) => lhs - rhs);
+    const unique = (values: number[]) => ascending(values.filter((value, index) => values.indexOf(value) === index));
     switch (settings.scaleValueMode) {
         case "none":
             return [];
         case "absolute":
-            return unique([multiplicity].concat(settings.baseScaleValues));
+            // The quantities as configured, each quoted: one equal to the
+            // multiplicity is quoted as well.
+            return ascending([multiplicity].concat(settings.baseScaleValues));
         case "relative": {
             const scale = Math.pow(10, digitCount(multiplicity) - 1);
             return unique([1, multiplicity].concat(settings.baseScaleValues.map((value) => value * scale)
