@@ -51,7 +51,12 @@ export function openFiles(paths: readonly string[]): FileResult {
         const type = kelo.classifier.classify(data);
         if (type === "layered") {
             const layered = kelo.geo.util.createLayered(data);
-            const answer = layered === undefined ? undefined : showLayeredImportDialog(name, layered, name, "");
+            // A GEO drawing carries its sheet thickness; others give 0 and
+            // the dialog offers the thickness entered last.
+            const drawingThickness = kelo.geo.util.createLayeredExtraData(data).thickness;
+            const answer = layered === undefined
+                ? undefined
+                : showLayeredImportDialog(name, layered, name, "", drawingThickness);
             if (answer === undefined) {
                 success = false;
                 continue;

@@ -18,6 +18,7 @@ declare namespace kelo {
     namespace geo {
         namespace util {
             function createLayered(data: ArrayBuffer): Layered | undefined;
+            function createLayeredExtraData(data: ArrayBuffer): import("../lib/generated/typeguard.js").LayeredExtraData;
             function layersToScene(
                 layered: Layered,
                 layerDescriptors: readonly number[],

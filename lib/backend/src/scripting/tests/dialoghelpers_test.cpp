@@ -35,6 +35,7 @@ using Answerer = kelo::testing::DialogAnswerer<WidgetConfig, WidgetResult>;
 const char* const helperModule = R"(
 import * as g from "qrc:/js/lib/gui_utils.js";
 import * as f from "qrc:/js/lib/gui_form_widget.js";
+import { openFiles } from "qrc:/js/src/gui_io_filesystem.js";
 var P = function (x, y) { return { entries: [x, y] }; };
 var L = function (a, b, c, d) { return { type: "line", content: { from: P(a, b), to: P(c, d) } }; };
 function block() {
@@ -65,6 +66,17 @@ export function call(name) {
 }
 export function thickness(drawing) {
   g.showLayeredImportDialog("t", {}, "n", "m", drawing === 0 ? undefined : drawing);
+}
+// A GEO drawing that carries its sheet thickness, opened as the edition opens files.
+export function openDrawing(path, drawing) {
+  var u = kelo.geo.util;
+  var scene = u.createScene({ material: "", thickness: drawing, identifier: "", comment: "", globalMaterial: "" });
+  var rect = [L(0, 0, 10, 0), L(10, 0, 10, 20), L(10, 20, 0, 20), L(0, 20, 0, 0)];
+  scene = u.addInnerOuterPolygonsToScene(scene, [u.createIop(rect)], {});
+  if (!kelo.io.fs.writeFile(path, u.renderScene(scene, "geo", {}))) {
+    throw new Error("cannot write " + path);
+  }
+  return openFiles([path]).success;
 }
 export function dropDown(index) {
   var row = f.createDropDownRow({ key: "d", name: "D", values: ["a", "b", "c"], toId: function (v) { return v; },
@@ -238,6 +250,28 @@ TEST_F(DialogHelpersTest, LayeredImportOffersTheDrawingsOrTheLastThickness)
     EXPECT_EQ(run("thickness", { 0 }).type, ScriptResult::Type::Success);
     EXPECT_EQ(offered(0), 4.0);
     EXPECT_EQ(offered(3), 3.0);
+}
+
+// Opening a drawing offers the thickness the drawing gives; one that gives
+// none offers the thickness entered last.
+TEST_F(DialogHelpersTest, OpeningADrawingOffersTheThicknessItCarries)
+{
+    const auto offered = [&](double drawing) {
+        answerer.otherwise.reset();
+        const ScriptResult r = run("openDrawing", { dir.filePath(QStringLiteral("part%1.geo").arg(drawing)), drawing });
+        EXPECT_EQ(r.type, ScriptResult::Type::Success) << r.error.toStdString();
+        EXPECT_FALSE(r.returnValue.toBool()) << "a cancelled dialog adds nothing";
+        const auto* dialog = answerer.requests.empty()
+            ? nullptr
+            : std::get_if<WidgetConfigContent<WidgetType::layeredImportDialog>>(&answerer.requests.back());
+        return dialog == nullptr ? -1.0 : dialog->content.value("thickness").toDouble();
+    };
+    kelo::api::ui::WidgetResultContent<WidgetType::layeredImportDialog> entered;
+    entered.thickness = 4;
+    answerer.otherwise = result<WidgetType::layeredImportDialog>(entered);
+    ASSERT_EQ(run("thickness", { 0 }).type, ScriptResult::Type::Success);
+    EXPECT_EQ(offered(2.5), 2.5);
+    EXPECT_EQ(offered(0), 4.0);
 }
 
 TEST_F(DialogHelpersTest, FormRowsAndTableResults)
