@@ -1,4 +1,5 @@
 #include "boostpolygon.h"
+#include "intrange.h"
 
 #include <nkgeo/nest/intpolygonset.h>
 
@@ -21,7 +22,10 @@ std::vector<std::int32_t> withoutDegenerateCorners(const RectilinearPolygon& pol
     if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
         return {};
     }
-    std::vector<IntPoint> points = toPoints(polygon);
+    IntRing points(toPoints(polygon));
+    if (!withinIntRange(points)) {
+        points = clippedToIntRange(points);
+    }
     dropDegenerateCorners(points);
     if (points.size() < 4) {
         return {};
@@ -35,6 +39,18 @@ std::vector<std::int32_t> withoutDegenerateCorners(const RectilinearPolygon& pol
         c.push_back(i % 2 == 0 ? points[i].x : points[i].y);
     }
     return c;
+}
+
+// Every ring enters a set clipped into the range Boost.Polygon works in: the
+// part of its region beyond that range is left out. A ring inside the range is
+// used as it is.
+const IntRing& inIntRange(const IntRing& ring, IntRing& clipped)
+{
+    if (withinIntRange(ring)) {
+        return ring;
+    }
+    clipped = clippedToIntRange(ring);
+    return clipped;
 }
 
 } // namespace
@@ -72,19 +88,40 @@ void IntPolygonSet::insert(const IntRing& ring)
     if (ring.size() < 2) {
         return;
     }
-    data_->set.insert(bp::toBoost(ring));
+    IntRing clipped;
+    data_->set.insert(bp::toBoost(inIntRange(ring, clipped)));
 }
 
 void IntPolygonSet::insert(const BoostPolygon<int>& polygon)
 {
-    data_->set.insert(bp::toBoost(polygon));
+    const auto inside = [](const IntRing& r) { return withinIntRange(r); };
+    if (inside(polygon.outer) && std::all_of(polygon.holes.begin(), polygon.holes.end(), inside)) {
+        data_->set.insert(bp::toBoost(polygon));
+        return;
+    }
+    // Clipping keeps a region minus its holes: each ring is clipped on its own,
+    // and a hole wholly beyond the range has nothing left to take away.
+    BoostPolygon<int> clipped;
+    clipped.outer = clippedToIntRange(polygon.outer);
+    if (clipped.outer.empty()) {
+        return;
+    }
+    for (const IntRing& h : polygon.holes) {
+        IntRing hole = clippedToIntRange(h);
+        if (!hole.empty()) {
+            clipped.holes.push_back(std::move(hole));
+        }
+    }
+    data_->set.insert(bp::toBoost(clipped));
 }
 
 void IntPolygonSet::insertVertexSequence(const IntRing& ring, bool counterClockwise, bool isHole)
 {
+    IntRing clipped;
+    const IntRing& inside = inIntRange(ring, clipped);
     std::vector<bp::Point> points;
-    points.reserve(ring.size());
-    for (const IntPoint& p : ring) {
+    points.reserve(inside.size());
+    for (const IntPoint& p : inside) {
         points.push_back(bp::toBoost(p));
     }
     data_->set.insert_vertex_sequence(points.begin(), points.end(),

@@ -270,6 +270,15 @@ BoostPolygon<int> minkowskiSum(
                 continue;
             }
             any = true;
+            if (other.size() <= 1) {
+                // A point fits wherever the hole is, moved by the point; no point leaves the hole as it is.
+                IntRing fit = other.empty() ? h : moved(h, other[0]);
+                if (area(fit) > 0) {
+                    std::reverse(fit.begin(), fit.end());
+                }
+                p.holes.push_back(std::move(fit));
+                continue;
+            }
             for (BoostPolygon<int>& fit : exact::ringSum(other, h, true, maxCrossings)) {
                 std::reverse(fit.outer.begin(), fit.outer.end());
                 p.holes.push_back(std::move(fit.outer));
@@ -277,7 +286,7 @@ BoostPolygon<int> minkowskiSum(
         }
         return any;
     };
-    if (second.outer.size() > 1 && !carve(first.holes, box2, second.outer) && first.outer.size() > 1) {
+    if (!carve(first.holes, box2, second.outer)) {
         carve(second.holes, box1, first.outer);
     }
     return p;

@@ -1,3 +1,5 @@
+#include "intrange.h"
+
 #include <nkgeo/nest/enclosingshapes.h>
 #include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/minkowskisum.h>
@@ -20,43 +22,6 @@ struct P64 {
 P64 wide(const IntPoint& p)
 {
     return { p.x, p.y };
-}
-
-// A polygon with coordinates beyond Boost.Polygon's range, clipped to that
-// range (the far corners of the clipping half-planes only), then rounded.
-// Boost.Polygon subtracts coordinates in int, so every coordinate stays within
-// half the int range: then any difference of two of them fits an int.
-IntRing clippedToIntRange(std::vector<std::array<double, 2>> pts)
-{
-    constexpr double lo = -1073741823.0, hi = 1073741823.0;
-    for (int axis = 0; axis < 2; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const double limit = side == 0 ? lo : hi;
-            const auto inside
-                = [&](const std::array<double, 2>& p) { return side == 0 ? p[axis] >= limit : p[axis] <= limit; };
-            std::vector<std::array<double, 2>> out;
-            for (std::size_t i = 0; i < pts.size(); ++i) {
-                const auto& a = pts[i];
-                const auto& b = pts[(i + 1) % pts.size()];
-                if (inside(a)) {
-                    out.push_back(a);
-                }
-                if (inside(a) != inside(b)) {
-                    const double t = (limit - a[axis]) / (b[axis] - a[axis]);
-                    std::array<double, 2> c { a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]) };
-                    c[axis] = limit;
-                    out.push_back(c);
-                }
-            }
-            pts = std::move(out);
-        }
-    }
-    IntRing ring;
-    for (const auto& p : pts) {
-        ring.push_back({ static_cast<std::int32_t>(std::llround(std::clamp(p[0], lo, hi))),
-            static_cast<std::int32_t>(std::llround(std::clamp(p[1], lo, hi))) });
-    }
-    return ring;
 }
 
 std::int64_t enclosedArea(const BoostPolygon<int>& p)

@@ -329,6 +329,67 @@ TEST(IntPolygonSets, ExtractionAndOperations)
     EXPECT_TRUE(base.polygons().empty()); // NOLINT(bugprone-use-after-move): a moved-from set stays usable
 }
 
+TEST(IntPolygonSets, RingsBeyondTheWorkingRangeAreClippedIntoIt)
+{
+    // Boost.Polygon subtracts coordinates in int: whatever road a ring takes
+    // into a set, the set holds its region within +-(2^30 - 1) (areas doubled,
+    // as the sets give them).
+    constexpr std::int32_t far = std::numeric_limits<std::int32_t>::max() - 10;
+    constexpr std::int32_t limit = (1 << 30) - 1;
+    constexpr std::int64_t l = limit;
+    const IntBox clippedBox { -limit, -limit, limit, limit };
+    const IntRing huge = square(-far, -far, far, far);
+    const std::int64_t hugeArea = 2 * (2 * l) * (2 * l);
+    const auto boxOf = [](const std::vector<IntRing>& rings) {
+        IntBox box;
+        for (const IntRing& r : rings) {
+            const IntBox b = boundingBox(r);
+            box = { std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX),
+                std::max(box.maxY, b.maxY) };
+        }
+        return box;
+    };
+
+    IntPolygonSet ring;
+    ring.insert(huge);
+    EXPECT_EQ(boxOf(ring.polygons()), clippedBox);
+    EXPECT_EQ(ring.area(), hugeArea);
+
+    IntPolygonSet sequence;
+    sequence.insertVertexSequence(huge, true, false);
+    EXPECT_EQ(boxOf(sequence.polygons()), clippedBox);
+    EXPECT_EQ(sequence.area(), hugeArea);
+
+    // A hole beyond the range has nothing to take away; one across its border
+    // takes its part within.
+    BoostPolygon<int> framed;
+    framed.outer = huge;
+    framed.holes.push_back(square(-10, -10, 10, 10));
+    framed.holes.push_back(square(far - 20, 0, far - 10, 10));
+    framed.holes.push_back(IntRing { { limit - 5, 0 }, { far, 0 }, { far, 10 }, { limit - 5, 10 } });
+    IntPolygonSet withHoles;
+    withHoles.insert(framed);
+    EXPECT_EQ(withHoles.area(), hugeArea - 2 * 400 - 2 * 50);
+
+    // A clip, not a clamp of each point: the triangle keeps its slanted side
+    // and loses only its tips (a clamp would halve it).
+    IntPolygonSet triangle;
+    triangle.insert(IntRing { { 0, 0 }, { far, 0 }, { 0, far } });
+    EXPECT_EQ(triangle.area(), 2 * l * l - (2 * l - far) * (2 * l - far));
+
+    RectilinearPolygonSet box;
+    box.insert(RectilinearPolygon({ -far, -far, far, far }));
+    ASSERT_EQ(box.polygonsWithHoles().size(), 1u);
+    EXPECT_EQ(boundingBox(box.polygonsWithHoles()[0].outer), clippedBox);
+    EXPECT_EQ(box.area(), hugeArea);
+    // Both arms of a U reach out and end at the border; the notch between them stays open.
+    RectilinearPolygonSet u;
+    u.insert(RectilinearPolygon({ -100, 0, 100, far, 50, 10, -50, far }));
+    EXPECT_EQ(u.area(), 2 * (200 * 10 + 2 * 50 * (l - 10)));
+    EXPECT_EQ(u.polygonsWithHoles().size(), 1u);
+    EXPECT_FALSE(isEmptyRegion(RectilinearPolygon({ -100, 0, 100, far, 50, 10, -50, far })));
+}
+
 TEST(PolygonFromPoints, ClosesAndScalesTheRing)
 {
     const Polygon p = polygonFromPoints({ { 0.0, 0.0 }, { 10.0, 0.0 }, { 10.0, 5.0 } }, 2.0);

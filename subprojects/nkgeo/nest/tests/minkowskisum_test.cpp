@@ -180,6 +180,34 @@ TEST(MinkowskiSum, HolesLargeEnoughAreCarvedOut)
     EXPECT_TRUE(carveHoles(small, frame.holes, reflected).outer.empty());
 }
 
+TEST(MinkowskiSum, APointFitsIntoEveryHoleOfTheOtherPolygon)
+{
+    // A part of one point fits into a hole wherever the hole is: the sum keeps
+    // the hole, moved by the point, on either side. A hole narrower than the
+    // other part takes nothing, however large its area.
+    BoostPolygon<int> frame;
+    frame.outer = square(0, 0, 50, 50);
+    frame.holes.push_back({ { 10, 10 }, { 10, 40 }, { 40, 40 }, { 40, 10 } });
+    BoostPolygon<int> point;
+    point.outer = { { 3, -2 } };
+    const IntBox movedHole { 13, 8, 43, 38 };
+    for (const bool pointFirst : { false, true }) {
+        SCOPED_TRACE(pointFirst);
+        const BoostPolygon<int> sum = pointFirst ? minkowskiSum(point, frame) : minkowskiSum(frame, point);
+        EXPECT_EQ(boundingBox(sum.outer), (IntBox { 3, -2, 53, 48 }));
+        ASSERT_EQ(sum.holes.size(), 1u);
+        EXPECT_EQ(boundingBox(sum.holes[0]), movedHole);
+        EXPECT_EQ(std::abs(area(sum)), 2 * (50 * 50 - 30 * 30));
+    }
+
+    BoostPolygon<int> slotted;
+    slotted.outer = square(0, 0, 100, 100);
+    slotted.holes.push_back({ { 10, 10 }, { 10, 90 }, { 18, 90 }, { 18, 10 } });
+    BoostPolygon<int> block;
+    block.outer = square(0, 0, 10, 10);
+    EXPECT_TRUE(minkowskiSum(slotted, block).holes.empty());
+}
+
 TEST(MinkowskiSum, NeighbourhoodProbes)
 {
     const IntRing reference = square(0, 0, 10, 10);
