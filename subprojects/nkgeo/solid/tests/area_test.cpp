@@ -581,7 +581,8 @@ TEST(Area, CurvesThatCloseNoLoopGiveAFacelessArea)
     ASSERT_TRUE(a.body());
     EXPECT_TRUE(a.isEmptyOperand());
     EXPECT_EQ(a.area(), 0.0);
-    EXPECT_THAT(warnings.count("close no loop"), 1);
+    // Quietly: the faceless area is the answer, no log line at all.
+    EXPECT_EQ(warnings.count("\n"), 0);
 }
 
 TEST(Area, ToleranceClamp)

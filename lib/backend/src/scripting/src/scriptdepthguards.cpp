@@ -27,11 +27,19 @@ namespace {
 // WeakMap and WeakSet are refused: this engine ends the program once it
 // collects a dead key of one.
 const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck, kindOf, ordinaryKeys) {
+    // The built-ins the guards use while a script runs, taken before any
+    // script can replace them.
+    var NativeArray = Array;
+    var NativeRangeError = RangeError;
+    var nativeIsArray = Array.isArray;
+    var max = Math.max;
+    var createObject = Object.create;
+    var defineProperty = Object.defineProperty;
     // Lists that native methods return (string lists, say) are array-like
     // objects with the array prototype, which the built-ins take as arrays.
-    var isArray = function (value) { return Array.isArray(value) || value instanceof Array; };
+    var isArray = function (value) { return nativeIsArray(value) || value instanceof NativeArray; };
     function refuse(name) {
-        throw new RangeError(name + ": a value nested deeper than " + maxDepth + " levels");
+        throw new NativeRangeError(name + ": a value nested deeper than " + maxDepth + " levels");
     }
     function isObject(value) {
         return (typeof value === "object" && value !== null) || typeof value === "function";
@@ -269,8 +277,8 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     // Whether `object` is on the path of `frames`, the source of one of them.
     // The path is at most maxDepth long; a table of the objects seen would
     // cost more: this engine's Map and Set look keys up one by one.
-    function onPath(frames, key, object) {
-        for (var i = frames.length - 1; i >= 0; --i) {
+    function onPath(frames, length, key, object) {
+        for (var i = length - 1; i >= 0; --i) {
             if (frames[i][key] === object) {
                 return true;
             }
@@ -280,19 +288,21 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
 
     // True when arrays nest inside `value` deeper than `limit` levels.
     function arraysDeeperThan(value, limit) {
-        var frames = [{ array: value, index: 0 }];
-        while (frames.length > 0) {
-            var frame = frames[frames.length - 1];
+        var frames = bareArray();
+        frames[0] = { array: value, index: 0 };
+        var open = 1;
+        while (open > 0) {
+            var frame = frames[open - 1];
             if (frame.index >= frame.array.length) {
-                frames.pop();
+                --open;
                 continue;
             }
             var element = frame.array[frame.index++];
-            if (isArray(element) && !onPath(frames, "array", element)) {
-                if (frames.length >= limit) {
+            if (isArray(element) && !onPath(frames, open, "array", element)) {
+                if (open >= limit) {
                     return true;
                 }
-                frames.push({ array: element, index: 0 });
+                frames[open++] = { array: element, index: 0 };
             }
         }
         return false;
@@ -304,7 +314,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
                 if (isArray(this) && arraysDeeperThan(this, maxDepth)) {
                     refuse("Array.prototype." + name);
                 }
-                return original.apply(this, arguments);
+                return apply(original, this, arguments);
             };
         });
     }
@@ -330,6 +340,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         "construct"];
     var reflectGet = Reflect.get;
     var forwarders = {};
+    var trapCount = trapNames.length;
     trapNames.forEach(function (name) {
         var fallback = Reflect[name];
         forwarders[name] = function () {
@@ -367,7 +378,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     function depthHandler(target, handler) {
         var targetDepth = depthOf(target);
         var handlerDepth = depthOf(handler);
-        var depth = Math.max(targetDepth, handlerDepth) + 1;
+        var depth = max(targetDepth, handlerDepth) + 1;
         if (depth > maxDepth) {
             refuse("Proxy");
         }
@@ -376,16 +387,17 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         }
         // Defined, not assigned: a frozen handler's traps would refuse an
         // assignment. (This engine's Object.create leaves out symbol keys.)
-        var own = Object.create(handler);
-        Object.defineProperty(own, "get", { value: depthGet });
-        Object.defineProperty(own, handlerKey, { value: handler });
-        Object.defineProperty(own, depthKey, { value: depth });
-        trapNames.forEach(function (name) {
+        var own = createObject(handler);
+        defineProperty(own, "get", { value: depthGet });
+        defineProperty(own, handlerKey, { value: handler });
+        defineProperty(own, depthKey, { value: depth });
+        for (var i = 0; i < trapCount; ++i) {
+            var name = trapNames[i];
             var trap = handler[name];
             if (trap !== undefined && trap !== null) {
-                Object.defineProperty(own, name, { value: forwarders[name] });
+                defineProperty(own, name, { value: forwarders[name] });
             }
-        });
+        }
         return own;
     }
     var OriginalProxy = Proxy;
@@ -397,7 +409,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
         return new OriginalProxy(target, depthHandler(target, handler));
     };
     GuardedProxy.revocable = function revocable(target, handler) {
-        return originalRevocable.call(OriginalProxy, target, depthHandler(target, handler));
+        return apply(originalRevocable, OriginalProxy, [target, depthHandler(target, handler)]);
     };
     Object.defineProperty(this, "Proxy", { configurable: true, writable: true, enumerable: false,
         value: GuardedProxy });

@@ -286,22 +286,39 @@ private:
 // nothing on the stack and always finds room. Returns roomFor and the
 // original JSON.parse for the native guard.
 const QString widthGuardSource = QStringLiteral(R"js((function () {
+    // The built-ins the guards call, taken before any script can replace
+    // them: a script's own call, apply or Reflect.apply never runs in a
+    // guard, and the probe is the engine's apply, which checks the stack.
+    var nativeApply = Function.prototype.apply;
+    var reflectApply = Reflect.apply;
+    var NativeArray = Array;
+    var NativeRangeError = RangeError;
+    var toNumber = Number;
+    var min = Math.min;
+    var floor = Math.floor;
+    var maxSafeInteger = Number.MAX_SAFE_INTEGER;
+    var objectKeys = Object.keys;
+    var create = Object.create;
+    var defineProperty = Object.defineProperty;
+    var isArray = Array.isArray;
+    var indexOf = String.prototype.indexOf;
+    var stringSlice = String.prototype.slice;
     var slack = 4096;
     var checkEvery = 4096;
     var probe = function () { return 0; };
     function roomFor(values) {
         try {
-            probe.apply(undefined, new Array(values + slack));
+            reflectApply(nativeApply, probe, [undefined, new NativeArray(values + slack)]);
             return true;
         } catch (e) {
-            if (e instanceof RangeError) {
+            if (e instanceof NativeRangeError) {
                 return false;
             }
             throw e;
         }
     }
     function define(owner, key, value) {
-        Object.defineProperty(owner, key, { configurable: true, writable: true, enumerable: false, value: value });
+        defineProperty(owner, key, { configurable: true, writable: true, enumerable: false, value: value });
     }
 
     var iteratorPrototype = Object.getPrototypeOf(Object.getPrototypeOf([][Symbol.iterator]()));
@@ -316,22 +333,22 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
         if (++arraySteps === checkEvery) {
             arraySteps = 0;
             if (!roomFor(2 * checkEvery)) {
-                throw new RangeError("A spread of more values than the script stack holds");
+                throw new NativeRangeError("A spread of more values than the script stack holds");
             }
         }
-        return arrayStep.call(this);
+        return reflectApply(arrayStep, this, []);
     };
     define(arrayIteratorPrototype, "next", guardedArrayStep);
     function guarded(iterator) {
         var steps = 0;
         // The steps of a long array count here alone.
         var step = iterator.next === guardedArrayStep ? arrayStep : iterator.next;
-        var wrapper = Object.create(iteratorPrototype);
+        var wrapper = create(iteratorPrototype);
         define(wrapper, "next", function next(value) {
             if (++steps % checkEvery === 0 && !roomFor(2 * checkEvery)) {
-                throw new RangeError("A spread of more than " + steps + " values, more than the script stack holds");
+                throw new NativeRangeError("A spread of more than " + steps + " values, more than the script stack holds");
             }
-            return arguments.length === 0 ? step.call(iterator) : step.call(iterator, value);
+            return reflectApply(step, iterator, arguments.length === 0 ? [] : [value]);
         });
         if (typeof iterator.return === "function") {
             define(wrapper, "return", function (value) { return iterator.return(value); });
@@ -349,7 +366,7 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
             return;
         }
         var replacement = function () {
-            var iterator = original.apply(this, arguments);
+            var iterator = reflectApply(original, this, arguments);
             return sizeOf(this) >= checkEvery ? guarded(iterator) : iterator;
         };
         define(owner, Symbol.iterator, replacement);
@@ -360,7 +377,7 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
         });
     }
     var unknown = function () { return Infinity; };
-    guardIterator(Array.prototype, function (a) { return Array.isArray(a) ? a.length : Infinity; }, ["values"]);
+    guardIterator(Array.prototype, function (a) { return isArray(a) ? a.length : Infinity; }, ["values"]);
     guardIterator(Object.getPrototypeOf(Uint8Array.prototype), function (a) { return a.length; }, ["values"]);
     guardIterator(String.prototype, function (s) {
         return typeof s === "string" || s instanceof String ? s.length : Infinity;
@@ -374,8 +391,6 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
     // array-like object, a bound function copies its bound arguments and the
     // arguments of each call to it. Function.prototype.apply checks the
     // stack before it copies.
-    var nativeApply = Function.prototype.apply;
-    var reflectApply = Reflect.apply;
     var reflectConstruct = Reflect.construct;
     var nativeBind = Function.prototype.bind;
     var NativeProxy = Proxy;
@@ -383,7 +398,7 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
         return (typeof value === "object" && value !== null) || typeof value === "function";
     }
     function refuseList(name, length) {
-        throw new RangeError(name + ": a list of " + length + " arguments, more than the script stack holds");
+        throw new NativeRangeError(name + ": a list of " + length + " arguments, more than the script stack holds");
     }
     function checkRoom(name, values, length) {
         if (values >= checkEvery && !roomFor(values)) {
@@ -393,10 +408,10 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
     // The elements of an array-like object, as the engine reads them: its
     // length once, then each element once.
     function listFrom(name, arrayLike) {
-        var length = Number(arrayLike.length);
-        length = length > 0 ? Math.min(Math.floor(length), Number.MAX_SAFE_INTEGER) : 0;
+        var length = toNumber(arrayLike.length);
+        length = length > 0 ? min(floor(length), maxSafeInteger) : 0;
         checkRoom(name, length, length);
-        var list = new Array(length);
+        var list = new NativeArray(length);
         for (var i = 0; i < length; ++i) {
             list[i] = arrayLike[i];
         }
@@ -457,17 +472,19 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
     // numbers[index].
     function restoreNumbers(value, mark, numbers) {
         var holder = { value: value };
-        var pending = [holder];
-        while (pending.length > 0) {
-            var object = pending.pop();
-            var keys = Object.keys(object);
+        var pending = create(null);
+        pending[0] = holder;
+        var open = 1;
+        while (open > 0) {
+            var object = pending[--open];
+            var keys = objectKeys(object);
             for (var i = 0; i < keys.length; ++i) {
                 var member = object[keys[i]];
                 if (typeof member === "object" && member !== null) {
-                    pending.push(member);
-                } else if (typeof member === "string" && member.indexOf(mark) === 0) {
-                    Object.defineProperty(object, keys[i], { configurable: true, writable: true, enumerable: true,
-                        value: numbers[Number(member.slice(mark.length))] });
+                    pending[open++] = member;
+                } else if (typeof member === "string" && reflectApply(indexOf, member, [mark]) === 0) {
+                    defineProperty(object, keys[i], { configurable: true, writable: true, enumerable: true,
+                        value: numbers[toNumber(reflectApply(stringSlice, member, [mark.length]))] });
                 }
             }
         }

@@ -294,4 +294,57 @@ TEST_F(ScriptDepthGuardsTest, LongValuesAreStringifiedInOnePass)
     EXPECT_EQ(cycle.returnValue, QVariant("TypeError")) << cycle.error.toStdString();
 }
 
+// A script may replace any built-in, the ones the guards use among them; the
+// guards keep measuring with the engine's own. Each case replaces built-ins
+// for the length of one call and puts them back.
+TEST_F(ScriptDepthGuardsTest, GuardsUseTheirOwnBuiltInsWhateverAScriptReplaces)
+{
+    const std::string replacing = R"(
+var global = (function () { return this; })();
+var replacing = function (list, body) {
+    var saved = [];
+    for (var i = 0; i < list.length; i += 3) { saved[i] = list[i][list[i + 1]]; }
+    for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = list[i + 2]; }
+    try { return body(); } finally { for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = saved[i]; } }
+};
+var no = function () { return false; };
+var nothing = function () { return 0; };
+function Fake() { return {}; }
+)";
+    struct Case {
+        std::string body;
+        std::string expected; // the result, or a part of the error
+        bool error;
+    };
+    const std::vector<Case> cases {
+        { "var d = deepArray(200000); return replacing([Array, 'isArray', no, global, 'Array', Fake], function () { "
+          "return d.toLocaleString().length; });",
+            "RangeError: Array.prototype.toLocaleString: a value nested deeper than 1000 levels", true },
+        { "var d = deepArray(200000); return replacing([Array.prototype, 'push', nothing, Array.prototype, 'pop', "
+          "nothing, global, 'RangeError', Fake], function () { return d.toLocaleString().length; });",
+            "RangeError: Array.prototype.toLocaleString: a value nested deeper than 1000 levels", true },
+        { "return replacing([Math, 'max', nothing], function () { "
+          "var p = {}; for (var i = 0; i < 200000; ++i) { p = new Proxy(p, {}); } return p.a; });",
+            "RangeError: Proxy: a value nested deeper than 1000 levels", true },
+        { "return replacing([Function.prototype, 'call', nothing, Function.prototype, 'apply', nothing, Object, "
+          "'create', nothing, Object, 'defineProperty', nothing, Array.prototype, 'forEach', nothing], function () { "
+          "var r = Proxy.revocable({ a: 1 }, { get: function (t, k) { return k === 'a' ? 2 : 3; } }); "
+          "return [r.proxy.a, r.proxy.b, [[1, [2]], 3].toLocaleString()].join(); });",
+            "2,3,1,2,3", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const ScriptResult result = run(replacing + c.body);
+        if (c.error) {
+            EXPECT_EQ(result.type, ScriptResult::Type::Error);
+            EXPECT_NE(result.error.toStdString().find(c.expected), std::string::npos) << result.error.toStdString();
+        } else {
+            EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+            EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
+        }
+        EXPECT_EQ(run("return [[1, [2]]].toLocaleString() + new Proxy({}, {}).a;").returnValue.toString().toStdString(),
+            "1,2undefined");
+    }
+}
+
 } // namespace

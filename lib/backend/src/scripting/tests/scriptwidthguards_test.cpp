@@ -217,4 +217,66 @@ TEST_F(ScriptWidthGuardsTest, NumbersBeyondTheRangeOfADoubleReadAsInfinityOrZero
     }
 }
 
+// A script may replace any built-in, the ones the guards use among them; the
+// guards keep measuring with the engine's own. Each case replaces built-ins
+// for the length of one call and puts them back.
+TEST_F(ScriptWidthGuardsTest, GuardsUseTheirOwnBuiltInsWhateverAScriptReplaces)
+{
+    const std::string replacing = R"(
+var global = (function () { return this; })();
+var replacing = function (list, body) {
+    var saved = [];
+    for (var i = 0; i < list.length; i += 3) { saved[i] = list[i][list[i + 1]]; }
+    for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = list[i + 2]; }
+    try { return body(); } finally { for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = saved[i]; } }
+};
+var nothing = function () { return 0; };
+var done = function () { return { done: true }; };
+function Fake() { return []; }
+)";
+    struct Case {
+        std::string body;
+        std::string expected; // the result, or a part of the error
+        bool error;
+    };
+    const std::vector<Case> cases {
+        // Room is measured with the engine's own apply and lists.
+        { "var a = wide(600000); return replacing([Function.prototype, 'apply', nothing], function () { "
+          "return Math.max(...a); });",
+            "RangeError: A spread of more than ", true },
+        { "var a = wide(600000); return replacing([global, 'Array', Fake], function () { "
+          "return Reflect.construct(Arity, a).n; });",
+            "RangeError: Reflect.construct: a list of 600000 arguments", true },
+        { "var a = wide(600000); return replacing([global, 'RangeError', Fake, Math, 'min', nothing], function () { "
+          "return Reflect.construct(Arity, a).n; });",
+            "RangeError: Reflect.construct: a list of 600000 arguments", true },
+        { "var a = wide(300000); return replacing([Function.prototype, 'call', nothing, Reflect, 'apply', nothing], "
+          "function () { return arity.bind(null, 1)(...a); });",
+            "RangeError: A bound function", true },
+        // What fits still gives what it gave.
+        { "var a = wide(10000); return replacing([Function.prototype, 'call', done, Function.prototype, 'apply', "
+          "done], function () { return [[...a].length, Array.of(...new Set(wide(5000))).length].join(); });",
+            "10000,5000", false },
+        { "var s = 0; var a = wide(10000); replacing([Function.prototype, 'call', done, Object, 'create', nothing], "
+          "function () { for (var x of a.keys()) { s += x; } }); return String(s);",
+            "49995000", false },
+        { "return replacing([Array.prototype, 'push', nothing, Array.prototype, 'pop', nothing, String.prototype, "
+          "'indexOf', nothing, String.prototype, 'slice', nothing, Object, 'keys', Fake, global, 'Number', nothing], "
+          "function () { var v = JSON.parse('[1e999, {\"a\": [-1e999]}]'); return [v[0], v[1].a[0]].join(); });",
+            "Infinity,-Infinity", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const ScriptResult result = run(replacing + c.body);
+        if (c.error) {
+            EXPECT_EQ(result.type, ScriptResult::Type::Error);
+            EXPECT_NE(result.error.toStdString().find(c.expected), std::string::npos) << result.error.toStdString();
+        } else {
+            EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+            EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
+        }
+        EXPECT_EQ(run("return String([...wide(5000)].length);").returnValue.toString().toStdString(), "5000");
+    }
+}
+
 } // namespace

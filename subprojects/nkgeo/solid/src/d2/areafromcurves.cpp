@@ -41,9 +41,8 @@ Area createAreaFromCurves(std::vector<kit::Curve> curves, double tolerance)
             spdlog::warn(inaccuracyWarning);
         }
     }
-    if (!made.success) {
-        spdlog::warn("No area could be made from {} curves: they close no loop", curves.size());
-    }
+    // Curves that close no loop leave the area without faces; that is the
+    // answer, not a fault worth a log line.
     return result;
 }
 
