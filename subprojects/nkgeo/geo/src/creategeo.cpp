@@ -206,9 +206,11 @@ void fillClosedContour(const Polygon& outline, const scene::Style& style, GeoPoi
 TnGeo::TcContour createSegmentContour(const Segment& segment, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
+    // A line from a point to itself leaves no outline: it stays an open contour.
     if (endsCoincide(segment)) {
-        return closedContour(
-            Polygon(Path { segment }), style, points, attributeNumbers, openContourCounter, contourNumber);
+        if (Polygon polygon(Path { segment }); !polygon.segments.empty()) {
+            return closedContour(polygon, style, points, attributeNumbers, openContourCounter, contourNumber);
+        }
     }
     TnGeo::TcContour contour;
     contour.setNumber(contourNumber++);
@@ -226,7 +228,9 @@ TnGeo::TcContour createPathContour(const Path& path, const scene::Style& style, 
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
     if (isClosed(path, 1e-4)) {
-        return closedContour(Polygon(path), style, points, attributeNumbers, openContourCounter, contourNumber);
+        if (Polygon polygon(path); !polygon.segments.empty()) {
+            return closedContour(polygon, style, points, attributeNumbers, openContourCounter, contourNumber);
+        }
     }
     TnGeo::TcContour contour;
     contour.setNumber(contourNumber++);
