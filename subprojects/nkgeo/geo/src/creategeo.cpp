@@ -46,8 +46,10 @@ std::string headerMaterial(const scene::SceneData& data)
         return {};
     }
     const std::string name = data.material == "1.0038" ? "St37" : data.material;
-    const auto code = static_cast<long long>(data.thickness * 10.0 + 0.5);
-    return fmt::format("{}-{:02d}", name, code);
+    // Truncated as a double: a thickness from a script may lie beyond every
+    // integer type. Adding 0 turns a negative zero into 0.
+    const double code = std::trunc(data.thickness * 10.0 + 0.5) + 0.0;
+    return fmt::format("{}-{:02.0f}", name, code);
 }
 
 Box2d entryBox(const ScenePartElement& entry)

@@ -2,6 +2,7 @@
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <tngeo/attribute.h>
 #include <tngeo/bending.h>
@@ -198,6 +199,7 @@ TEST(CreateGeo, MaterialThicknessAndDate)
         { "X", 0.04, "X-00", 0.04 },
         { "X", 0.05, "X-01", 0.05 },
         { "X", -1, "X--9", 0 },
+        { "X", -0.06, "X-00", 0 },
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -212,6 +214,17 @@ TEST(CreateGeo, MaterialThicknessAndDate)
         EXPECT_EQ(onlyPart(*geo).getTechnologyInfo().at("WERKSTOFF"), c.material);
         EXPECT_TRUE(std::regex_match(header.getDate(), std::regex(R"(\d\d\.\d\d\.\d{4})"))) << header.getDate();
     }
+    // A thickness from a script may be any number: a code beyond every
+    // integer type is written with all its digits.
+    Scene thick;
+    thick.sceneData.material = "X";
+    thick.sceneData.thickness = 1e300;
+    thick.add(Polygon(rectangle(0, 0, 1, 1)), {}, {});
+    const auto geo = createGeo(thick);
+    ASSERT_TRUE(geo);
+    const std::string material = (*geo)->geoFile->getHeader().getMaterial();
+    EXPECT_EQ(material, fmt::format("X-{:.0f}", 1e300 * 10.0 + 0.5));
+    EXPECT_EQ(material.size(), 2u + 302u);
 }
 
 TEST(CreateGeo, Bendings)
