@@ -51,9 +51,11 @@ void NKGeoCircleItem::updateArc()
         m_points.emplace_back(m_center.x() + m_radius * std::cos(a + s), m_center.y() + m_radius * std::sin(a + s));
     };
     double last = lo;
-    // A step that is not positive would never end the chord loop.
+    // A step that is not positive would never end the chord loop, and neither
+    // would one too small to change an angle that large: the chords end where
+    // the running angle stops growing.
     if (m_angleStep > 0.0 && std::isfinite(lo) && std::isfinite(hi)) {
-        for (double a = lo; a <= hi - m_angleStep; a += m_angleStep) {
+        for (double a = lo; a <= hi - m_angleStep && a + m_angleStep > a; a += m_angleStep) {
             chord(a, m_angleStep);
             last = a + m_angleStep;
         }

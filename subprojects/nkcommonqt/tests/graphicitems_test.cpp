@@ -151,6 +151,37 @@ TEST(GraphicItems, ArcsAreChordPolylines)
     EXPECT_EQ(blank.points().size(), 2u);
 }
 
+// Where the angles are so large that adding the step no longer changes the
+// running angle, the chords end there and the closing chord reaches the end.
+TEST(GraphicItems, ArcsEndWhereTheStepNoLongerAdvancesTheAngle)
+{
+    struct Case {
+        const char* name;
+        double start;
+        double span;
+        double step;
+    };
+    const Case cases[] = {
+        { "no chord advances", 1e17, 100.0, 0.025 },
+        { "chords advance until the spacing doubles", 9007199254740992.0 - 3.0, 10.0, 0.6 },
+        { "a backward span", 1e17, -100.0, 0.025 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NKGeoCircleItem arc(QRectF(-1, -1, 2, 2));
+        arc.setRadius(1.0);
+        arc.setStartAngle(c.start);
+        arc.setSpanAngle(c.span);
+        arc.setAngleStep(c.step);
+        arc.updateArc();
+        const double hi = std::max(c.start, c.start + c.span);
+        ASSERT_FALSE(arc.points().empty());
+        EXPECT_LE(arc.points().size(), 2 * static_cast<std::size_t>(std::abs(c.span) / c.step) + 2);
+        EXPECT_NEAR(arc.points().back().x(), std::cos(hi), 1e-9);
+        EXPECT_NEAR(arc.points().back().y(), std::sin(hi), 1e-9);
+    }
+}
+
 TEST(GraphicItems, GroupsForwardToTheirGeometryChildren)
 {
     NKGeoItemGroup empty;

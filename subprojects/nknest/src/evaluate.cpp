@@ -290,7 +290,8 @@ struct alignas(64) EvaluationScratch::Buffers {
     std::vector<std::int64_t> keyArea;
     std::vector<std::uint32_t> order;
     std::vector<PlacementRecord> placed;
-    std::vector<std::vector<std::int64_t>> usedAreas;
+    std::vector<std::vector<std::uint32_t>> usedVariants;
+    std::vector<std::int64_t> usedAreas;
     std::vector<std::uint64_t> partPlaced;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
     FreeTranslationsByVariant<GeneralForm> general;
@@ -441,11 +442,11 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
     double massBudget = problem.maxWeight;
     std::int64_t extentX = problem.boundary.minX;
     std::int64_t extentY = problem.boundary.minY;
-    // Per part: the integer areas of the variants used and the instances placed.
-    std::vector<std::vector<std::int64_t>>& usedAreas = buffers.usedAreas;
-    usedAreas.resize(problem.parts.size());
-    for (auto& areas : usedAreas) {
-        areas.clear();
+    // Per part: the variants used and the instances placed.
+    std::vector<std::vector<std::uint32_t>>& usedVariants = buffers.usedVariants;
+    usedVariants.resize(problem.parts.size());
+    for (auto& variants : usedVariants) {
+        variants.clear();
     }
     std::vector<std::uint64_t>& partPlaced = buffers.partPlaced;
     partPlaced.assign(problem.parts.size(), 0);
@@ -468,9 +469,9 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
         massBudget -= problem.parts[item.part].mass;
         extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + item.position.x);
         extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + item.position.y);
-        if (std::find(usedAreas[item.part].begin(), usedAreas[item.part].end(), v.area2)
-            == usedAreas[item.part].end()) {
-            usedAreas[item.part].push_back(v.area2);
+        auto& used = usedVariants[item.part];
+        if (std::find(used.begin(), used.end(), item.variant) == used.end()) {
+            used.push_back(item.variant);
         }
         ++partPlaced[item.part];
     };
@@ -525,9 +526,20 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
         / static_cast<double>(std::int64_t { problem.boundary.maxX } - problem.boundary.minX);
     components.heightRatio = static_cast<double>(extentY - problem.boundary.minY)
         / static_cast<double>(std::int64_t { problem.boundary.maxY } - problem.boundary.minY);
+    // Every used variant larger than the part's smallest used one adds its
+    // excess, also where several variants have one area.
     double excess = 0.0;
-    for (std::size_t p = 0; p < usedAreas.size(); ++p) {
-        const auto& areas = usedAreas[p];
+    std::vector<std::int64_t>& areas = buffers.usedAreas;
+    for (std::size_t p = 0; p < usedVariants.size(); ++p) {
+        // Summed in the order of the part's variants.
+        std::sort(usedVariants[p].begin(), usedVariants[p].end());
+        areas.clear();
+        for (const std::uint32_t v : usedVariants[p]) {
+            // An area of 0 marks an unused variant.
+            if (const std::int64_t a = problem.parts[p].variants[v].area2; a != 0) {
+                areas.push_back(a);
+            }
+        }
         if (areas.empty()) {
             continue;
         }

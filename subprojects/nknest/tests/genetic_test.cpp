@@ -314,3 +314,53 @@ TEST(Evaluation, PlacedMassesStayWithinTheBoundarysLimit)
         }
     }
 }
+
+// The variant excess counts every used rotation of a part whose integer area
+// exceeds the part's smallest used one, weighted by all placed instances of
+// the part: rotations of equal area count once each, and parts placed in one
+// rotation add nothing.
+TEST(Evaluation, VariantExcessCountsEveryUsedRotationLargerThanTheSmallest)
+{
+    nkgeo::d2::InnerOuterPolygon iop;
+    iop.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }, 1.0);
+    const auto part = nknest::preparePart(iop, 4, 4, { 0, M_PI / 2, M_PI }, 0);
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, 1.0));
+    // Only the excess weighs.
+    const nknest::detail::Weights excessOnly { 0.0, 0.0, 0.0, 1.0 };
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> areas;
+        std::vector<std::uint16_t> rotations;
+        // Summed area differences, each weighted by the instances placed.
+        double excess;
+    };
+    const Case cases[] = {
+        { "one rotation", { 1000, 1200, 1200 }, { 1, 1, 1 }, 0.0 },
+        { "a larger rotation", { 1000, 1200, 1300 }, { 0, 0, 1 }, 3.0 * 200 },
+        { "two larger rotations of one area", { 1000, 1200, 1200 }, { 0, 1, 2 }, 3.0 * (200 + 200) },
+        { "two larger rotations", { 1000, 1200, 1300 }, { 0, 1, 2, 2 }, 4.0 * (200 + 300) },
+        { "only the larger ones", { 1000, 1200, 1200 }, { 1, 2 }, 0.0 },
+        { "the smallest used is the reference", { 1300, 1000, 1200 }, { 0, 2, 2 }, 3.0 * 100 },
+    };
+    for (const std::int32_t angleConcept : { 0, 1 }) {
+        auto problem = nknest::detail::buildProblem({ part }, settings, 1, angleConcept);
+        ASSERT_EQ(problem.parts[0].variants.size(), 3u);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", concept " + std::to_string(angleConcept));
+            for (std::size_t v = 0; v < 3; ++v) {
+                problem.parts[0].variants[v].area2 = c.areas[v];
+            }
+            const std::vector<std::uint32_t> instances(c.rotations.size(), 0);
+            nknest::ga::Chromosome genes;
+            for (std::size_t k = 0; k < c.rotations.size(); ++k) {
+                genes.order.push_back(static_cast<std::uint16_t>(k + 1));
+                genes.rotations.push_back(c.rotations[k]);
+                genes.strategies.push_back(0);
+            }
+            const auto result = nknest::detail::evaluate(problem, instances, genes, nullptr, nullptr, excessOnly);
+            ASSERT_EQ(result.placedCount, c.rotations.size());
+            EXPECT_DOUBLE_EQ(result.value, c.excess / static_cast<double>(problem.boundaryArea2));
+        }
+    }
+}

@@ -46,8 +46,10 @@ std::string headerMaterial(const scene::SceneData& data)
         return {};
     }
     const std::string name = data.material == "1.0038" ? "St37" : data.material;
-    const auto code = static_cast<long long>(data.thickness * 10.0 + 0.5);
-    return fmt::format("{}-{:02d}", name, code);
+    // Truncated as a double: a thickness from a script may lie beyond every
+    // integer type. Adding 0 turns a negative zero into 0.
+    const double code = std::trunc(data.thickness * 10.0 + 0.5) + 0.0;
+    return fmt::format("{}-{:02.0f}", name, code);
 }
 
 Box2d entryBox(const ScenePartElement& entry)
@@ -206,9 +208,11 @@ void fillClosedContour(const Polygon& outline, const scene::Style& style, GeoPoi
 TnGeo::TcContour createSegmentContour(const Segment& segment, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
+    // A line from a point to itself leaves no outline: it stays an open contour.
     if (endsCoincide(segment)) {
-        return closedContour(
-            Polygon(Path { segment }), style, points, attributeNumbers, openContourCounter, contourNumber);
+        if (Polygon polygon(Path { segment }); !polygon.segments.empty()) {
+            return closedContour(polygon, style, points, attributeNumbers, openContourCounter, contourNumber);
+        }
     }
     TnGeo::TcContour contour;
     contour.setNumber(contourNumber++);
@@ -226,7 +230,9 @@ TnGeo::TcContour createPathContour(const Path& path, const scene::Style& style, 
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
     if (isClosed(path, 1e-4)) {
-        return closedContour(Polygon(path), style, points, attributeNumbers, openContourCounter, contourNumber);
+        if (Polygon polygon(path); !polygon.segments.empty()) {
+            return closedContour(polygon, style, points, attributeNumbers, openContourCounter, contourNumber);
+        }
     }
     TnGeo::TcContour contour;
     contour.setNumber(contourNumber++);

@@ -1,6 +1,7 @@
 #include <nkgeo/d2/geo/sceneparts.h>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace nkgeo::d2 {
@@ -38,8 +39,13 @@ ScenePart& chosenPart(const Box2d& box, std::vector<ScenePart>& parts)
     return parts.front();
 }
 
-template <class T> ScenePart partOf(const Scene::Object<T>& object, InnerOuterPolygon contour)
+// An outline without a segment (a line from a point to itself, an empty
+// polygon) encloses nothing and makes no part.
+template <class T> std::optional<ScenePart> partOf(const Scene::Object<T>& object, InnerOuterPolygon contour)
 {
+    if (contour.outerPolygon.segments.empty()) {
+        return std::nullopt;
+    }
     ScenePart part;
     part.contour = std::move(contour);
     part.style = object.style;

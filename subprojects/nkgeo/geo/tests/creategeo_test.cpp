@@ -2,6 +2,7 @@
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <tngeo/attribute.h>
 #include <tngeo/bending.h>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <numbers>
 #include <regex>
 
@@ -197,6 +199,7 @@ TEST(CreateGeo, MaterialThicknessAndDate)
         { "X", 0.04, "X-00", 0.04 },
         { "X", 0.05, "X-01", 0.05 },
         { "X", -1, "X--9", 0 },
+        { "X", -0.06, "X-00", 0 },
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -211,6 +214,17 @@ TEST(CreateGeo, MaterialThicknessAndDate)
         EXPECT_EQ(onlyPart(*geo).getTechnologyInfo().at("WERKSTOFF"), c.material);
         EXPECT_TRUE(std::regex_match(header.getDate(), std::regex(R"(\d\d\.\d\d\.\d{4})"))) << header.getDate();
     }
+    // A thickness from a script may be any number: a code beyond every
+    // integer type is written with all its digits.
+    Scene thick;
+    thick.sceneData.material = "X";
+    thick.sceneData.thickness = 1e300;
+    thick.add(Polygon(rectangle(0, 0, 1, 1)), {}, {});
+    const auto geo = createGeo(thick);
+    ASSERT_TRUE(geo);
+    const std::string material = (*geo)->geoFile->getHeader().getMaterial();
+    EXPECT_EQ(material, fmt::format("X-{:.0f}", 1e300 * 10.0 + 0.5));
+    EXPECT_EQ(material.size(), 2u + 302u);
 }
 
 TEST(CreateGeo, Bendings)
@@ -339,6 +353,59 @@ TEST(CreateGeo, WrittenTextReadsBackToTheSameDrawing)
     EXPECT_EQ(layered->layerToLayeredPathDescriptors[1].size(), 8u);
     EXPECT_EQ(layered->layerToLayeredPathDescriptors[6].size(), 1u); // open contours are drawn magenta
     EXPECT_EQ(layered->layerToLayeredPathDescriptors[33].size(), 1u);
+}
+
+// An object whose outline keeps no segment (a line from a point to itself,
+// a closed path of such lines, an empty polygon) encloses nothing: it forms
+// no part, and as an open element of another part it is written as an open
+// contour, so that no part or contour without an outline reaches the file.
+TEST(CreateGeo, ObjectsWithoutAnOutlineFormNoPart)
+{
+    const Segment dot(Point2d { 3, 3 }, Point2d { 3, 3 });
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> add;
+    };
+    const Case cases[] = {
+        { "a line from a point to itself", [&](Scene& s) { s.add(dot, styled(Color::red), at(0)); } },
+        { "a marking line from a point to itself", [&](Scene& s) { s.add(dot, styled(Color::yellow), at(0)); } },
+        { "a closed path of such lines",
+            [&](Scene& s) {
+                s.add(Path { dot, dot }, styled(Color::red), at(0));
+            } },
+        { "an empty polygon", [](Scene& s) { s.add(Polygon(), styled(Color::red), at(0)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene alone;
+        c.add(alone);
+        EXPECT_TRUE(createSceneParts(alone).empty());
+        const kelo::testing::LogCapture log;
+        EXPECT_FALSE(createGeo(alone).has_value());
+        EXPECT_EQ(createGeoText(alone), "");
+
+        // Beside a real outline the object is at most an open element of its part.
+        Scene beside;
+        beside.add(Polygon(rectangle(0, 0, 10, 10)), {}, at(1));
+        c.add(beside);
+        const auto parts = createSceneParts(beside);
+        EXPECT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts.at(0).contour.outerPolygon.segments.size(), 4u);
+        const auto geo = createGeo(beside);
+        ASSERT_TRUE(geo.has_value());
+        const auto& part = *(*geo)->geoFile->getParts().at(0);
+        for (const auto& contour : part.getContours()) {
+            EXPECT_FALSE(contour->getElements().empty());
+            EXPECT_TRUE(std::isfinite(contour->getCentroid().x) && std::isfinite(contour->getCentroid().y));
+            if (contour->getNumber() > 1) {
+                EXPECT_EQ(contour->getType(), 25);
+            }
+        }
+        EXPECT_TRUE(std::isfinite(part.getCentroid().x) && std::isfinite(part.getCentroid().y));
+        const std::string text = createGeoText(beside);
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_TRUE(readGeo(std::string(text)).has_value());
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <tngeo/geofileio.h>
+#include <tngeo/partcopy.h>
 
+#include <cstring>
+#include <new>
 #include <random>
 #include <sstream>
 
@@ -300,3 +303,38 @@ TEST(GeoFile, DamagedFilesFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+// Builds a default object over memory filled with other bytes, so that a
+// field the constructor leaves alone shows.
+template <class T, class Check> void checkDefaultOverDirtyMemory(Check check)
+{
+    alignas(T) unsigned char storage[sizeof(T)];
+    std::memset(storage, 0xa5, sizeof storage);
+    T* object = ::new (static_cast<void*>(storage)) T;
+    check(*object);
+    object->~T();
+}
+
+} // namespace
+
+TEST(GeoFile, DefaultObjectsHoldZerosAndAllZeroMatrices)
+{
+    const TcMatrix zero {};
+    checkDefaultOverDirtyMemory<TcPart>([&](const TcPart& part) {
+        EXPECT_EQ(part.getMatrix(), zero);
+        EXPECT_EQ(part.getNormal().z, 0.0);
+        EXPECT_EQ(part.getArea(), 0.0);
+        EXPECT_EQ(part.getInteger5(), 0);
+    });
+    checkDefaultOverDirtyMemory<TcPartCopy>([&](const TcPartCopy& copy) {
+        EXPECT_EQ(copy.getMatrix(), zero);
+        EXPECT_EQ(copy.getInteger1(), 0);
+    });
+    checkDefaultOverDirtyMemory<TcHeader>([](const TcHeader& header) {
+        EXPECT_EQ(header.getVersion(), 0.0);
+        EXPECT_EQ(header.getThickness(), 0.0);
+        EXPECT_EQ(header.getInteger13(), 0);
+    });
+}

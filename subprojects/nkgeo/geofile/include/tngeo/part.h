@@ -101,7 +101,7 @@ private:
     std::string m_technology;
     std::string m_text3;
     TcPoint m_normal;
-    TcMatrix m_matrix;
+    TcMatrix m_matrix {};
     TcPoint m_minPoint;
     TcPoint m_maxPoint;
     TcPoint m_centroid;

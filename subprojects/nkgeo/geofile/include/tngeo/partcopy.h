@@ -36,7 +36,7 @@ public:
 private:
     std::string m_text1;
     std::int32_t m_integer1 = 0;
-    TcMatrix m_matrix;
+    TcMatrix m_matrix {};
     std::map<std::string, std::string> m_information;
 };
 

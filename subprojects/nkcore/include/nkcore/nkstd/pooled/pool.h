@@ -54,25 +54,25 @@ public:
     nkstd::vector<Out> run(const nkstd::vector<In>& inputs)
     {
         auto& s = *state;
-        s.remaining = threads.size();
+        s.busyWorkers = threads.size();
         s.inputs = &inputs;
-        s.outputs = nkstd::vector<Out>(inputs.size());
+        s.results = nkstd::vector<Out>(inputs.size());
         {
             std::lock_guard lock(s.workMutex);
-            ++s.generation;
+            ++s.batch;
         }
         s.workCondition.notify_all();
 
         std::exception_ptr failure;
         {
             std::unique_lock lock(s.doneMutex);
-            s.doneCondition.wait(lock, [&] { return s.remaining == 0; });
+            s.doneCondition.wait(lock, [&] { return s.busyWorkers == 0; });
             failure = std::exchange(s.failure, nullptr);
         }
-        s.next.store(0, std::memory_order_relaxed);
+        s.nextInput.store(0, std::memory_order_relaxed);
         s.inputs = nullptr;
-        nkstd::vector<Out> outputs = std::move(s.outputs);
-        s.outputs = nkstd::vector<Out>();
+        nkstd::vector<Out> outputs = std::move(s.results);
+        s.results = nkstd::vector<Out>();
         if (failure) {
             std::rethrow_exception(failure);
         }

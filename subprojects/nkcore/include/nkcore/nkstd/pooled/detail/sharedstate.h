@@ -19,23 +19,25 @@ template <class In, class Out> struct SharedState {
     std::mutex doneMutex;
     std::condition_variable doneCondition;
 
-    // Unsigned so that a long-lived pool wraps around instead of overflowing;
-    // workers only compare it for inequality.
-    std::uint32_t generation = 0;
+    // The number of the current batch. Unsigned so that a long-lived pool
+    // wraps around instead of overflowing; workers only compare it for
+    // inequality.
+    std::uint32_t batch = 0;
     bool stop = false;
 
-    std::uint64_t remaining = 0;
+    // Workers that have not yet finished the current batch.
+    std::uint64_t busyWorkers = 0;
     // The first exception that escaped the callable in the current batch;
     // guarded by the done mutex.
     std::exception_ptr failure;
 
     // The only value written per element; indices are claimed, not locked.
-    std::atomic<std::uint64_t> next = 0;
+    std::atomic<std::uint64_t> nextInput = 0;
 
     // Written by the owner while every worker waits; the increment of
-    // generation under the work mutex publishes them.
+    // batch under the work mutex publishes them.
     const nkstd::vector<In>* inputs = nullptr;
-    nkstd::vector<Out> outputs;
+    nkstd::vector<Out> results;
 };
 
 } // namespace nkstd::pooled::detail

@@ -24,24 +24,24 @@ public:
         SharedState<In, Out>& state = *m_state;
         std::uint32_t seen = 0;
         for (;;) {
-            std::uint32_t generation = 0;
+            std::uint32_t batch = 0;
             {
                 std::unique_lock lock(state.workMutex);
-                state.workCondition.wait(lock, [&] { return state.stop || state.generation != seen; });
+                state.workCondition.wait(lock, [&] { return state.stop || state.batch != seen; });
                 if (state.stop) {
                     return;
                 }
-                generation = state.generation;
+                batch = state.batch;
             }
 
             processBatch(state);
-            seen = generation;
+            seen = batch;
 
             // Every worker reports once per batch, also one that found nothing
             // left to take, so a batch ends only when all are back waiting.
             {
                 std::lock_guard lock(state.doneMutex);
-                --state.remaining;
+                --state.busyWorkers;
             }
             state.doneCondition.notify_one();
         }
@@ -52,7 +52,7 @@ private:
     {
         const auto& inputs = *state.inputs;
         for (;;) {
-            const std::uint64_t index = state.next.fetch_add(1, std::memory_order_relaxed);
+            const std::uint64_t index = state.nextInput.fetch_add(1, std::memory_order_relaxed);
             if (index >= inputs.size()) {
                 return;
             }
@@ -60,7 +60,7 @@ private:
             // the whole process down): the batch runs to its end and the owner
             // rethrows the first failure from run().
             try {
-                state.outputs[index] = m_callable(inputs[index]);
+                state.results[index] = m_callable(inputs[index]);
             } catch (...) {
                 std::lock_guard lock(state.doneMutex);
                 if (!state.failure) {
