@@ -1,7 +1,7 @@
 // The nesting of a 50-part job on sheets as a sheet work step runs it: 50 part
 // kinds (plates with holes, L brackets, discs) with 1 to 4 copies each on
 // 3000 x 1500 sheets, 10 apart. The search time per sheet is
-// KELO_SHEET_NEST_MS milliseconds (60000 unless set); sheets used, placed
+// KELO_SHEET_NEST_S seconds (60 unless set); sheets used, placed
 // copies and the independent layout check are printed.
 #include "layoutchecker.h"
 
@@ -56,8 +56,8 @@ kelo::cam::NestorInput fiftyPartJob()
 
 void BM_SheetWorkStepFiftyParts(benchmark::State& state)
 {
-    const char* ms = std::getenv("KELO_SHEET_NEST_MS");
-    const kelo::cam::NestorConfig config { ms ? std::atoi(ms) : 60000, 0 };
+    const char* seconds = std::getenv("KELO_SHEET_NEST_S");
+    const kelo::cam::NestorConfig config { seconds ? std::atoi(seconds) : 60, 0 };
     const auto input = fiftyPartJob();
     kelo::cam::WorkStep step;
     step.type = kelo::cam::WorkStepType::sheet;

@@ -1,7 +1,10 @@
 // Drawings of parts and of nestings.
+#include <kelo/base/cam/camexception.h>
 #include <kelo/base/cam/nestingscene.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -77,6 +80,39 @@ TEST(NestingScene, NestingsStackUpwards)
     EXPECT_EQ(parts[1].objectData.zValue, 0.0);
     // The representation is only read.
     EXPECT_EQ(rep.nestingResult.nestings.size(), 3u);
+}
+
+// A project file may hold a nesting that names a part or a sheet outline
+// beyond its lists: the drawing is refused, naming the index.
+TEST(NestingScene, IndicesBeyondTheNestingResultAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t boundary;
+        std::uint32_t part;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "part", 0, 1, "Nesting 1 names part 1, the nesting result holds 1" },
+        { "part far beyond", 0, 4000000000U, "Nesting 1 names part 4000000000, the nesting result holds 1" },
+        { "sheet outline", 1, 0, "Nesting 1 names sheet outline 1, the nesting result holds 1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kelo::cam::TwoDimRepresentation rep;
+        auto& nr = rep.nestingResult;
+        nr.parts.push_back(kelo::cam::nestingdata::Part { square(0, 0, 10), 100., 0, 0 });
+        nr.boundaries.push_back(
+            kelo::cam::nestingdata::Boundary { nkgeo::d2::createRectangle({ 0, 0 }, { 2500, 1250 }), 0., 0 });
+        nr.nestings.push_back({ 0, { { 0, {} } }, 1 });
+        nr.nestings.push_back({ c.boundary, { { 0, {} }, { c.part, {} } }, 1 });
+        try {
+            (void)kelo::cam::createNestingScene(rep, 1.0);
+            ADD_FAILURE() << "drawn";
+        } catch (const kelo::cam::Exception& e) {
+            EXPECT_EQ(e.what(), std::string(c.says));
+        }
+    }
 }
 
 } // namespace

@@ -143,8 +143,28 @@ TEST(SheetNesting, WorkStepNestsEveryPartAndPassesTheChecker)
 TEST(SheetNesting, SettingsAndRotationsAsPassedToTheEngine)
 {
     auto input = mixedInput();
+    // The engine counts microseconds: the sheet work step's timeout is in
+    // seconds, the script nesting's in milliseconds, both bounded by an hour.
+    struct Limit {
+        bool sheetWorkStep;
+        std::int32_t timeout;
+        std::int64_t engine;
+    };
+    const Limit limits[] = {
+        { true, 2, 2000000 },
+        { true, 100, 100000000 },
+        { true, 0, 0 },
+        { true, 3600, 3600000000 },
+        { true, 2147483647, 3600000000 },
+        { false, 2, 2000 },
+        { false, 30000, 30000000 },
+        { false, 2147483647, 3600000000 },
+    };
+    for (const auto& limit : limits) {
+        EXPECT_EQ(kelo::cam::nestingSettings(input, { limit.timeout, 0 }, limit.sheetWorkStep).timeLimit, limit.engine)
+            << (limit.sheetWorkStep ? "sheet work step, " : "script, ") << limit.timeout;
+    }
     auto sheet = kelo::cam::nestingSettings(input, { 100, 0 }, true);
-    EXPECT_EQ(sheet.timeLimit, 100000);
     EXPECT_TRUE(sheet.nestClusters);
     EXPECT_TRUE(sheet.requireAllPlaceable);
     EXPECT_EQ(sheet.angleConcepts, std::vector<std::int32_t> { 0 });
@@ -294,17 +314,18 @@ TEST(SheetNesting, AScriptTimeoutBoundsTheWholeCallWhileTheWorkStepAlwaysGetsIts
     struct Case {
         const char* name;
         bool workStep;
-        std::int32_t timeoutMs;
+        // Milliseconds for the script, seconds for the work step.
+        std::int32_t timeout;
         bool nested;
     };
     const Case cases[] = {
         { "script, a millisecond", false, 1, false },
         { "script, time enough", false, 600000, true },
-        { "work step, a millisecond", true, 1, true },
+        { "work step, a second", true, 1, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const NestorConfig config { c.timeoutMs, 0 };
+        const NestorConfig config { c.timeout, 0 };
         std::optional<kelo::cam::NestingResult> result;
         if (c.workStep) {
             const auto reply = kelo::cam::updateNestorInput(sheetStep(2.), { input, config });

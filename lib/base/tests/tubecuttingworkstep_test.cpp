@@ -1,14 +1,18 @@
 // Tube-cutting steps of circular tubes: layers, length, profile and the faces no element claims.
 #include <kelo/base/cam/rectangularprofile.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
+#include <kelo/testing/logcapture.h>
 #include <nkcad/sheet/part.h>
 #include <nkcad/tube/tubedetection.h>
+#include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/bodybuilder.h>
 
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,48 @@ TEST(TubeCuttingWorkStep, UnclaimedFacesAndRefusals)
     const auto none = kelo::cam::createTubeCuttingWorkStep(noPart, std::nullopt);
     EXPECT_EQ(none.status, 0);
     EXPECT_TRUE(none.replyStateIndicators.empty());
+}
+
+// A circle of two half-turn arcs: the tube swept from it has two outer faces.
+nkgeo::d2::Polygon halvedCircle(double r)
+{
+    using nkgeo::d2::Segment;
+    const nkgeo::Point2d centre(0, 0);
+    return nkgeo::d2::Polygon(nkgeo::d2::Path { Segment({ r, 0 }, { -r, 0 }, centre, Segment::Type::arcCcw),
+        Segment({ -r, 0 }, { r, 0 }, centre, Segment::Type::arcCcw) });
+}
+
+TEST(TubeCuttingWorkStep, BandNarrowerThanTheProfileIsRefusedWithItsLocation)
+{
+    const nkgeo::d2::InnerOuterPolygon ring { halvedCircle(30), { halvedCircle(27) } };
+    auto builder = BodyBuilder::sheet(ring, 120., BuilderFrame {});
+    const std::shared_ptr<const nkgeo::d3::Brep> brep = BodyBuilder::toBrep(builder);
+    const auto detected = nkcad::detectCircularTube(*brep);
+    ASSERT_TRUE(detected);
+    ASSERT_EQ(detected->outerFaceUses().size(), 2u);
+    const auto whole = std::make_shared<const nkcad::Part>(*brep, nkstd::vector<nkcad::PartElement> { *detected });
+    EXPECT_EQ(kelo::cam::createTubeCuttingWorkStep(source(whole, brep), std::nullopt).status, 1);
+
+    // Half the outer surface claimed: the band spans half the perimeter.
+    const nkcad::CircularTube half(
+        *brep, { detected->outerFaceUses().front() }, detected->innerFaceUses(), detected->connectingFaceUses());
+    const auto part = std::make_shared<const nkcad::Part>(*brep, nkstd::vector<nkcad::PartElement> { half });
+    kelo::cam::CreateWorkStepOptions asked;
+    asked.workStepType = WorkStepType::tubeCutting;
+    kelo::testing::LogCapture log;
+    const auto r = kelo::cam::createTubeCuttingWorkStep(source(part, brep), asked);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.workStep.type, WorkStepType::undefined);
+    EXPECT_TRUE(r.replyStateIndicators.empty());
+    std::vector<kelo::testing::LogLine> errors;
+    for (const auto& line : log.lines()) {
+        if (line.level == spdlog::level::err) {
+            errors.push_back(line);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Unrolled tube does not match the profile's outer contour");
+    EXPECT_NE(errors[0].function.find("createTubeCuttingWorkStep"), std::string::npos) << errors[0].function;
 }
 
 TEST(TubeCuttingWorkStep, CameraAlongTheAxisHasAnUpVectorAcrossIt)

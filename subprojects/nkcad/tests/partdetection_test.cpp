@@ -24,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -42,6 +43,15 @@ std::shared_ptr<const d3::Brep> builtTube()
     BodyBuilder::merge(2, body, bore);
     return BodyBuilder::toBrep(body);
 }
+
+// Stored parts carry each element's alternative index, so the order is fixed.
+static_assert(std::is_same_v<std::variant_alternative_t<0, nkcad::Part::Element>, nkcad::Sheet>);
+static_assert(std::is_same_v<std::variant_alternative_t<1, nkcad::Part::Element>, nkcad::Protrusion>);
+static_assert(std::is_same_v<std::variant_alternative_t<2, nkcad::Part::Element>, nkcad::Beading>);
+static_assert(std::is_same_v<std::variant_alternative_t<3, nkcad::Part::Element>, nkcad::Pocket>);
+static_assert(std::is_same_v<std::variant_alternative_t<4, nkcad::Part::Element>, nkcad::Countersinking>);
+static_assert(std::is_same_v<std::variant_alternative_t<5, nkcad::Part::Element>, nkcad::CircularTube>);
+static_assert(std::variant_size_v<nkcad::Part::Element> == 6);
 
 TEST(Part, WithoutElementsIsNeitherKind)
 {

@@ -1,6 +1,8 @@
+#include <kelo/base/cam/camexception.h>
 #include <kelo/base/cam/nestingscene.h>
 #include <nkgeo/d2/scenetransform.h>
 
+#include <cstddef>
 #include <string>
 
 namespace kelo::cam {
@@ -43,8 +45,23 @@ nkgeo::d2::Scene createNestingScene(const TwoDimRepresentation& rep, double stro
         return result;
     }
 
+    // A stored nesting is read as it was written: an index it does not hold
+    // is refused, never read past the end of its list.
+    const auto refuse = [](std::size_t nesting, const char* what, std::size_t index, std::size_t count) {
+        throw Exception("Nesting " + std::to_string(nesting) + " names " + what + " " + std::to_string(index)
+            + ", the nesting result holds " + std::to_string(count));
+    };
     double offset = 0.0;
-    for (const auto& nesting : nestingResult.nestings) {
+    for (std::size_t n = 0; n < nestingResult.nestings.size(); ++n) {
+        const auto& nesting = nestingResult.nestings[n];
+        if (nesting.targetBoundaryIndex >= nestingResult.boundaries.size()) {
+            refuse(n, "sheet outline", nesting.targetBoundaryIndex, nestingResult.boundaries.size());
+        }
+        for (const auto& placed : nesting.nestedParts) {
+            if (placed.partIndex >= nestingResult.parts.size()) {
+                refuse(n, "part", placed.partIndex, nestingResult.parts.size());
+            }
+        }
         nkgeo::d2::Scene layer;
         const nkgeo::d2::Polygon sheet(nestingResult.boundaries[nesting.targetBoundaryIndex].polygon.segments);
         const nkgeo::Box2d box = sheet.boundingBox();

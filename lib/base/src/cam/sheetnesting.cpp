@@ -191,14 +191,16 @@ NestingResult toNestingResult(nknest::api::Result&& result)
 
 } // namespace
 
-nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool clusters)
+nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool sheetWorkStep)
 {
     checkInput(input, config);
     const auto maxSheetParts = configuredMaxSheetParts();
     checkSheetParts(input, maxSheetParts);
     nknest::api::GlobalSettings settings({ 0 }, rebuilt(input.targetBoundary), input.nestingDistance, 0.);
-    settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min<std::int64_t>(config.timeout, maxTimeoutMs));
-    settings.nestClusters = clusters;
+    // In 64 bits: a timeout of seconds beyond 2^31 / 1000 is still a long one.
+    const std::int64_t timeoutMs = sheetWorkStep ? std::int64_t { config.timeout } * 1000 : config.timeout;
+    settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min(timeoutMs, maxTimeoutMs));
+    settings.nestClusters = sheetWorkStep;
     settings.requireAllPlaceable = true;
     settings.maxSumCrossings = configuredMaxSumCrossings();
     settings.maxSheetInstances = maxSheetParts;

@@ -119,7 +119,7 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
     const auto length = tubeLength(*layered);
     if (!length) {
         // Without a cut there is no tube length: no step rather than an infinite one.
-        spdlog::error("Unrolled tube has no cut contour to measure its length from");
+        SPDLOG_ERROR("Unrolled tube has no cut contour to measure its length from");
         return empty;
     }
 
@@ -128,7 +128,7 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
         const double width = seam ? seam->second - seam->first : 0.;
         const double tolerance = *perimeter > 1.0 ? widthTolerance * *perimeter : widthTolerance;
         if (std::abs(width - *perimeter) > tolerance) {
-            spdlog::error("Unrolled tube does not match the profile's outer contour");
+            SPDLOG_ERROR("Unrolled tube does not match the profile's outer contour");
             return empty;
         }
     }

@@ -46,6 +46,8 @@ nkstd::vector<PartElement> loadLegacyFeatures(cereal::PortableBinaryInputArchive
 
 class Part {
 public:
+    using Element = PartElement;
+
     Part() = default;
     // Throws std::bad_weak_ptr when the body is gone.
     Part(const std::weak_ptr<const nkgeo::d3::Brep>& brep, nkstd::vector<Feature> features)

@@ -27,8 +27,9 @@ struct NestorInput {
 };
 
 struct NestorConfig {
-    // Milliseconds per sheet search; 0 leaves the search bounded by its
-    // generation counts only.
+    // The time a search may take: seconds per sheet search for the sheet work
+    // step, milliseconds for the whole call of the script nesting. 0 leaves
+    // the search bounded by its generation counts only.
     std::int32_t timeout = 0;
     // Below 1: as many sheets as the parts need.
     std::int32_t numRelevantNestings = 0;

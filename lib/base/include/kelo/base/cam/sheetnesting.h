@@ -18,11 +18,13 @@ class Assembly;
 
 namespace kelo::cam {
 
-// The engine's settings for one nesting. `clusters` lets the engine pre-nest
-// blocks of parts that are needed many times. Throws cam::Exception for
-// input the engine cannot work with (non-finite numbers, a negative timeout,
-// negative or crossed counts, a degenerate outline).
-nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool clusters);
+// The engine's settings for one nesting. Those of the sheet work step
+// (`sheetWorkStep`) let the engine pre-nest blocks of parts that are needed
+// many times and read the timeout in seconds; those of the script nesting
+// read it in milliseconds. Throws cam::Exception for input the engine cannot
+// work with (non-finite numbers, a negative timeout, negative or crossed
+// counts, a degenerate outline).
+nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool sheetWorkStep);
 
 // One prepared part per input part, in input order: outer contour
 // counter-clockwise, holes clockwise, the rotations in radians.
