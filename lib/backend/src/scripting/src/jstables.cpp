@@ -4,6 +4,7 @@
 #include "jstablesmethods.h"
 #include "lazytables.h"
 #include "scriptargument.h"
+#include "scriptbytes.h"
 #include "toqvariant.h"
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
@@ -49,17 +50,6 @@ namespace {
 using kelo::rowapi::AnyTable;
 using kelo::rowapi::AnyTables;
 using kelo::rowapi::Type;
-
-// Only an ArrayBuffer (or bytes handed over as such) is serialisation content;
-// a text would be read as its UTF-8 bytes.
-QByteArray bytesArgument(const QVariant& value)
-{
-    const QVariant plain = detail::plainScriptValue(value);
-    if (plain.userType() != QMetaType::QByteArray) {
-        throw detail::ConversionException(typeid(QByteArray), &value, {}, nkqtbase::valueKindName(plain));
-    }
-    return plain.toByteArray();
-}
 
 AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer, QJSEngine* engine)
 {
@@ -360,7 +350,9 @@ QVariant JsTables::deserialize(const QVariant& bytes)
 {
     static_assert(std::is_same_v<ScriptArgument<JsTables, "deserialize", 0>, QByteArray>);
     return invoke("deserialize", [&] {
-        const auto tables = deserializeImpl(bytesArgument(bytes));
+        // Read as every byte argument is: a text gives its UTF-8 bytes, a
+        // value without a byte form gives none (and reads as no tables).
+        const auto tables = deserializeImpl(detail::bytesFromQVariant(bytes));
         if (!tables) {
             return QVariant();
         }

@@ -343,15 +343,33 @@ TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
         { "kelo.tables.serialize(['sheet', 'Sheet'])",
             R"(Error converting script argument of type readonly Readonly<TableType>[] (argument 1 "tableTypes", field "[1]" is a )"
             R"(string) for function "serialize")" },
-        { "kelo.tables.deserialize('text')",
-            R"(Error converting script argument of type ArrayBuffer (argument 1 "data" is a string) for function )"
-            R"("deserialize")" },
         { "kelo.tables.name('Sheet')",
             R"(Error converting script argument of type TableType (argument 1 "tableType" is a string) for function "name")" },
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.call);
         EXPECT_EQ(caught(refusal.call), QString::fromUtf8(refusal.message));
+    }
+}
+
+// The content is read as every byte argument is: a text as its UTF-8 bytes,
+// a value without a byte form as no bytes, which hold no tables.
+TEST_F(JsTablesTest, TextsAreReadAsTheirBytesOtherValuesAsNone)
+{
+    // The bytes of tables without rows are all below 128, so the text of one
+    // character per byte has exactly these bytes as its UTF-8 form.
+    const QString asText
+        = QStringLiteral("var bytes = new Uint8Array(kelo.tables.serialize(%1)), text = '';"
+                         " for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);"
+                         " Array.prototype.every.call(bytes, function (b) { return b < 128; })"
+                         " ? JSON.stringify(kelo.tables.deserialize(text)) : 'not ASCII'");
+    EXPECT_EQ(
+        text(asText.arg("['sheet', 'process']")), R"([{"content":[],"type":"sheet"},{"content":[],"type":"process"}])");
+    EXPECT_EQ(text(asText.arg("[]")), "[]");
+    for (const char* value : { "'text'", "''", "{}", "[]", "[1, 2]", "null", "undefined", "5", "true" }) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(text(QStringLiteral("try { typeof kelo.tables.deserialize(%1) } catch (e) { e.message }").arg(value)),
+            "undefined");
     }
 }
 

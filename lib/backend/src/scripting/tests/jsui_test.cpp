@@ -227,6 +227,17 @@ TEST_F(JsUiTest, AStoredResultComesBackInScriptForm)
     receiver.answer = WidgetResult(calc);
     EXPECT_EQ(run(QStringLiteral("JSON.stringify(kelo.ui.show(%1))").arg(messageBox)).toString(),
         QString(R"({"content":{"userDefinedScalePrices":[{"price":2.5,"scaleValue":10}]},"type":"calcParamEditor"})"));
+
+    // An attachment's content comes back as the text the editor holds, the
+    // file's Base64 form, which the scripts decode themselves.
+    WidgetResultContent<WidgetType::attachmentEditor> attachments;
+    attachments.attachments.push_back({ "a.pdf", "AA==" });
+    receiver.answer = WidgetResult(attachments);
+    EXPECT_EQ(run(QStringLiteral("var a = kelo.ui.show(%1).content.attachments[0];"
+                                 " [typeof a.data, JSON.stringify(a)].join(' ')")
+                      .arg(messageBox))
+                  .toString(),
+        QString(R"(string {"data":"AA==","name":"a.pdf"})"));
 }
 
 TEST_F(JsUiTest, OpenUrlOpensNothing)

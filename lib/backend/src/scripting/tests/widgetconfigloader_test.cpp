@@ -163,6 +163,13 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             R"({"type": "sheetTappingEditor", "content": {"initialValue": {"selection": []}}})" },
         { "tapping selection without value",
             R"({"type": "sheetTappingEditor", "content": {"base64Scene": "", "candidates": [], "initialValue": {"selection": [{"candidateId": "c"}]}}})" },
+        // An attachment's content is the text of the file (its Base64 form).
+        { "attachment content is a map",
+            R"({"type": "attachmentEditor", "content": {"initialValue": {"attachments": [{"name": "a", "data": {}}]}}})" },
+        { "attachment content is a list",
+            R"({"type": "attachmentEditor", "content": {"initialValue": {"attachments": [{"name": "a", "data": ["AA=="]}]}}})" },
+        { "attachment without content",
+            R"({"type": "attachmentEditor", "content": {"initialValue": {"attachments": [{"name": "a"}]}}})" },
         { "sheet filter without ids",
             R"({"type": "sheetFilterEditor", "content": {"sheets": [], "initialValue": {"filter": {}}}})" },
         { "assembly of an unknown id", R"({"type": "assemblyView", "content": {"assembly": {"_type":

@@ -29,9 +29,11 @@ template <WidgetType T> struct WidgetResultContent {
     template <class Archive> void serialize(Archive&) { }
 };
 
+// A file of the attachment editor. Scripts hand the content over as text (the
+// Base64 form of the file) and decode it themselves when they write it out.
 struct Attachment {
     QString name;
-    QByteArray data;
+    QString data;
 
     template <class Archive> void serialize(Archive& ar)
     {
