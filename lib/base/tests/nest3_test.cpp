@@ -148,6 +148,32 @@ TEST(Nest3, BadInputIsAnErrorNotAPacking)
     EXPECT_TRUE(nest({ part(cube, 0, 1) }, binOf(100, 100, 100, 10), 0).empty());
 }
 
+// A copy goes into the part's canonical frame (longest extent along x, next
+// along y), onto its place in the packing bin, and back through the
+// packaging's canonical frame. The packaging (0, 0, 0)-(400, 600, 300) orders
+// its axes y, x, -z: the part's 590 mm lie along y, its 100 mm along x, and
+// its 40 mm go down from the top of the reversed z axis.
+TEST(Nest3, CopiesGoBackThroughTheCanonicalFrameOfThePackaging)
+{
+    const auto result = nest({ part(boxAssembly(590, 100, 40), 1, 1) }, binOf(400.9, 600, 300.5, 50), 0);
+    ASSERT_EQ(result.size(), 1U);
+    ASSERT_EQ(result[0].assembly->subAssemblies.size(), 1U);
+    const auto& copy = *result[0].assembly->subAssemblies[0];
+    const double expected[3][3] = { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } };
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t col = 0; col < 3; ++col) {
+            EXPECT_NEAR(copy.coordinateSystem.rotationMatrix(row, col), expected[row][col], 1e-12) << row << col;
+        }
+    }
+    const nkgeo::Box3d box = nkgeo::d3::worldBoundingBox(copy);
+    const double lower[3] = { 0, 0, 260 };
+    const double upper[3] = { 100, 590, 300 };
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(box.lower[k], lower[k], 1e-6) << k;
+        EXPECT_NEAR(box.upper[k], upper[k], 1e-6) << k;
+    }
+}
+
 TEST(Nest3, EqualChunksArePackedOnceAndListedAgain)
 {
     // 2000 copies make two equal chunks of 1000.
