@@ -235,8 +235,8 @@ std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const Inpu
         for (std::size_t k = 0; k < 3; ++k) {
             const double e = std::ceil(extents[p.axes[k]]);
             fits = fits && e <= packingBin.upper.entries[k];
-            // A flat part still takes one unit of room.
-            p.size[k] = static_cast<std::int32_t>(std::clamp(e, 1.0, 2e9));
+            // A flat part has size 0 there, which the packer refuses.
+            p.size[k] = static_cast<std::int32_t>(std::min(e, 2e9));
         }
         if (!fits) {
             throw NKexception("An instance does not fit into the packaging");
