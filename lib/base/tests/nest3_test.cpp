@@ -5,6 +5,9 @@
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/bodybuilder.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,16 @@ std::shared_ptr<nkgeo::d3::Assembly> boxAssembly(double a, double b, double c)
     auto builder = nkgeo::d3::BodyBuilder::box(a, b, c, nkgeo::d3::BuilderFrame {});
     auto node = nkgeo::d3::Assembly::create();
     node->setBrep(nkgeo::d3::BodyBuilder::toBrep(builder));
+    return node;
+}
+
+// A rectangular face without thickness, in the plane z = 0.
+std::shared_ptr<nkgeo::d3::Assembly> faceAssembly(double a, double b)
+{
+    nkgeo::kit::Body body(1e-4);
+    EXPECT_TRUE(nkgeo::kit::addRectangleFace(body, nkgeo::Point2d(0, 0), a, b));
+    auto node = nkgeo::d3::Assembly::create();
+    node->setBrep(nkgeo::d3::Brep::fromKitBody(std::move(body)));
     return node;
 }
 
@@ -146,6 +159,48 @@ TEST(Nest3, BadInputIsAnErrorNotAPacking)
     EXPECT_THROW(nest({ part(cube, 1, 1) }, binOf(100, 100, 100, 10), -1), NKexception);
     EXPECT_TRUE(nest({}, binOf(100, 100, 100, 10), 0).empty());
     EXPECT_TRUE(nest({ part(cube, 0, 1) }, binOf(100, 100, 100, 10), 0).empty());
+}
+
+// A copy goes into the part's canonical frame (longest extent along x, next
+// along y), onto its place in the packing bin, and back through the
+// packaging's canonical frame. The packaging (0, 0, 0)-(400, 600, 300) orders
+// its axes y, x, -z: the part's 590 mm lie along y, its 100 mm along x, and
+// its 40 mm go down from the top of the reversed z axis.
+TEST(Nest3, CopiesGoBackThroughTheCanonicalFrameOfThePackaging)
+{
+    const auto result = nest({ part(boxAssembly(590, 100, 40), 1, 1) }, binOf(400.9, 600, 300.5, 50), 0);
+    ASSERT_EQ(result.size(), 1U);
+    ASSERT_EQ(result[0].assembly->subAssemblies.size(), 1U);
+    const auto& copy = *result[0].assembly->subAssemblies[0];
+    const double expected[3][3] = { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } };
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t col = 0; col < 3; ++col) {
+            EXPECT_NEAR(copy.coordinateSystem.rotationMatrix(row, col), expected[row][col], 1e-12) << row << col;
+        }
+    }
+    const nkgeo::Box3d box = nkgeo::d3::worldBoundingBox(copy);
+    const double lower[3] = { 0, 0, 260 };
+    const double upper[3] = { 100, 590, 300 };
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(box.lower[k], lower[k], 1e-6) << k;
+        EXPECT_NEAR(box.upper[k], upper[k], 1e-6) << k;
+    }
+}
+
+// A part without thickness has size 0 along its flat axis, which the packer
+// refuses: the packing fails rather than giving the face a millimetre of room.
+TEST(Nest3, AFlatPartIsNoBoxToPack)
+{
+    const auto face = faceAssembly(20, 10);
+    const nkgeo::Box3d box = nkgeo::d3::worldBoundingBox(*face);
+    ASSERT_FALSE(nkgeo::isEmpty(box));
+    ASSERT_NEAR(box.upper[2] - box.lower[2], 0.0, 1e-9);
+    try {
+        nest({ part(boxAssembly(10, 10, 10), 1, 1), part(face, 2, 1) }, binOf(100, 100, 100, 10), 0);
+        ADD_FAILURE() << "a flat part was packed";
+    } catch (const NKexception& e) {
+        EXPECT_EQ(std::string(e.what()), "Packing failed");
+    }
 }
 
 TEST(Nest3, EqualChunksArePackedOnceAndListedAgain)

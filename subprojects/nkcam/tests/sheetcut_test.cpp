@@ -866,15 +866,22 @@ TEST(SheetExitPath, LeavesClearOrShortensOrIsLeftOut)
             EXPECT_FALSE(last->laserSuppressed);
         }
     }
-    // Something near the end only: the movement is shortened by whole millimetres until it keeps clear.
-    auto leadIns = std::make_shared<ChosenLeadIns>(handler, 9999);
-    Sheet builder(LaserTechnology {}, handler, nullptr, leadIns);
-    builder.exitClearance = 0.5;
+    // Something near the end only: the movement is shortened by whole
+    // millimetres until it keeps the head's clearance 3 mm above the sheet
+    // (of the machine, with no nozzle named) from what is cut.
+    const double u = nkcam::manufacturer::trumpf::laser::tiltSafetyDistance("L20", "", 3.0);
+    ASSERT_GT(u, 1.0);
+    auto strip = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
+    strip->contours.push_back(handler->contours[0]);
+    strip->contours.push_back(nkgeo::d2::createRectangle(Point2d { 50, 97.2 - u }, Point2d { 300, 97.7 - u }));
+    LaserTechnology technology;
+    technology.machine.name = "L20";
+    Sheet builder(std::move(technology), strip, nullptr, std::make_shared<ChosenLeadIns>(strip, 9999));
     builder.cutIntervals[1] = { stretch(0, 0) };
     const Point2d above { 150, 99.2 };
     const std::optional<nkgeo::d2::Path> exit = builder.exitPath("C1", 0, above);
     ASSERT_TRUE(exit);
-    // 99.2 down to 97.5 would come within 0.5 mm of the strip at 97: one millimetre less.
+    // 99.2 down to 97.2 would end 0.5 mm short of that clearance from the strip: one millimetre less.
     EXPECT_NEAR(nkgeo::d2::length(*exit), 1.0, 0.05);
 }
 

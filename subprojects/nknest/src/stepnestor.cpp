@@ -20,7 +20,9 @@ nkgeo::CoordinateSystem2d placementOf(
     const detail::Problem& problem, const detail::Variant& v, const nkgeo::d2::IntPoint& t)
 {
     nkgeo::CoordinateSystem2d cs = rotationAboutOrigin(v.angle);
-    cs.origin = nkgeo::Vector2d { t.x / problem.scale, t.y / problem.scale };
+    // Grid units times the size of one unit.
+    const double unit = 1.0 / problem.scale;
+    cs.origin = nkgeo::Vector2d { t.x * unit, t.y * unit };
     return cs;
 }
 

@@ -1,4 +1,5 @@
 #include "boundarynestor.h"
+#include "conversion.h"
 #include "stepnestor.h"
 
 #include <nkgeo/nest/polygonfrompoints.h>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nknest/nest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -128,6 +130,29 @@ TEST(StepNestor, RepeatsWhileTheMaximaAllowThenSearchesForTheRest)
     EXPECT_EQ(nestor.counter.placed, (std::vector<std::int32_t> { 10 }));
     EXPECT_EQ(nestor.step(100), 0);
     EXPECT_EQ(nestor.nestings.size(), 2u);
+}
+
+// A placed copy's origin is its grid position times the size of one grid
+// unit (the reciprocal of the integer scale): every coordinate is a whole
+// number of units, computed the one way the decoding computes it.
+TEST(StepNestor, OriginsAreGridPositionsTimesTheUnit)
+{
+    auto part = square(9, 1);
+    part.maxCount = 12;
+    auto settings = sheet({ 0 });
+    settings.targetBoundary = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 31 }, { 0, 31 } }, 1.0);
+    settings.boundaryArea = 3100;
+    const double unit = 1.0 / nknest::detail::integerScale(settings);
+    nknest::nesting::StepNestor nestor(nknest::nesting::buildNestingProblem({ part }, settings));
+    ASSERT_EQ(nestor.step(1), 1);
+    ASSERT_EQ(nestor.nestings.size(), 1u);
+    ASSERT_GE(nestor.nestings[0].nestedParts.size(), 6u);
+    for (const auto& placed : nestor.nestings[0].nestedParts) {
+        for (const double c : { placed.placement.origin[0], placed.placement.origin[1] }) {
+            const double units = std::round(c / unit);
+            EXPECT_EQ(c, units * unit) << units;
+        }
+    }
 }
 
 TEST(StepNestor, UnusedAreaFractionOfASheet)

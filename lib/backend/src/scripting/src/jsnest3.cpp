@@ -78,18 +78,14 @@ ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& 
         input.assembly = nkgeo::d3::clone(*part.assembly, nullptr);
         input.multiplicity = part.multiplicity;
         input.mass = part.mass;
-        // A shadow task that failed leaves no shadow: the part is then
-        // packed as it is.
+        // A shadow task that failed fails the packing: whoever reads its
+        // future learns why, rather than getting the part packed as a box.
         if (part.prismBodyShadow && *part.prismBodyShadow) {
             const auto& shadow = **part.prismBodyShadow;
-            try {
-                if (shadow.runsAsTask()) {
-                    input.prismBodyShadow = firstTaskResult(shadow.task());
-                } else if (shadow.value()) {
-                    input.prismBodyShadow = *shadow.value();
-                }
-            } catch (const NKexception& e) {
-                spdlog::warn("cam.nest3.asyncNest(): no prism shadow: {}", e.what());
+            if (shadow.runsAsTask()) {
+                input.prismBodyShadow = firstTaskResult(shadow.task());
+            } else if (shadow.value()) {
+                input.prismBodyShadow = *shadow.value();
             }
         }
         input.prismBodyCamera = part.prismBodyCamera;

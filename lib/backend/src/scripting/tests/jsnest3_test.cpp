@@ -1,13 +1,25 @@
 // cam.nest3 through a real engine: the packed boxes read back with
 // util.getFutureResult and checked by plain box arithmetic in the script, and
 // bad input refused as a script error.
+#include "jsassembly.h"
+#include "jsgeometryutil.h"
+#include "jsnest3.h"
+#include "scriptengineconstruction.h"
 #include "scriptenginetesting.h"
+#include "toqvariant.h"
 
+#include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/jsutil.h>
 #include <kelo/scripting/scriptengine.h>
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/polygon.h>
+#include <nkqtbase/future.h>
+#include <nkqtbase/pooltask.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -284,3 +296,60 @@ TEST(JsNest3Threaded, ShadowFuturesOfPoolTasksAreWaitedFor)
 }
 
 } // namespace
+
+namespace kelo::backend {
+
+// Hands a script a prism shadow whose pool task failed.
+class JsFailingShadow : public JsBase<JsFailingShadow> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "test.failingShadow";
+
+    JsFailingShadow(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
+        : JsBase(referencer, profile, parent)
+    {
+    }
+
+    Q_INVOKABLE QVariant make()
+    {
+        return invoke("make", [&] {
+            auto task = nkqtbase::runOnGlobalPool(
+                []() -> nkgeo::d2::Polygon { throw NKexception("the outline of the body has no loop"); });
+            return detail::toQVariantWithReferencer(
+                *referencer(), nkqtbase::Future<nkgeo::d2::Polygon>::ofTask(std::move(task)));
+        });
+    }
+
+signals:
+    void throwErrorSignal(const QString& message);
+};
+
+template class ScriptEngine<JsAssembly, JsGeometryUtil, JsNest3, JsUtil, JsFailingShadow>;
+
+} // namespace kelo::backend
+
+namespace {
+
+// A prism whose shadow task failed is not packed as a plain box instead: the
+// packing fails, and the script reading its future is told why.
+TEST(JsNest3Threaded, AShadowTaskThatFailedFailsThePacking)
+{
+    kelo::backend::ScriptEngine<kelo::backend::JsAssembly, kelo::backend::JsGeometryUtil, kelo::backend::JsNest3,
+        kelo::backend::JsUtil, kelo::backend::JsFailingShadow>
+        engine { true, false, {}, std::nullopt };
+    const auto result = runText(engine, "t",
+        QStringLiteral("(function () {") + QString::fromLatin1(prelude)
+            + QStringLiteral("var V = function (x, y, z) { return { entries: [x, y, z] }; };"
+                             "var camera = { eye: V(0, 0, 100), center: V(0, 0, 0), up: V(0, 1, 0) };"
+                             "var parts = [{ assembly: block(10, 20, 30), multiplicity: 2, mass: 1,"
+                             "  prismBodyCamera: camera, prismBodyShadow: kelo.test.failingShadow.make() }];"
+                             "return kelo.util.getFutureResult(n3.asyncNest(bin(100, 100, 100, 10), parts, 100));"
+                             "})()"));
+    ASSERT_EQ(result.type, ScriptResult::Type::Error) << result.returnValue.toString().toStdString();
+    EXPECT_TRUE(result.error.contains("the outline of the body has no loop")) << result.error.toStdString();
+}
+
+} // namespace
+
+#include "jsnest3_test.moc"

@@ -5,6 +5,7 @@
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/valueops.h>
 
 #include <nkpack/packbins.h>
 #include <spdlog/spdlog.h>
@@ -38,6 +39,9 @@ std::array<std::size_t, 3> axesByExtent(const std::array<double, 3>& extents)
 struct PackedPart {
     std::size_t input = 0;
     nkgeo::Box3d box;
+    // Lays the world box's longest extent along x, the next along y, its
+    // lower corner on the origin.
+    nkgeo::CoordinateSystem3d frame;
     std::array<std::size_t, 3> axes {};
     std::array<std::int32_t, 3> size {};
     double scaledWeight = 0.;
@@ -72,33 +76,25 @@ std::vector<Chunk> splitIntoChunks(const std::vector<PackItem>& items, const std
     return chunks;
 }
 
-// The map of a part's world box onto its place in the bin: the part's longest
-// extent along the bin's longest extent, and so on. An odd pairing of the
-// axes would mirror the part, so the shortest axis is then reversed.
-nkgeo::CoordinateSystem3d placement(const PackedPart& part, const std::array<std::size_t, 3>& binAxes,
-    const std::array<double, 3>& binLower, const PlacedBox& placed)
+// The map of a part's world box onto its place in the bin: into the part's
+// canonical frame, turned and moved as the packer placed the box, and back
+// from the bin's canonical frame to world coordinates. Both frames order the
+// extents largest first, so the part's longest extent lies along the bin's.
+nkgeo::CoordinateSystem3d placement(
+    const PackedPart& part, const nkgeo::CoordinateSystem3d& binFrame, const PlacedBox& placed)
 {
-    nkgeo::CoordinateSystem3d t;
-    t.rotationMatrix = nkgeo::Matrix<double, 3, 3> {};
-    for (std::size_t k = 0; k < 3; ++k) {
-        t.rotationMatrix(binAxes[k], part.axes[k]) = 1.0;
+    const std::array<double, 3> first { double(placed.r1), double(placed.r2), double(placed.r3) };
+    const std::array<double, 3> second { double(placed.r4), double(placed.r5), double(placed.r6) };
+    const std::array<double, 3> third { first[1] * second[2] - first[2] * second[1],
+        first[2] * second[0] - first[0] * second[2], first[0] * second[1] - first[1] * second[0] };
+    nkgeo::CoordinateSystem3d packed;
+    for (std::size_t row = 0; row < 3; ++row) {
+        packed.rotationMatrix(row, 0) = first[row];
+        packed.rotationMatrix(row, 1) = second[row];
+        packed.rotationMatrix(row, 2) = third[row];
     }
-    const auto& m = t.rotationMatrix;
-    const double det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1))
-        - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) + m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
-    const std::array<double, 3> s { static_cast<double>(placed.x), static_cast<double>(placed.y),
-        static_cast<double>(placed.z) };
-    for (std::size_t k = 0; k < 3; ++k) {
-        const std::size_t from = part.axes[k];
-        const std::size_t to = binAxes[k];
-        if (k == 2 && det < 0) {
-            t.rotationMatrix(to, from) = -1.0;
-            t.origin[to] = binLower[to] + s[k] + part.box.upper[from];
-        } else {
-            t.origin[to] = binLower[to] + s[k] - part.box.lower[from];
-        }
-    }
-    return t;
+    packed.origin = nkgeo::Vector3d { double(placed.x), double(placed.y), double(placed.z) };
+    return nkgeo::compose(nkgeo::inverted(binFrame), nkgeo::compose(packed, part.frame));
 }
 
 std::array<double, 3> extentsOf(const nkgeo::d3::Assembly& assembly)
@@ -161,8 +157,7 @@ std::vector<ResultBox> mergeBins(const InputBin& bin, const std::vector<ResultBo
 
 std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& parts, const InputBin& bin,
     const std::vector<PackedPart>& packed, std::vector<PackItem> items, const std::vector<std::size_t>& itemParts,
-    const std::array<std::size_t, 3>& binAxes, const std::array<double, 3>& binLower,
-    const nkgeo::Box<int, 3>& packingBin, bool roundUp);
+    const nkgeo::CoordinateSystem3d& binFrame, const nkgeo::Box<int, 3>& packingBin, bool roundUp);
 
 } // namespace
 
@@ -187,9 +182,20 @@ std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const Inpu
     }
     const std::array<std::size_t, 3> binAxes = axesByExtent(binExtents);
     nkgeo::Box<int, 3> packingBin;
+    nkgeo::Box<int, 3> integerBin;
     for (std::size_t k = 0; k < 3; ++k) {
         packingBin.lower.entries[k] = 0;
         packingBin.upper.entries[k] = static_cast<int>(binExtents[binAxes[k]]);
+        integerBin.lower.entries[k] = static_cast<int>(binLower[k]);
+        integerBin.upper.entries[k] = static_cast<int>(binLower[k] + binExtents[k]);
+    }
+    const nkgeo::CoordinateSystem<int, 3> integerFrame = nkgeo::canonicalBoxCoordinateSystem(integerBin);
+    nkgeo::CoordinateSystem3d binFrame;
+    for (std::size_t row = 0; row < 3; ++row) {
+        binFrame.origin[row] = integerFrame.origin[row];
+        for (std::size_t col = 0; col < 3; ++col) {
+            binFrame.rotationMatrix(row, col) = integerFrame.rotationMatrix(row, col);
+        }
     }
     // maxWeight <= 0: a packaging that carries nothing takes only massless parts,
     // and then the weight needs no limit (the scale would be infinite).
@@ -224,12 +230,13 @@ std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const Inpu
             extents[k] = p.box.upper[k] - p.box.lower[k];
         }
         p.axes = axesByExtent(extents);
+        p.frame = nkgeo::canonicalBoxCoordinateSystem(p.box);
         bool fits = part.mass <= bin.maxWeight;
         for (std::size_t k = 0; k < 3; ++k) {
             const double e = std::ceil(extents[p.axes[k]]);
             fits = fits && e <= packingBin.upper.entries[k];
-            // A flat part still takes one unit of room.
-            p.size[k] = static_cast<std::int32_t>(std::clamp(e, 1.0, 2e9));
+            // A flat part has size 0 there, which the packer refuses.
+            p.size[k] = static_cast<std::int32_t>(std::min(e, 2e9));
         }
         if (!fits) {
             throw NKexception("An instance does not fit into the packaging");
@@ -252,10 +259,10 @@ std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const Inpu
     // exactly maxWeight share a container; when that lets some container carry
     // more than maxWeight, the packing is redone with the weights rounded up and
     // no slack, which cannot.
-    if (auto result = packCopies(parts, bin, packed, items, itemParts, binAxes, binLower, packingBin, false)) {
+    if (auto result = packCopies(parts, bin, packed, items, itemParts, binFrame, packingBin, false)) {
         return mergeBins(bin, *result);
     }
-    if (auto result = packCopies(parts, bin, packed, items, itemParts, binAxes, binLower, packingBin, true)) {
+    if (auto result = packCopies(parts, bin, packed, items, itemParts, binFrame, packingBin, true)) {
         return mergeBins(bin, *result);
     }
     throw NKexception("Packing exceeds the maximum weight");
@@ -265,8 +272,7 @@ namespace {
 
 std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& parts, const InputBin& bin,
     const std::vector<PackedPart>& packed, std::vector<PackItem> items, const std::vector<std::size_t>& itemParts,
-    const std::array<std::size_t, 3>& binAxes, const std::array<double, 3>& binLower,
-    const nkgeo::Box<int, 3>& packingBin, bool roundUp)
+    const nkgeo::CoordinateSystem3d& binFrame, const nkgeo::Box<int, 3>& packingBin, bool roundUp)
 {
     const bool weightLimited = bin.maxWeight > 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -291,7 +297,7 @@ std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& p
                 const PackedPart& p = packed[chunk.parts[static_cast<std::size_t>(placed.index)]];
                 const InputPart& part = parts[p.input];
                 box.weight += part.mass;
-                const auto t = placement(p, binAxes, binLower, placed);
+                const auto t = placement(p, binFrame, placed);
                 if (part.flattenDepth > 0) {
                     for (const auto& child : part.assembly->subAssemblies) {
                         auto copy = nkgeo::d3::clone(*child, nullptr);

@@ -2,6 +2,8 @@
 
 #include <nkgeo/d2/polygonpredicates.h>
 
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
@@ -27,7 +29,9 @@ std::optional<nkgeo::d2::Path> Sheet::exitPath(
         return std::nullopt;
     }
     nkgeo::d2::Path candidate = approach->departurePath(technology, contour, reference, 2.0);
-    const double u = exitClearance;
+    // The head's own clearance 3 mm above the sheet.
+    const double u
+        = tiltSafetyDistance(laserTechnology.machine.name, cutTechnology(laserTechnology, technology).nozzle, 3.0);
     const nkgeo::d2::Polygon& own = partHandler->contours[contour];
     const auto n = static_cast<std::uint32_t>(own.boundarySamples().points.size());
 

@@ -299,8 +299,6 @@ public:
     // Negative: a pierce once made is never made again; else after this much more cut length, away from other lead-ins.
     double pierceReuseDistance = -1.0;
     bool endAllowanceEnabled = false;
-    // The distance (mm) an exit movement keeps from cuts and from pieces that may tip.
-    double exitClearance = 0.0;
     // Shortens cuts before their ends: for an end allowance, and for stretches
     // run over a micro-joint. Without one, the allowance itself is the
     // shortening and stretches over micro-joints are not shortened.
