@@ -65,6 +65,30 @@ QVariantMap table(const QVariant& type, const QVariant& content)
 
 const QVariantMap surcharge { { "name", "n" }, { "type", "globalFactor" }, { "value", 0.5 }, { "description", "" } };
 
+// Each table type has a writer of its own; a table written as a whole goes
+// through the one of its type.
+TEST(UserTableScriptValue, EachTableTypeHasItsWriter)
+{
+    const Rows<Type::surcharge> rows { { "n", "globalFactor", 0.5, "" }, { "m", "x", 1, "d" } };
+    QVariant tree;
+    {
+        ScriptOut archive(tree);
+        kelo::tableToScriptValue<Type::surcharge>(archive, rows);
+    }
+    QVariantMap firstRow = surcharge;
+    firstRow.insert("serialization_version", 0u);
+    const QVariantMap secondRow { { "name", "m" }, { "type", "x" }, { "value", 1.0 }, { "description", "d" } };
+    EXPECT_EQ(tree.toMap(), table("surcharge", QVariantList { firstRow, secondRow }));
+    EXPECT_EQ(write(tableOf<Type::surcharge>({ { "n", "globalFactor", 0.5, "" }, { "m", "x", 1, "d" } })), tree);
+
+    QVariant empty;
+    {
+        ScriptOut archive(empty);
+        kelo::tableToScriptValue<Type::sheetPrice>(archive, {});
+    }
+    EXPECT_EQ(empty.toMap(), table("sheetPrice", QVariantList()));
+}
+
 TEST(UserTableScriptValue, Writing)
 {
     const auto empty = write(tableOf<Type::sheetPrice>({})).toMap();

@@ -302,4 +302,46 @@ TEST(FutureDispatcher, SettlesEveryFinishedFutureOnceAndDeletesItself)
     }
 }
 
+// Every result type's dispatcher answers the one class name of the template,
+// below its base, and casts only to its own type; it still delivers.
+TEST(FutureDispatcher, EveryResultTypeHasTheMetaObjectOfTheClassTemplate)
+{
+    using IntDispatcher = nkqtbase::detail::FutureDispatcher<int>;
+    using TextDispatcher = nkqtbase::detail::FutureDispatcher<std::string>;
+    using Base = nkqtbase::detail::FutureDispatcherBase;
+    DeliveryLog log;
+    Receiver receiver(&log);
+    auto* dispatcher = new IntDispatcher(&receiver, &Receiver::onDone);
+    TextDispatcher other(&receiver, [](Receiver*, TaskResult<std::string>) {});
+    for (const QObject* object : { static_cast<const QObject*>(dispatcher), static_cast<const QObject*>(&other) }) {
+        const QMetaObject* meta = object->metaObject();
+        EXPECT_STREQ(meta->className(), "nkqtbase::detail::FutureDispatcher<Result>");
+        EXPECT_EQ(meta->superClass(), &Base::staticMetaObject);
+        EXPECT_EQ(meta->methodCount(), Base::staticMetaObject.methodCount());
+        EXPECT_TRUE(object->inherits("nkqtbase::detail::FutureDispatcher<Result>"));
+        EXPECT_TRUE(object->inherits("nkqtbase::detail::FutureDispatcherBase"));
+        auto* mutableObject = const_cast<QObject*>(object);
+        EXPECT_EQ(mutableObject->qt_metacast("nkqtbase::detail::FutureDispatcher<Result>"), mutableObject);
+        EXPECT_NE(mutableObject->qt_metacast("nkqtbase::detail::FutureDispatcherBase"), nullptr);
+    }
+    EXPECT_NE(&IntDispatcher::staticMetaObject, &TextDispatcher::staticMetaObject);
+    QObject* asObject = &other;
+    EXPECT_EQ(qobject_cast<TextDispatcher*>(asObject), &other);
+    EXPECT_EQ(qobject_cast<IntDispatcher*>(asObject), nullptr);
+
+    bool destroyed = false;
+    QObject::connect(dispatcher, &QObject::destroyed, [&destroyed] { destroyed = true; });
+    QFutureInterface<TaskResult<int>> future;
+    future.reportStarted();
+    future.reportResult(TaskResult<int>::success(4));
+    future.reportFinished();
+    dispatcher->setFuture(future.future());
+    ASSERT_TRUE(waitUntil([&] { return destroyed && log.count() > 0; }));
+    ASSERT_TRUE(drainQueue(&receiver));
+    const std::vector<Delivery> deliveries = log.deliveries();
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_TRUE(deliveries[0].result.hasValue());
+    EXPECT_EQ(deliveries[0].result.value(), 4);
+}
+
 } // namespace

@@ -4,11 +4,13 @@
 
 #include <nkqtbase/taskresult.h>
 
+#include <QByteArray>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,18 @@ private:
     void onFinished();
     virtual void takeResult() = 0;
 };
+
+// The meta-object tables of every FutureDispatcher, in the form moc writes
+// them: one class name for every result type, nothing of its own besides.
+// moc reads no class templates, so they are written here by hand; each
+// instantiation still has a QMetaObject of its own, below that of the base.
+struct FutureDispatcherMetaStrings {
+    QByteArrayData data[1];
+    char className[43];
+};
+extern const FutureDispatcherMetaStrings futureDispatcherMetaStrings;
+extern const uint futureDispatcherMetaData[15];
+void futureDispatcherStaticMetacall(QObject* object, QMetaObject::Call call, int id, void** arguments);
 
 // What a task of dispatchResult leaves beside its future rather than in it:
 // Qt's result store orders its copies through Qt's own mutex, which the
@@ -95,6 +109,26 @@ public:
         watcher->setFuture(future);
     }
 
+    static const QMetaObject staticMetaObject;
+    const QMetaObject* metaObject() const override
+    {
+        return QObject::d_ptr->metaObject ? QObject::d_ptr->dynamicMetaObject() : &staticMetaObject;
+    }
+    void* qt_metacast(const char* className) override
+    {
+        if (className == nullptr) {
+            return nullptr;
+        }
+        if (std::strcmp(className, futureDispatcherMetaStrings.className) == 0) {
+            return static_cast<void*>(this);
+        }
+        return FutureDispatcherBase::qt_metacast(className);
+    }
+    int qt_metacall(QMetaObject::Call call, int id, void** arguments) override
+    {
+        return FutureDispatcherBase::qt_metacall(call, id, arguments);
+    }
+
 private:
     static TaskResult<Result> cancelled() { return TaskResult<Result>::failure("The task was cancelled"); }
 
@@ -103,5 +137,15 @@ private:
     std::function<TaskResult<Result>()> m_take;
     std::shared_ptr<TaskResult<Result>> m_result;
 };
+
+template <class Result>
+const QMetaObject FutureDispatcher<Result>::staticMetaObject = { {
+    QMetaObject::SuperData::link<FutureDispatcherBase::staticMetaObject>(),
+    futureDispatcherMetaStrings.data,
+    futureDispatcherMetaData,
+    futureDispatcherStaticMetacall,
+    nullptr,
+    nullptr,
+} };
 
 } // namespace nkqtbase::detail

@@ -12,7 +12,10 @@
 
 #include <cereal/cereal.hpp>
 
+#include <cstddef>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace nkqtbase {
@@ -33,11 +36,22 @@ template <ValueOutputArchive A, class T, class... Ts> void save(A& ar, const std
     using Variant = std::variant<T, Ts...>;
     if constexpr (TaggedVariant<Variant>) {
         using Tag = typename VariantTag<Variant>::type;
-        // The alternative index names the alternative: an index beyond the
-        // enum's table gets the empty name.
-        ar(cereal::make_nvp("type", static_cast<Tag>(value.index())));
-        std::visit([&ar](const auto& content) { ar(cereal::make_nvp("content", content)); }, value);
-        ar.valueEpilogue();
+        [&]<std::size_t... N>(std::index_sequence<N...>)
+        {
+            const auto writeAlternative = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+                if constexpr (WritesAlternatives<Variant, I, A>) {
+                    VariantTag<Variant>::template write<I>(ar, *std::get_if<I>(&value));
+                } else {
+                    // The alternative index names the alternative: an index
+                    // beyond the enum's table gets the empty name.
+                    saveTagged(ar, static_cast<Tag>(I), *std::get_if<I>(&value));
+                }
+            };
+            static_cast<void>(
+                ((value.index() == N ? (writeAlternative(std::integral_constant<std::size_t, N> {}), true) : false)
+                    || ...));
+        }
+        (std::make_index_sequence<sizeof...(Ts) + 1>());
     } else {
         std::visit([&ar](const auto& alternative) { ar(alternative); }, value);
     }

@@ -10,6 +10,8 @@
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <nkcad/sheet/part.h>
+#include <nkcore/deadline.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkqtbase/archiveconfigurations.h>
 #include <nkqtbase/qvariantinputarchive.h>
@@ -149,8 +151,18 @@ Result createWorkStepTask(
         cam::WorkStepResult created;
         try {
             created = code.createWorkStepOfType(base, type, initialAttributes);
+        } catch (const nkcore::DeadlineExceeded&) {
+            // The run is stopped: no candidate is tried any more.
+            throw;
         } catch (const std::exception& e) {
             spdlog::error("Creating a work step of type {} failed: {}", toString(type), e.what());
+            created = {};
+        } catch (const NKexception& e) {
+            // The system's own exceptions have no standard base.
+            spdlog::error("Creating a work step of type {} failed: {}", toString(type), e.what());
+            created = {};
+        } catch (...) {
+            spdlog::error("Creating a work step of type {} failed", toString(type));
             created = {};
         }
         node.stepReplyStateIndicators(0)

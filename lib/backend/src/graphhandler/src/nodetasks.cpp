@@ -82,7 +82,10 @@ cam::TubeUpdateInput readTubeInput(const QVariant& value)
         return input;
     }
     const auto multiplicity = number("multiplicity");
-    if (!ok) {
+    // A count beyond the integers (or not a number) does not read.
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (!ok || !(multiplicity >= lowest && multiplicity <= highest)) {
         return input;
     }
     input.multiplicity = static_cast<std::int32_t>(multiplicity);

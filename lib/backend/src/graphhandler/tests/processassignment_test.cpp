@@ -6,6 +6,7 @@
 
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/testing/logcapture.h>
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,42 @@ TEST(CreateWorkStepTask, PriorityForcedProcessAndInvalidTrees)
         EXPECT_EQ(result.newNode->stepStatus(0), 2);
         EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "Process tree invalid." });
     }
+}
+
+// A candidate whose creation throws is a failed candidate, whatever it throws:
+// the system's own exceptions and foreign ones included.
+TEST(CreateWorkStepTask, ACandidateThatThrowsGivesWayToTheNext)
+{
+    class ThrowingCode : public RecordingCode {
+    public:
+        kelo::cam::WorkStepResult createWorkStepOfType(const kelo::cam::WorkStep& base, WorkStepType type,
+            const std::optional<kelo::InitialGraphNodeAttributes>& attributes) const override
+        {
+            if (type == WorkStepType::joining) {
+                asked.push_back(type);
+                throw NKCerealException("no joining here");
+            }
+            if (type == WorkStepType::sheetBending) {
+                asked.push_back(type);
+                throw 7;
+            }
+            return RecordingCode::createWorkStepOfType(base, type, attributes);
+        }
+    };
+    const QVariantList table { row("m", "", "manufacturing"), row("f", "m", "forming"), row("bf", "f", "bendForming"),
+        row("sb", "bf", "sheetBending"), row("j", "m", "joining") };
+    kelo::testing::LogCapture log;
+    ThrowingCode code;
+    const auto result = runTask(code, partNode(WorkStepType::undefined), table);
+    ASSERT_GE(code.asked.size(), 3u);
+    EXPECT_EQ(code.asked[0], WorkStepType::joining);
+    EXPECT_EQ(code.asked[1], WorkStepType::sheetBending);
+    EXPECT_EQ(result.newNode->workStep.type, code.asked[2]);
+    EXPECT_EQ(result.newNode->processingState, State::UpdateWorkStep);
+    EXPECT_EQ(result.newNode->stepStatus(0), 0);
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        (std::vector<std::string> { "Creating a work step of type joining failed: no joining here",
+            "Creating a work step of type sheetBending failed" }));
 }
 
 class ProcessChange : public kelo::testing::HandlerModes { };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using kelo::GraphNodeProcessingState;
@@ -69,6 +71,15 @@ TEST(UpdateTasks, TubeInputIsReadInOrderUntilAFieldFails)
     EXPECT_EQ(code.tube.length, 120.5);
     EXPECT_EQ(code.tube.multiplicity, 3);
     EXPECT_EQ(code.tube.nestingDistance, 0.);
+    // A count that is no integer of the step ends the reading there.
+    for (const double count :
+        { 1e12, -1e12, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() }) {
+        runOn(code, WorkStepType::tube, State::UpdateWorkStep,
+            QVariantMap { { "length", 120.5 }, { "multiplicity", count }, { "nestingDistance", 4.0 } });
+        EXPECT_EQ(code.tube.length, 120.5) << count;
+        EXPECT_EQ(code.tube.multiplicity, 0) << count;
+        EXPECT_EQ(code.tube.nestingDistance, 0.) << count;
+    }
 }
 
 // A tube node is nested with the part its cutting node gives, not with the

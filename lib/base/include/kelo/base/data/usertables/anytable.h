@@ -47,7 +47,24 @@ template <Type N> using Rows = nkstd::vector<Row<N>>;
 
 } // namespace kelo::rowapi
 
-// Script values of tables: {"type": table type name, "content": [rows]}.
+namespace kelo {
+
+// Writes a table of type N into a value output archive as its script value,
+// {"type": the table type's name, "content": [row maps]}; inside a list of
+// tables the map is appended to the list. Every table an archive writes goes
+// through the writer of its type.
+template <rowapi::Type N, class Archive> void tableToScriptValue(Archive& ar, const rowapi::Rows<N>& rows)
+{
+    nkqtbase::saveTagged(ar, N, rows);
+}
+
+} // namespace kelo
+
 template <> struct nkqtbase::VariantTag<kelo::rowapi::AnyTable> {
     using type = kelo::rowapi::Type;
+    template <std::size_t N, class Archive>
+    static void write(Archive& ar, const std::variant_alternative_t<N, kelo::rowapi::AnyTable>& rows)
+    {
+        kelo::tableToScriptValue<static_cast<kelo::rowapi::Type>(N)>(ar, rows);
+    }
 };
