@@ -2,8 +2,10 @@
 // The script forms of the dialog contents whose configuration record keeps
 // the script's content map: the content is read in full against these forms,
 // so a malformed one is refused, and then kept as it came. Members the
-// dialog only passes on (layered drawings, bend die choices, joinings,
-// geometry entities) are checked for presence only.
+// dialog only passes on (layered drawings, joinings, geometry entities) are
+// checked for presence only.
+
+#include "benddiechoiceforms.h"
 
 #include <kelo/base/api/ui/requiremapmember.h>
 #include <kelo/base/api/ui/widgetconfigcontent.h>
@@ -80,13 +82,12 @@ struct AssemblyMapEntry {
     }
 };
 
-// One bend offered to the bending tool editor; its die choices are checked for
-// presence.
+// One bend offered to the bending tool editor, with its candidate die choices.
 struct BendingToolEditorInputEntryForm {
     unsigned int bendDescriptor = 0;
     double angle = 0;
     double constructedInnerRadius = 0;
-    QVariant bendDieChoices;
+    nkstd::vector<kelo::BendDieChoice> bendDieChoices;
 
     template <class Archive> void serialize(Archive& ar)
     {
@@ -96,19 +97,8 @@ struct BendingToolEditorInputEntryForm {
     }
 };
 
-// The die choice of one bend; the choice itself is checked for presence.
-struct DieChoiceMapEntryForm {
-    unsigned int bendDescriptor = 0;
-    QVariant bendDieChoice;
-
-    template <class Archive> void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("bendDescriptor", bendDescriptor), cereal::make_nvp("bendDieChoice", bendDieChoice));
-    }
-};
-
 struct DieChoiceMapForm {
-    nkstd::vector<DieChoiceMapEntryForm> dieChoiceMap;
+    nkstd::vector<kelo::DieChoiceMapEntry> dieChoiceMap;
 
     template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("dieChoiceMap", dieChoiceMap)); }
 };

@@ -74,6 +74,10 @@ const std::string formRows = R"({"rows": [
 const std::string selection
     = R"({"selection": [{"entities": [{"assemblyPath": {"indices": [0]}, "descriptor": {"type": "face", "content": {"value": 3}}}], "data": {}}]})";
 
+// One die combination for a bend, as the die selection offers it.
+const std::string dieChoice = R"({"baseClass": {"roundDeduction": 1.5, "innerRadius": 2}, "upperDieGroupId": "u",
+    "lowerDieGroupId": "l", "thickness": 2, "type": "database", "sharpDeduction": 3})";
+
 const std::string processRow = R"({"identifier": "p", "parentIdentifier": "", "type": "sheetCutting", "name": "Laser",
     "costCenter": "", "active": true, "childrenActive": true, "description": ""})";
 
@@ -84,8 +88,12 @@ TEST_F(WidgetConfigLoaderTest, AWellFormedContentOfEveryTypeLoadsAsItsAlternativ
         { R"({"type": "attachmentEditor", "content": {"initialValue": {"attachments": [{"name": "a", "data": "xy"}]}}})",
             1 },
         { R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1.57,
-            "constructedInnerRadius": 2, "bendDieChoices": []}], "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3,
-            "bendDieChoice": {}}]}}})",
+            "constructedInnerRadius": 2, "bendDieChoices": []}], "initialValue": {"dieChoiceMap": []}}})",
+            2 },
+        { R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1.57,
+            "constructedInnerRadius": 2, "bendDieChoices": [)"
+                + dieChoice + R"(]}], "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3, "bendDieChoice": )"
+                + dieChoice + "}]}}}",
             2 },
         { R"({"type": "calcParamEditor", "content": {"initialValue": {"userDefinedScalePrices": []}}})", 3 },
         { R"({"type": "fileDialog", "content": {"type": "openFiles", "title": "", "defaultPath": "", "filter": ""}})",
@@ -177,6 +185,21 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
         { "die choice map entry without choice", R"({"type": "bendingToolEditor", "content": {"input": [],
             "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3}]}}})" },
         { "bending tool editor without initial value", R"({"type": "bendingToolEditor", "content": {"input": []}})" },
+        { "offered die choice without its deduction",
+            R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1,
+            "constructedInnerRadius": 2, "bendDieChoices": [{"upperDieGroupId": "u", "lowerDieGroupId": "l",
+            "thickness": 2, "type": "database"}]}], "initialValue": {"dieChoiceMap": []}}})" },
+        { "offered die choices that are no list",
+            R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1,
+            "constructedInnerRadius": 2, "bendDieChoices": {}}], "initialValue": {"dieChoiceMap": []}}})" },
+        { "die choice map entry with an empty choice", R"({"type": "bendingToolEditor", "content": {"input": [],
+            "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3, "bendDieChoice": {}}]}}})" },
+        { "die choice of a kind in other case",
+            R"({"type": "bendingToolEditor", "content": {"input": [],
+            "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3, "bendDieChoice": )"
+                + std::string(R"({"baseClass": {"roundDeduction": 1, "innerRadius": 2}, "upperDieGroupId": "u",
+            "lowerDieGroupId": "l", "thickness": 2, "type": "Database", "sharpDeduction": 0})")
+                + "}]}}}" },
         { "selector flags without face",
             R"({"type": "geometrySelector", "content": {"flags": {"edge": true}, "assembly": )" + assembly()
                 + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": []}}})" },
