@@ -1,11 +1,12 @@
 #pragma once
 // The script forms of the dialog contents whose configuration record keeps
 // the script's content map: the content is read in full against these forms,
-// so a malformed one is refused, and then kept as it came. Members the
-// dialog only passes on (layered drawings, joinings, geometry entities) are
-// checked for presence only.
+// so a malformed one is refused, and then kept as it came. A joining, which
+// the dialog only passes on, is checked for presence only.
 
+#include "assemblyarguments.h"
 #include "benddiechoiceforms.h"
+#include "geometryarguments.h"
 
 #include <kelo/base/api/ui/requiremapmember.h>
 #include <kelo/base/api/ui/widgetconfigcontent.h>
@@ -54,9 +55,9 @@ struct GeometrySelectorConfigFlags {
     }
 };
 
-// One selection of a geometry selector; the entities are checked for presence.
+// One selection of a geometry selector: the entities selected together.
 struct GeometrySelectionEntryForm {
-    QVariant entities;
+    nkstd::vector<GeometryEntity> entities;
     QVariantMap data;
 
     template <class Archive> void serialize(Archive& ar)
@@ -167,8 +168,7 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::joiningSequenceE
 
 template <> struct WidgetContentForm<kelo::api::ui::WidgetType::layeredImportDialog> {
     QString title;
-    // Checked for presence.
-    QVariant layered;
+    nkgeo::d2::Layered layered;
     double thickness = 0;
     std::string name;
     std::string material;

@@ -64,7 +64,8 @@ export function call(name) {
   return value === undefined ? "undefined" : JSON.stringify(value);
 }
 export function thickness(drawing) {
-  g.showLayeredImportDialog("t", {}, "n", "m", drawing === 0 ? undefined : drawing);
+  g.showLayeredImportDialog("t", { layers: [], layeredPaths: [], layerToLayeredPathDescriptors: [] }, "n", "m",
+    drawing === 0 ? undefined : drawing);
 }
 export function dropDown(index) {
   var row = f.createDropDownRow({ key: "d", name: "D", values: ["a", "b", "c"], toId: function (v) { return v; },

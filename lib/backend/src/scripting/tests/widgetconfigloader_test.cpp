@@ -78,6 +78,10 @@ const std::string selection
 const std::string dieChoice = R"({"baseClass": {"roundDeduction": 1.5, "innerRadius": 2}, "upperDieGroupId": "u",
     "lowerDieGroupId": "l", "thickness": 2, "type": "database", "sharpDeduction": 3})";
 
+// A drawing of one empty layer.
+const std::string drawing
+    = R"({"layers": [{"name": "0", "number": 0}], "layeredPaths": [], "layerToLayeredPathDescriptors": [[]]})";
+
 const std::string processRow = R"({"identifier": "p", "parentIdentifier": "", "type": "sheetCutting", "name": "Laser",
     "costCenter": "", "active": true, "childrenActive": true, "description": ""})";
 
@@ -110,7 +114,8 @@ TEST_F(WidgetConfigLoaderTest, AWellFormedContentOfEveryTypeLoadsAsItsAlternativ
         { R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [{"id": "x", "assembly": )"
                 + assembly() + R"(}], "initialValue": {"joining": {"joiningSteps": []}}}})",
             8 },
-        { R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": {}, "thickness": 1.5, "name": "n",
+        { R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": )" + drawing
+                + R"(, "thickness": 1.5, "name": "n",
             "material": "m"}})",
             9 },
         { R"({"type": "messageBox", "content": {"type": "question", "title": "", "text": ""}, "other": 1})", 10 },
@@ -221,6 +226,23 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             "assembly": )"
                 + assembly()
                 + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": [{"entities": [], "data": 1}]}}})" },
+        { "selected entity of a kind in other case",
+            R"({"type": "geometrySelector", "content": {"flags": {"edge": true, "face": true},
+            "assembly": )"
+                + assembly()
+                + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": [{"entities": [{"assemblyPath":
+            {"indices": [0]}, "descriptor": {"type": "Face", "content": {"value": 3}}}], "data": {}}]}}})" },
+        { "selected entity without its path",
+            R"({"type": "geometryColorSelector", "content": {"flags": {"edge": true, "face": true},
+            "assembly": )"
+                + assembly()
+                + R"(, "formEditorConfig": {"rows": []}, "colorDataKey": "c", "initialValue": {"selection": [{"entities":
+            [{"descriptor": {"type": "edge", "content": {"value": 3}}}], "data": {}}]}}})" },
+        { "selected entities that are no list",
+            R"({"type": "geometrySelector", "content": {"flags": {"edge": true, "face": true},
+            "assembly": )"
+                + assembly()
+                + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": [{"entities": {}, "data": {}}]}}})" },
         { "selection entry without entities",
             R"({"type": "geometrySelector", "content": {"flags": {"edge": true, "face": true},
             "assembly": )"
@@ -242,6 +264,10 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             "name": "n", "material": "m"}})" },
         { "layered import without drawing", R"({"type": "layeredImportDialog", "content": {"title": "t", "thickness": 1,
             "name": "n", "material": "m"}})" },
+        { "layered drawing without its paths", R"({"type": "layeredImportDialog", "content": {"title": "t",
+            "layered": {"layers": [], "layerToLayeredPathDescriptors": []}, "thickness": 1, "name": "n", "material": "m"}})" },
+        { "layered drawing that is a text", R"({"type": "layeredImportDialog", "content": {"title": "t",
+            "layered": "drawing", "thickness": 1, "name": "n", "material": "m"}})" },
         { "layered import without material", R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": {},
             "thickness": 1, "name": "n"}})" },
         { "process row without name", R"({"type": "processSelector", "content": {"processTable": [{"identifier": "p",
@@ -351,7 +377,7 @@ TEST_F(WidgetConfigLoaderTest, RecordsHoldWhatTheScriptGave)
 
     // A content the program cannot hold natively yet is kept as the script gave it.
     const std::string layered
-        = R"({"title": "t", "layered": {"layers": []}, "thickness": 1.5, "name": "n", "material": "m"})";
+        = R"({"title": "t", "layered": )" + drawing + R"(, "thickness": 1.5, "name": "n", "material": "m"})";
     const auto import = load(R"({"type": "layeredImportDialog", "content": )" + layered + "}");
     ASSERT_TRUE(import.has_value());
     EXPECT_EQ(std::get<9>(*import).content, json(layered).toMap());
