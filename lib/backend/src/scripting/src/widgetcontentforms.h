@@ -1,14 +1,14 @@
 #pragma once
 // The script forms of the dialog contents whose configuration record keeps
 // the script's content map: the content is read in full against these forms,
-// so a malformed one is refused, and then kept as it came. A joining, which
-// the dialog only passes on, is checked for presence only.
+// so a malformed one is refused, and then kept as it came.
 
 #include "assemblyarguments.h"
 #include "benddiechoiceforms.h"
 #include "geometryarguments.h"
 
 #include <kelo/base/api/ui/requiremapmember.h>
+#include <kelo/base/api/ui/uijoining.h>
 #include <kelo/base/api/ui/widgetconfigcontent.h>
 #include <kelo/base/api/ui/widgettype.h>
 #include <nkcore/nkstd/vector.h>
@@ -148,9 +148,10 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::geometryColorSel
 };
 
 template <> struct WidgetContentForm<kelo::api::ui::WidgetType::joiningSequenceEditor> {
-    // The joining of "initialValue" is checked for presence.
+    // The joining in the editor's own form: its parts named by the keys of
+    // the assembly map.
     struct InitialValue {
-        QVariant joining;
+        kelo::Joining joining;
 
         template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("joining", joining)); }
     };

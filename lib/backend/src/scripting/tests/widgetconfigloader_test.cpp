@@ -114,6 +114,10 @@ TEST_F(WidgetConfigLoaderTest, AWellFormedContentOfEveryTypeLoadsAsItsAlternativ
         { R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [{"id": "x", "assembly": )"
                 + assembly() + R"(}], "initialValue": {"joining": {"joiningSteps": []}}}})",
             8 },
+        { R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [{"id": "x", "assembly": )"
+                + assembly() + R"(}], "initialValue": {"joining": {"joiningSteps": [{"entries": [{"assembly": "x",
+            "identifier": "plate"}], "comment": "weld"}, {"entries": [], "cameraOrientation": null, "comment": ""}]}}}})",
+            8 },
         { R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": )" + drawing
                 + R"(, "thickness": 1.5, "name": "n",
             "material": "m"}})",
@@ -258,6 +262,19 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             R"({"type": "joiningSequenceEditor", "content": {"articleName": "a",
             "assemblyMap": [{"id": "x", "assembly": {"_type": "St10shared_ptrIKN5nkgeo2d38AssemblyEE", "_referenceId": 99}}],
             "initialValue": {"joining": {}}}})" },
+        { "joining without its steps",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {}}}})" },
+        { "joining step without comment",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {"joiningSteps": [{"entries": []}]}}}})" },
+        { "joining entry without identifier",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {"joiningSteps": [{"entries": [{"assembly": "x"}], "comment": ""}]}}}})" },
+        { "joining entry naming its part by a handle",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {"joiningSteps": [{"entries": [{"assembly": )"
+                + assembly() + R"(, "identifier": "p"}], "comment": ""}]}}}})" },
         { "joining editor without joining", R"({"type": "joiningSequenceEditor", "content": {"articleName": "a",
             "assemblyMap": [], "initialValue": {}}})" },
         { "layered import without title", R"({"type": "layeredImportDialog", "content": {"layered": {}, "thickness": 1,
