@@ -931,6 +931,19 @@ bool isPlanarSurface(const IndexedBody& body, std::uint32_t face, double tol)
     });
 }
 
+bool isBilinearPatch(const IndexedBody& body, std::uint32_t face)
+{
+    return detail::guarded("face bilinear patch", false, [&] {
+        Handle(Geom_Surface) basis = BRep_Tool::Surface(faceAt(body, face));
+        if (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis); !trimmed.IsNull()) {
+            basis = trimmed->BasisSurface();
+        }
+        const auto spline = Handle(Geom_BSplineSurface)::DownCast(basis);
+        return !spline.IsNull() && spline->UDegree() == 1 && spline->VDegree() == 1 && spline->NbUPoles() == 2
+            && spline->NbVPoles() == 2;
+    });
+}
+
 bool isPlaneSurface(const IndexedBody& body, std::uint32_t face)
 {
     return detail::guarded(

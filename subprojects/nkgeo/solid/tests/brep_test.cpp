@@ -1,5 +1,6 @@
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/bodytext.h>
 #include <nkgeo/kit/primitives.h>
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 
 using namespace nkgeo;
 using namespace nkgeo::d3;
@@ -40,6 +42,111 @@ std::vector<kit::Body> fixtureBodies()
     bodies.push_back(kit::makeNonManifoldFan());
     bodies.push_back(holedPlate());
     return bodies;
+}
+
+// A face bounded by the iso-curves of a 10 x 10 B-spline patch, in the body
+// text: the kit's records of the edge curves and the surface, then the
+// vertices, edges, wire and face, whose corner (10, 10) lies at `corner`.
+std::string patchFace(const std::string& curves, const std::string& surface, const std::string& corner)
+{
+    std::string topology = R"(TShapes 10
+Ve
+1e-07
+0 0 0
+0 0
+
+0101101
+*
+Ve
+1e-07
+0 10 0
+0 0
+
+0101101
+*
+Ed
+ 1e-07 1 1 0
+1  1 0 0 1
+2  1 1 0 0 1
+0
+
+0101000
++10 0 -9 0 *
+Ve
+1e-07
+10 0 0
+0 0
+
+0101101
+*
+Ed
+ 1e-07 1 1 0
+1  2 0 0 1
+2  2 1 0 0 1
+0
+
+0101000
++10 0 -7 0 *
+Ve
+1e-07
+10 10 {corner}
+0 0
+
+0101101
+*
+Ed
+ 1e-07 1 1 0
+1  3 0 0 1
+2  3 1 0 0 1
+0
+
+0101000
++7 0 -5 0 *
+Ed
+ 1e-07 1 1 0
+1  4 0 0 1
+2  4 1 0 0 1
+0
+
+0101000
++9 0 -5 0 *
+Wi
+
+0101100
+-8 0 +6 0 +4 0 -3 0 *
+Fa
+1  1e-07 1 0
+
+1101000
++2 0 *
+
++1 0 
+)";
+    topology.replace(topology.find("{corner}"), 8, corner);
+    return "OCCT-BREP 1\ntolerance 0.0001\n\nCASCADE Topology V3, (c) Open Cascade\nLocations 0\nCurve2ds 4\n"
+           "1 0 0 0 1 \n1 0 0 1 0 \n1 1 0 0 1 \n1 0 1 1 0 \nCurves 4\n"
+        + curves + "Polygon3D 0\nPolygonOnTriangulations 0\nSurfaces 1\n" + surface + "\nTriangulations 0\n\n"
+        + topology;
+}
+
+// Degree 1 x 1 with 2 x 2 poles, the pole of the corner (10, 10) lifted by z.
+std::string bilinearPatch(const std::string& z)
+{
+    return patchFace("7 0 0  1 2 2  0 0 0  0 10 0 \n 0 2 1 2\n7 0 0  1 2 2  0 0 0  10 0 0 \n 0 2 1 2\n"
+                     "7 0 0  1 2 2  10 0 0  10 10 "
+            + z + " \n 0 2 1 2\n7 0 0  1 2 2  0 10 0  10 10 " + z + " \n 0 2 1 2\n",
+        "9 0 0 0 0 1 1 2 2 2 2 0 0 0  0 10 0  \n10 0 0  10 10 " + z + "  \n\n0 2\n1 2\n\n0 2\n1 2\n", z);
+}
+
+// Degree 2 x 2 with 3 x 3 poles, the middle pole lifted by z (the rim stays flat).
+std::string biquadraticPatch(const std::string& z)
+{
+    return patchFace("7 0 0  2 3 2  0 0 0  0 5 0  0 10 0 \n 0 3 1 3\n7 0 0  2 3 2  0 0 0  5 0 0  10 0 0 \n 0 3 1 3\n"
+                     "7 0 0  2 3 2  10 0 0  10 5 0  10 10 0 \n 0 3 1 3\n"
+                     "7 0 0  2 3 2  0 10 0  5 10 0  10 10 0 \n 0 3 1 3\n",
+        "9 0 0 0 0 2 2 3 3 2 2 0 0 0  0 5 0  0 10 0  \n5 0 0  5 5 " + z
+            + "  5 10 0  \n10 0 0  10 5 0  10 10 0  \n\n0 3\n1 3\n\n0 3\n1 3\n",
+        "0");
 }
 
 } // namespace
@@ -203,6 +310,32 @@ TEST(BrepTopology, DescriptorArithmetic)
     ASSERT_EQ(front.size(), back.size());
     for (std::size_t i = 0; i < front.size(); ++i) {
         EXPECT_EQ(back[i].value(), front[front.size() - 1 - i].value() ^ 1u);
+    }
+}
+
+TEST(BrepTopology, OneBilinearPatchIsPlanarWithinTheDistanceTolerance)
+{
+    // The kit stores a plane as a bilinear patch; a patch warped by less than
+    // 1e-4 is still a flat face, one warped by more
+    // is not, and the wider tolerance is for the single bilinear patch only.
+    const struct {
+        const char* name;
+        std::string text;
+        bool planar;
+    } cases[] = {
+        { "flat bilinear patch", bilinearPatch("0"), true },
+        { "bilinear patch warped by 1e-6", bilinearPatch("1e-06"), true },
+        { "bilinear patch warped by 1e-3", bilinearPatch("0.001"), false },
+        { "flat biquadratic patch", biquadraticPatch("0"), true },
+        { "biquadratic patch warped by 1e-6", biquadraticPatch("1e-06"), false },
+    };
+    for (const auto& c : cases) {
+        auto read = kit::readBodyText(c.text);
+        ASSERT_TRUE(read.has_value()) << c.name;
+        const auto brep = brepOf(std::move(read->body));
+        ASSERT_EQ(brep->faceCount(), 1u) << c.name;
+        EXPECT_EQ(brep->topology().facePlanar[0], c.planar) << c.name;
+        EXPECT_EQ(isPlanar(*brep, FaceDescriptor(0)), c.planar) << c.name;
     }
 }
 

@@ -45,11 +45,11 @@ QVariant JsBrep::faceArea(const QVariant& brep, const QVariant& fd)
     return invoke("faceArea", [&] {
         const auto face = readScriptArgument<JsBrep, "faceArea", 1>(referencer(), fd);
         const auto body = readScriptArgument<JsBrep, "faceArea", 0>(referencer(), brep);
-        if (!body->isValid(nkgeo::d3::FaceDescriptor(face))) {
+        if (!body->isValid(face)) {
             emit throwErrorSignal(QStringLiteral("FaceDescriptor invalid"));
             return QVariant(0.0);
         }
-        return QVariant(nkgeo::d3::faceArea(*body, nkgeo::d3::FaceDescriptor(face)));
+        return QVariant(nkgeo::d3::faceArea(*body, face));
     });
 }
 

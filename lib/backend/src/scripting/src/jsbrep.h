@@ -5,6 +5,7 @@
 #include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
+#include <nkgeo/d3/descriptors.h>
 
 #include <memory>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
     using ScriptMethods = ScriptMethodList<
         ScriptMethod<"toPolyJson", BrepHandle>,
         ScriptMethod<"area", BrepHandle>,
-        ScriptMethod<"faceArea", BrepHandle, unsigned int>>;
+        ScriptMethod<"faceArea", BrepHandle, nkgeo::d3::FaceDescriptor>>;
     // clang-format on
 };
 

@@ -10,8 +10,6 @@
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <nkcore/nkgraph/graph.h>
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -195,23 +193,11 @@ QVariant JsDocumentGraph::currentUuid()
     });
 }
 
-namespace {
-
-QByteArray projectBytes(const kelo::DocumentGraph& graph)
-{
-    QByteArray bytes = kelo::serializeDocumentGraph(graph);
-    if (bytes.isEmpty()) {
-        spdlog::error("graph.serialize(): Error serializing graph");
-    }
-    return bytes;
-}
-
-} // namespace
-
 QVariant JsDocumentGraph::serialize()
 {
-    return invoke("serialize",
-        [&] { return detail::toQVariant(m_documentGraph ? projectBytes(*m_documentGraph) : QByteArray()); });
+    return invoke("serialize", [&] {
+        return detail::toQVariant(m_documentGraph ? kelo::serializeDocumentGraph(*m_documentGraph) : QByteArray());
+    });
 }
 
 QVariant JsDocumentGraph::serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData)
@@ -259,7 +245,7 @@ QVariant JsDocumentGraph::serializeUndirectedConnectedComponent(const QVariant& 
             }
         }
         sub.graphData() = kelo::GraphData(std::move(data.value));
-        return detail::toQVariant(projectBytes(sub));
+        return detail::toQVariant(kelo::serializeDocumentGraph(sub));
     });
 }
 

@@ -35,6 +35,7 @@
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/d2/scenerecords.h>
 #include <nkgeo/d3/camera.h>
+#include <nkgeo/d3/descriptors.h>
 #include <nkgeo/point.h>
 #include <nkgeo/vector.h>
 #include <nkqtbase/future.h>
@@ -58,6 +59,8 @@ template <class T> struct ScriptTypeText<NestedList<T>> {
 // Native objects that scripts hold by reference.
 KELO_SCRIPT_TYPE_NAME(kelo::backend::AssemblyHandle, "Assembly");
 KELO_SCRIPT_TYPE_NAME(kelo::backend::BrepHandle, "Brep");
+// A face of a body, by its number as the geometry entities carry it.
+KELO_SCRIPT_TYPE_NAME(nkgeo::d3::FaceDescriptor, "number");
 KELO_SCRIPT_TYPE_NAME(kelo::backend::SceneHandle, "Scene");
 KELO_SCRIPT_TYPE_NAME(kelo::backend::TwoDimRepHandle, "TwoDimRepresentation");
 KELO_SCRIPT_TYPE_NAME(kelo::backend::VertexObject, "Vertex");

@@ -1,11 +1,14 @@
 #pragma once
 // The script forms of the dialog contents whose configuration record keeps
 // the script's content map: the content is read in full against these forms,
-// so a malformed one is refused, and then kept as it came. Members the
-// dialog only passes on (layered drawings, bend die choices, joinings,
-// geometry entities) are checked for presence only.
+// so a malformed one is refused, and then kept as it came.
+
+#include "assemblyarguments.h"
+#include "benddiechoiceforms.h"
+#include "geometryarguments.h"
 
 #include <kelo/base/api/ui/requiremapmember.h>
+#include <kelo/base/api/ui/uijoining.h>
 #include <kelo/base/api/ui/widgetconfigcontent.h>
 #include <kelo/base/api/ui/widgettype.h>
 #include <nkcore/nkstd/vector.h>
@@ -52,9 +55,9 @@ struct GeometrySelectorConfigFlags {
     }
 };
 
-// One selection of a geometry selector; the entities are checked for presence.
+// One selection of a geometry selector: the entities selected together.
 struct GeometrySelectionEntryForm {
-    QVariant entities;
+    nkstd::vector<GeometryEntity> entities;
     QVariantMap data;
 
     template <class Archive> void serialize(Archive& ar)
@@ -80,13 +83,12 @@ struct AssemblyMapEntry {
     }
 };
 
-// One bend offered to the bending tool editor; its die choices are checked for
-// presence.
+// One bend offered to the bending tool editor, with its candidate die choices.
 struct BendingToolEditorInputEntryForm {
     unsigned int bendDescriptor = 0;
     double angle = 0;
     double constructedInnerRadius = 0;
-    QVariant bendDieChoices;
+    nkstd::vector<kelo::BendDieChoice> bendDieChoices;
 
     template <class Archive> void serialize(Archive& ar)
     {
@@ -96,19 +98,8 @@ struct BendingToolEditorInputEntryForm {
     }
 };
 
-// The die choice of one bend; the choice itself is checked for presence.
-struct DieChoiceMapEntryForm {
-    unsigned int bendDescriptor = 0;
-    QVariant bendDieChoice;
-
-    template <class Archive> void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("bendDescriptor", bendDescriptor), cereal::make_nvp("bendDieChoice", bendDieChoice));
-    }
-};
-
 struct DieChoiceMapForm {
-    nkstd::vector<DieChoiceMapEntryForm> dieChoiceMap;
+    nkstd::vector<kelo::DieChoiceMapEntry> dieChoiceMap;
 
     template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("dieChoiceMap", dieChoiceMap)); }
 };
@@ -157,9 +148,10 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::geometryColorSel
 };
 
 template <> struct WidgetContentForm<kelo::api::ui::WidgetType::joiningSequenceEditor> {
-    // The joining of "initialValue" is checked for presence.
+    // The joining in the editor's own form: its parts named by the keys of
+    // the assembly map.
     struct InitialValue {
-        QVariant joining;
+        kelo::Joining joining;
 
         template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("joining", joining)); }
     };
@@ -177,8 +169,7 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::joiningSequenceE
 
 template <> struct WidgetContentForm<kelo::api::ui::WidgetType::layeredImportDialog> {
     QString title;
-    // Checked for presence.
-    QVariant layered;
+    nkgeo::d2::Layered layered;
     double thickness = 0;
     std::string name;
     std::string material;

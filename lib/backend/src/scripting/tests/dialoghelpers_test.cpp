@@ -65,7 +65,8 @@ export function call(name) {
   return value === undefined ? "undefined" : JSON.stringify(value);
 }
 export function thickness(drawing) {
-  g.showLayeredImportDialog("t", {}, "n", "m", drawing === 0 ? undefined : drawing);
+  g.showLayeredImportDialog("t", { layers: [], layeredPaths: [], layerToLayeredPathDescriptors: [] }, "n", "m",
+    drawing === 0 ? undefined : drawing);
 }
 // A GEO drawing that carries its sheet thickness, opened as the edition opens files.
 export function openDrawing(path, drawing) {

@@ -112,6 +112,12 @@ TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
     const auto last = run("return kelo.geo.brep.faceArea(a3.brep(block(1)), 5);");
     EXPECT_EQ(last.type, ScriptResult::Type::Success) << last.error.toStdString();
     EXPECT_GT(last.returnValue.toDouble(), 0.0);
+    // A face descriptor reads like a record of its number: a one-element list
+    // holding it names the same face.
+    const auto listed = run("return kelo.geo.brep.faceArea(a3.brep(block(1)), [5]);");
+    EXPECT_EQ(listed.type, ScriptResult::Type::Success) << listed.error.toStdString();
+    EXPECT_EQ(listed.returnValue.toDouble(), last.returnValue.toDouble());
+    EXPECT_EQ(error("kelo.geo.brep.faceArea(a3.brep(block(1)), [6]);"), "FaceDescriptor invalid");
     EXPECT_EQ(error("a3.name({ _type: 'St10shared_ptrIKN5nkgeo2d3BrepEE', _referenceId: 0 });"),
         "Error converting script argument of type Assembly (argument 1 \"assembly\" is an object) for function "
         "\"name\"");

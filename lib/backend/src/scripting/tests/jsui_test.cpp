@@ -148,7 +148,8 @@ TEST_F(JsUiTest, WellFormedConfigurationsReachTheReceiverAndGiveUndefined)
         { "{type: 'joiningSequenceEditor', content: {articleName: 'a', assemblyMap: [], initialValue: {joining:"
           " {joiningSteps: []}}}}",
             8 },
-        { "{type: 'layeredImportDialog', content: {title: 't', layered: {}, thickness: 2, name: 'n', material: 'm'}}",
+        { "{type: 'layeredImportDialog', content: {title: 't', layered: {layers: [], layeredPaths: [],"
+          " layerToLayeredPathDescriptors: []}, thickness: 2, name: 'n', material: 'm'}}",
             9 },
     };
     for (const auto& [config, type] : configs) {

@@ -74,6 +74,14 @@ const std::string formRows = R"({"rows": [
 const std::string selection
     = R"({"selection": [{"entities": [{"assemblyPath": {"indices": [0]}, "descriptor": {"type": "face", "content": {"value": 3}}}], "data": {}}]})";
 
+// One die combination for a bend, as the die selection offers it.
+const std::string dieChoice = R"({"baseClass": {"roundDeduction": 1.5, "innerRadius": 2}, "upperDieGroupId": "u",
+    "lowerDieGroupId": "l", "thickness": 2, "type": "database", "sharpDeduction": 3})";
+
+// A drawing of one empty layer.
+const std::string drawing
+    = R"({"layers": [{"name": "0", "number": 0}], "layeredPaths": [], "layerToLayeredPathDescriptors": [[]]})";
+
 const std::string processRow = R"({"identifier": "p", "parentIdentifier": "", "type": "sheetCutting", "name": "Laser",
     "costCenter": "", "active": true, "childrenActive": true, "description": ""})";
 
@@ -84,8 +92,12 @@ TEST_F(WidgetConfigLoaderTest, AWellFormedContentOfEveryTypeLoadsAsItsAlternativ
         { R"({"type": "attachmentEditor", "content": {"initialValue": {"attachments": [{"name": "a", "data": "xy"}]}}})",
             1 },
         { R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1.57,
-            "constructedInnerRadius": 2, "bendDieChoices": []}], "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3,
-            "bendDieChoice": {}}]}}})",
+            "constructedInnerRadius": 2, "bendDieChoices": []}], "initialValue": {"dieChoiceMap": []}}})",
+            2 },
+        { R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1.57,
+            "constructedInnerRadius": 2, "bendDieChoices": [)"
+                + dieChoice + R"(]}], "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3, "bendDieChoice": )"
+                + dieChoice + "}]}}}",
             2 },
         { R"({"type": "calcParamEditor", "content": {"initialValue": {"userDefinedScalePrices": []}}})", 3 },
         { R"({"type": "fileDialog", "content": {"type": "openFiles", "title": "", "defaultPath": "", "filter": ""}})",
@@ -102,7 +114,12 @@ TEST_F(WidgetConfigLoaderTest, AWellFormedContentOfEveryTypeLoadsAsItsAlternativ
         { R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [{"id": "x", "assembly": )"
                 + assembly() + R"(}], "initialValue": {"joining": {"joiningSteps": []}}}})",
             8 },
-        { R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": {}, "thickness": 1.5, "name": "n",
+        { R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [{"id": "x", "assembly": )"
+                + assembly() + R"(}], "initialValue": {"joining": {"joiningSteps": [{"entries": [{"assembly": "x",
+            "identifier": "plate"}], "comment": "weld"}, {"entries": [], "cameraOrientation": null, "comment": ""}]}}}})",
+            8 },
+        { R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": )" + drawing
+                + R"(, "thickness": 1.5, "name": "n",
             "material": "m"}})",
             9 },
         { R"({"type": "messageBox", "content": {"type": "question", "title": "", "text": ""}, "other": 1})", 10 },
@@ -184,6 +201,21 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
         { "die choice map entry without choice", R"({"type": "bendingToolEditor", "content": {"input": [],
             "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3}]}}})" },
         { "bending tool editor without initial value", R"({"type": "bendingToolEditor", "content": {"input": []}})" },
+        { "offered die choice without its deduction",
+            R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1,
+            "constructedInnerRadius": 2, "bendDieChoices": [{"upperDieGroupId": "u", "lowerDieGroupId": "l",
+            "thickness": 2, "type": "database"}]}], "initialValue": {"dieChoiceMap": []}}})" },
+        { "offered die choices that are no list",
+            R"({"type": "bendingToolEditor", "content": {"input": [{"bendDescriptor": 3, "angle": 1,
+            "constructedInnerRadius": 2, "bendDieChoices": {}}], "initialValue": {"dieChoiceMap": []}}})" },
+        { "die choice map entry with an empty choice", R"({"type": "bendingToolEditor", "content": {"input": [],
+            "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3, "bendDieChoice": {}}]}}})" },
+        { "die choice of a kind in other case",
+            R"({"type": "bendingToolEditor", "content": {"input": [],
+            "initialValue": {"dieChoiceMap": [{"bendDescriptor": 3, "bendDieChoice": )"
+                + std::string(R"({"baseClass": {"roundDeduction": 1, "innerRadius": 2}, "upperDieGroupId": "u",
+            "lowerDieGroupId": "l", "thickness": 2, "type": "Database", "sharpDeduction": 0})")
+                + "}]}}}" },
         { "selector flags without face",
             R"({"type": "geometrySelector", "content": {"flags": {"edge": true}, "assembly": )" + assembly()
                 + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": []}}})" },
@@ -205,6 +237,23 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             "assembly": )"
                 + assembly()
                 + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": [{"entities": [], "data": 1}]}}})" },
+        { "selected entity of a kind in other case",
+            R"({"type": "geometrySelector", "content": {"flags": {"edge": true, "face": true},
+            "assembly": )"
+                + assembly()
+                + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": [{"entities": [{"assemblyPath":
+            {"indices": [0]}, "descriptor": {"type": "Face", "content": {"value": 3}}}], "data": {}}]}}})" },
+        { "selected entity without its path",
+            R"({"type": "geometryColorSelector", "content": {"flags": {"edge": true, "face": true},
+            "assembly": )"
+                + assembly()
+                + R"(, "formEditorConfig": {"rows": []}, "colorDataKey": "c", "initialValue": {"selection": [{"entities":
+            [{"descriptor": {"type": "edge", "content": {"value": 3}}}], "data": {}}]}}})" },
+        { "selected entities that are no list",
+            R"({"type": "geometrySelector", "content": {"flags": {"edge": true, "face": true},
+            "assembly": )"
+                + assembly()
+                + R"(, "formEditorConfig": {"rows": []}, "initialValue": {"selection": [{"entities": {}, "data": {}}]}}})" },
         { "selection entry without entities",
             R"({"type": "geometrySelector", "content": {"flags": {"edge": true, "face": true},
             "assembly": )"
@@ -220,12 +269,29 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             R"({"type": "joiningSequenceEditor", "content": {"articleName": "a",
             "assemblyMap": [{"id": "x", "assembly": {"_type": "St10shared_ptrIKN5nkgeo2d38AssemblyEE", "_referenceId": 99}}],
             "initialValue": {"joining": {}}}})" },
+        { "joining without its steps",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {}}}})" },
+        { "joining step without comment",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {"joiningSteps": [{"entries": []}]}}}})" },
+        { "joining entry without identifier",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {"joiningSteps": [{"entries": [{"assembly": "x"}], "comment": ""}]}}}})" },
+        { "joining entry naming its part by a handle",
+            R"({"type": "joiningSequenceEditor", "content": {"articleName": "a", "assemblyMap": [],
+            "initialValue": {"joining": {"joiningSteps": [{"entries": [{"assembly": )"
+                + assembly() + R"(, "identifier": "p"}], "comment": ""}]}}}})" },
         { "joining editor without joining", R"({"type": "joiningSequenceEditor", "content": {"articleName": "a",
             "assemblyMap": [], "initialValue": {}}})" },
         { "layered import without title", R"({"type": "layeredImportDialog", "content": {"layered": {}, "thickness": 1,
             "name": "n", "material": "m"}})" },
         { "layered import without drawing", R"({"type": "layeredImportDialog", "content": {"title": "t", "thickness": 1,
             "name": "n", "material": "m"}})" },
+        { "layered drawing without its paths", R"({"type": "layeredImportDialog", "content": {"title": "t",
+            "layered": {"layers": [], "layerToLayeredPathDescriptors": []}, "thickness": 1, "name": "n", "material": "m"}})" },
+        { "layered drawing that is a text", R"({"type": "layeredImportDialog", "content": {"title": "t",
+            "layered": "drawing", "thickness": 1, "name": "n", "material": "m"}})" },
         { "layered import without material", R"({"type": "layeredImportDialog", "content": {"title": "t", "layered": {},
             "thickness": 1, "name": "n"}})" },
         { "process row without name", R"({"type": "processSelector", "content": {"processTable": [{"identifier": "p",
@@ -335,7 +401,7 @@ TEST_F(WidgetConfigLoaderTest, RecordsHoldWhatTheScriptGave)
 
     // A content the program cannot hold natively yet is kept as the script gave it.
     const std::string layered
-        = R"({"title": "t", "layered": {"layers": []}, "thickness": 1.5, "name": "n", "material": "m"})";
+        = R"({"title": "t", "layered": )" + drawing + R"(, "thickness": 1.5, "name": "n", "material": "m"})";
     const auto import = load(R"({"type": "layeredImportDialog", "content": )" + layered + "}");
     ASSERT_TRUE(import.has_value());
     EXPECT_EQ(std::get<9>(*import).content, json(layered).toMap());

@@ -213,7 +213,10 @@ void BrepTopology::computePlanarity()
         if (!faces[f].hasSurface) {
             throw std::bad_typeid();
         }
-        facePlanar.push_back(kit::isPlanarSurface(m_indexed, f, 1e-12));
+        // A single bilinear patch is held to the distance tolerance 1e-4; every other
+        // surface that is not a plane must be flat to rounding.
+        const double tol = kit::isBilinearPatch(m_indexed, f) ? 1e-4 : 1e-12;
+        facePlanar.push_back(kit::isPlanarSurface(m_indexed, f, tol));
     }
 }
 

@@ -139,6 +139,9 @@ Vector3d directionIntoFace(const IndexedBody& body, std::uint32_t face, std::uin
 
 // Face queries (the surface's own normal, not the face orientation's).
 bool isPlanarSurface(const IndexedBody& body, std::uint32_t face, double tol);
+// The face's surface is one bilinear B-spline patch: degree 1 and two poles in
+// both directions (the form in which a body text may carry a plane).
+bool isBilinearPatch(const IndexedBody& body, std::uint32_t face);
 // The face's surface is a plane, not only planar within a tolerance: its
 // normal is the same at every parameter.
 bool isPlaneSurface(const IndexedBody& body, std::uint32_t face);
