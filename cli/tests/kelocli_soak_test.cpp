@@ -50,10 +50,13 @@ export function proxies(n) {
 
 constexpr int clientCount = 20;
 
-// Limits far below the defaults keep the hostile runs light.
+// Limits far below the defaults keep the hostile runs light. The time limit
+// leaves the string doubling room to reach the memory limit first while
+// twenty clients and a loaded machine share the processors (it needs well
+// under a second alone, and took over 3 s in a full test run).
 constexpr const char* valueLimit = "67108864";
 constexpr const char* runMemoryLimit = "268435456";
-constexpr int timeLimitSeconds = kelo::testing::scaledSeconds(1);
+constexpr int timeLimitSeconds = kelo::testing::scaledSeconds(3);
 
 std::string body(const char* module, const char* function, const QJsonArray& args)
 {
