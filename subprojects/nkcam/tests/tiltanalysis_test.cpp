@@ -3,9 +3,11 @@
 #include "tiltfixture.h"
 
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -238,6 +240,26 @@ TEST(TiltExtentQueries, PathClearance)
     EXPECT_FALSE(a->isPathClear(near, 0, nozzle, 0.0, false));
     EXPECT_TRUE(a->isPathClear(far, 0, nozzle, 0.0, false));
     EXPECT_FALSE(a->isPathClear(far, 0, nozzle, 20.0, false));
+}
+
+TEST(TiltExtentQueries, TheMachinesHeadKeepsItsSafetyDistance)
+{
+    // Held pieces risen by 10 mm: no clearance margin on the path, but the head of
+    // an L20 keeps its safety distance from them; a code that names no machine
+    // keeps none.
+    const double safety = nkcam::manufacturer::trumpf::laser::tiltSafetyDistance("L20", "", 10.0);
+    ASSERT_GT(safety, 1.0);
+    const Polygon wide = rectangle(10, 10, 160, 110);
+    const Polygon beside = rectangle(160 + safety / 2, 10, 260, 110);
+    const nkgeo::d2::Path above { Segment(Point2d { 0, 110 + safety / 2 }, Point2d { 200, 110 + safety / 2 }) };
+    for (const std::string code : { "T1", "L20" }) {
+        const bool machine = code == "L20";
+        auto a = analysis({ wide, beside }, Options { .kinds = { 1, 1 }, .technologyCode = code });
+        a->fixedPieceTilt = 10.0;
+        EXPECT_EQ(a->isPathClear(above, 0, 0, 0.0, false), !machine) << code;
+        // The clearance margin of 5 mm taken back by e = -5.
+        EXPECT_EQ(a->arePiecesApart(1, 0, 0, 0.0, -5.0), !machine) << code;
+    }
 }
 
 } // namespace

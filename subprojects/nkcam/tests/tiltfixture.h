@@ -7,6 +7,7 @@
 #include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tiltfixture {
@@ -75,6 +76,8 @@ struct Options {
     std::vector<bool> microjointed;
     double gasPressure = 10.0;
     double thickness = 2.0;
+    // A code that names no machine type: no safety distance.
+    std::string technologyCode = "T1";
     nkcam::manufacturer::trumpf::laser::MaterialClass material
         = nkcam::manufacturer::trumpf::laser::MaterialClass::structuralSteel;
 };
@@ -90,7 +93,8 @@ inline std::unique_ptr<nkcam::laser::TiltAnalysis> analysis(std::vector<Polygon>
     auto handler = handlerOf(std::move(polygons));
     nkcam::laser::TiltPieceData pieces { options.kinds, options.shapeIds, options.microjointed };
     return std::make_unique<nkcam::laser::TiltAnalysis>(sheet(options.thickness, options.material),
-        cut(options.gasPressure), "T1", std::move(handler), std::move(options.slats), std::move(pieces));
+        cut(options.gasPressure), options.technologyCode, std::move(handler), std::move(options.slats),
+        std::move(pieces));
 }
 
 inline std::uint32_t sampleNear(const Polygon& p, Point2d q)

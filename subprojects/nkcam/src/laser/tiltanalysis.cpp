@@ -1,6 +1,7 @@
 #include "tiltnumbers.h"
 
 #include <nkcam/laser/tiltanalysis.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 
 #include <cmath>
 
@@ -13,8 +14,7 @@ using GridContent = SlatPositionsConfigurationContent<SlatPositionsType::regular
 
 TiltAnalysis::TiltAnalysis(const manufacturer::trumpf::laser::SheetTechnology& sheet,
     manufacturer::trumpf::laser::CutTechnology&& cutTechnology, std::string technologyCode,
-    std::shared_ptr<const PartHandlerCore> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces,
-    SafetyDistance safetyDistance)
+    std::shared_ptr<const PartHandlerCore> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces)
     : dimX(sheet.dimX)
     , dimY(sheet.dimY)
     , thickness(sheet.thickness)
@@ -26,7 +26,6 @@ TiltAnalysis::TiltAnalysis(const manufacturer::trumpf::laser::SheetTechnology& s
     , m_partHandler(std::move(partHandler))
     , m_slatPositions(std::move(slatPositions))
     , m_pieces(std::move(pieces))
-    , m_safetyDistance(std::move(safetyDistance))
 {
     if (!m_partHandler) {
         m_partHandler = std::make_shared<const PartHandlerCore>();
@@ -191,10 +190,7 @@ std::pair<double, nkgeo::Point2d> TiltAnalysis::netAreaCentroid(std::uint32_t pi
 
 double TiltAnalysis::safety(double rise) const
 {
-    if (!m_safetyDistance) {
-        return 0.0;
-    }
-    const double d = m_safetyDistance(rise);
+    const double d = manufacturer::trumpf::laser::tiltSafetyDistance(m_technologyCode, m_cutTechnology.nozzle, rise);
     return std::isfinite(d) ? d : 0.0;
 }
 

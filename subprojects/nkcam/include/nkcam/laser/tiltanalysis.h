@@ -82,13 +82,11 @@ struct TiltExtent {
 
 class TiltAnalysis {
 public:
-    // The safety distance that a head keeps from a piece risen by `rise` mm.
-    using SafetyDistance = std::function<double(double rise)>;
-
+    // `technologyCode` is the machine type code; with the cut technology's
+    // nozzle it selects the head's safety distance from a risen piece.
     TiltAnalysis(const manufacturer::trumpf::laser::SheetTechnology& sheet,
         manufacturer::trumpf::laser::CutTechnology&& cutTechnology, std::string technologyCode,
-        std::shared_ptr<const PartHandlerCore> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces,
-        SafetyDistance safetyDistance = {});
+        std::shared_ptr<const PartHandlerCore> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces);
 
     TiltAnalysis(const TiltAnalysis&) = delete;
     TiltAnalysis& operator=(const TiltAnalysis&) = delete;
@@ -174,7 +172,6 @@ private:
     std::shared_ptr<const PartHandlerCore> m_partHandler;
     SlatPositions m_slatPositions;
     TiltPieceData m_pieces;
-    SafetyDistance m_safetyDistance;
     std::vector<std::vector<std::uint32_t>> m_groups;
     std::vector<std::uint32_t> m_groupOfPolygon;
 
