@@ -21,6 +21,7 @@
 #include <cereal/cereal.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,9 @@ struct ScriptSheetFilter {
     kelo::SheetFilter value;
     template <class Archive> void load(Archive& ar)
     {
+        // The class version comes first; it selects nothing.
+        std::uint32_t version = 0;
+        ar(cereal::make_nvp("cereal_class_version", version));
         nkstd::vector<QString> ids;
         ar(cereal::make_nvp("ids", ids));
         value.ids.assign(ids.begin(), ids.end());
@@ -166,6 +170,9 @@ struct ScriptSheetFilter {
     kelo::SheetFilter value;
     template <class Archive> void load(Archive& ar)
     {
+        // The class version comes first; it selects nothing.
+        std::uint32_t version = 0;
+        ar(cereal::make_nvp("cereal_class_version", version));
         nkstd::vector<QString> ids;
         ar(cereal::make_nvp("ids", ids));
         value.ids.assign(ids.begin(), ids.end());

@@ -379,6 +379,30 @@ TEST(ArgumentLoading, ConnectionPropertiesReadEveryKey)
     EXPECT_EQ(fromQVariant<ConnectionProperties>(list({ QVariant(connection()) })).name, "n");
 }
 
+// A sheet filter may carry its class version before "ids"; it selects nothing,
+// but a value that is no version is refused like any other bad number.
+TEST(ArgumentLoading, SheetFiltersReadTheirClassVersionFirst)
+{
+    using kelo::backend::ScriptSheetFilter;
+    const QVariantList ids { text("a"), text("b") };
+    const auto filter = [&](std::optional<QVariant> version) {
+        QVariantMap map { { "ids", ids } };
+        if (version) {
+            map.insert("serialization_version", *version);
+        }
+        return QVariant(map);
+    };
+    for (const auto& version : { std::optional<QVariant>(), std::optional<QVariant>(0), std::optional<QVariant>(7) }) {
+        const auto read = fromQVariant<ScriptSheetFilter>(nullptr, filter(version));
+        EXPECT_EQ(read.value.ids, (std::vector<QString> { "a", "b" }));
+    }
+    EXPECT_EQ(internalFailure<ScriptSheetFilter>(filter(text("x"))), "No conversion to unsigned int");
+    for (const auto& version : { text("x"), QVariant(-1), QVariant(1.5), QVariant(true), QVariant(QVariantMap {}) }) {
+        EXPECT_TRUE(conversionFailure<ScriptSheetFilter>(filter(version)).has_value())
+            << version.toString().toStdString();
+    }
+}
+
 TEST(ArgumentLoading, GuiDataIsATaggedRecord)
 {
     using namespace kelo::api::internal;

@@ -128,6 +128,9 @@ TEST_F(WidgetConfigLoaderTest, AWellFormedContentOfEveryTypeLoadsAsItsAlternativ
             11 },
         { R"({"type": "sheetFilterEditor", "content": {"sheets": ["s1", "s2"], "initialValue": {"filter": {"ids": []}}}})",
             12 },
+        { R"({"type": "sheetFilterEditor", "content": {"sheets": [], "initialValue": {"filter":
+            {"serialization_version": 0, "ids": ["s1"]}}}})",
+            12 },
         { R"({"type": "sheetTappingEditor", "content": {"base64Scene": "", "candidates": [{"id": "c", "name": "C", "values":
             [{"id": "v", "name": "V"}]}], "initialValue": {"selection": [{"candidateId": "c", "valueId": "w"}]}}})",
             13 },
@@ -189,6 +192,10 @@ TEST_F(WidgetConfigLoaderTest, AnyFaultRefusesTheWholeConfiguration)
             R"({"type": "attachmentEditor", "content": {"initialValue": {"attachments": [{"name": "a"}]}}})" },
         { "sheet filter without ids",
             R"({"type": "sheetFilterEditor", "content": {"sheets": [], "initialValue": {"filter": {}}}})" },
+        { "sheet filter version that is no number", R"({"type": "sheetFilterEditor", "content": {"sheets": [],
+            "initialValue": {"filter": {"serialization_version": "x", "ids": []}}}})" },
+        { "sheet filter version below zero", R"({"type": "sheetFilterEditor", "content": {"sheets": [],
+            "initialValue": {"filter": {"serialization_version": -1, "ids": []}}}})" },
         { "assembly of an unknown id", R"({"type": "assemblyView", "content": {"assembly": {"_type":
             "St10shared_ptrIKN5nkgeo2d38AssemblyEE", "_referenceId": 99}}})" },
         { "assembly reference of another type", R"({"type": "assemblyView", "content": {"assembly": {"_type":

@@ -6,6 +6,7 @@
 #include <kelo/base/api/ui/widgettype.h>
 #include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkqtbase/qvariantinputarchive_stack.h>
 
 #include <QByteArray>
 #include <QString>
@@ -136,10 +137,18 @@ template <> struct WidgetResultContent<WidgetType::processSelector> {
     }
 };
 
+// A script may give the filter's class version before "ids": it selects
+// nothing, but must be a version. It is not written back.
 struct SheetFilter {
     nkstd::vector<QString> ids;
 
-    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("ids", ids)); }
+    template <class Archive> void save(Archive& ar) const { ar(cereal::make_nvp("ids", ids)); }
+    template <nkqtbase::ValueInputArchive Archive> void load(Archive& ar)
+    {
+        std::uint32_t version = 0;
+        ar(cereal::make_nvp("cereal_class_version", version));
+        ar(cereal::make_nvp("ids", ids));
+    }
 };
 
 template <> struct WidgetResultContent<WidgetType::sheetFilterEditor> {
