@@ -12,21 +12,6 @@ const FutureDispatcherMetaStrings futureDispatcherMetaStrings = {
     "nkqtbase::detail::FutureDispatcher<Result>",
 };
 
-const uint futureDispatcherMetaData[15] = {
-    8, // revision (moc of Qt 5.15)
-    0, // class name: string 0
-    0, 0, // class infos
-    0, 0, // methods: the base's only
-    0, 0, // properties
-    0, 0, // enums and sets
-    0, 0, // constructors
-    0, // flags
-    0, // signals
-    0, // end
-};
-
-void futureDispatcherStaticMetacall(QObject*, QMetaObject::Call, int, void**) { }
-
 FutureDispatcherBase::FutureDispatcherBase(QObject* parent)
     : QObject(parent)
 {

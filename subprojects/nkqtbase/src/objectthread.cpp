@@ -38,21 +38,6 @@ const ObjectThreadMetaStrings objectThreadMetaStrings = {
     "nkqtbase::ObjectThread<ThreadObject>",
 };
 
-const uint objectThreadMetaData[15] = {
-    8, // revision (moc of Qt 5.15)
-    0, // class name: string 0
-    0, 0, // class infos
-    0, 0, // methods
-    0, 0, // properties
-    0, 0, // enums and sets
-    0, 0, // constructors
-    0, // flags
-    0, // signals
-    0, // end
-};
-
-void objectThreadStaticMetacall(QObject*, QMetaObject::Call, int, void**) { }
-
 ObjectThreadBase::ObjectThreadBase(bool threaded, QObject* parent, ThreadStackSize stackSize)
     : QObject(parent)
     , m_thread(threaded ? new AnnouncingThread : nullptr)

@@ -3,8 +3,8 @@
 // task's result to a receiver's slot, in the receiver's thread.
 
 #include <nkqtbase/taskresult.h>
+#include <nkqtbase/templatemetaobject.h>
 
-#include <QByteArray>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -39,17 +39,10 @@ private:
     virtual void takeResult() = 0;
 };
 
-// The meta-object tables of every FutureDispatcher, in the form moc writes
-// them: one class name for every result type, nothing of its own besides.
-// moc reads no class templates, so they are written here by hand; each
-// instantiation still has a QMetaObject of its own, below that of the base.
-struct FutureDispatcherMetaStrings {
-    QByteArrayData data[1];
-    char className[43];
-};
+// The class name of every FutureDispatcher's meta-object, whatever its result
+// type; each instantiation's meta-object stands below that of the base.
+using FutureDispatcherMetaStrings = ClassNameStrings<43>;
 extern const FutureDispatcherMetaStrings futureDispatcherMetaStrings;
-extern const uint futureDispatcherMetaData[15];
-void futureDispatcherStaticMetacall(QObject* object, QMetaObject::Call call, int id, void** arguments);
 
 // What a task of dispatchResult leaves beside its future rather than in it:
 // Qt's result store orders its copies through Qt's own mutex, which the
@@ -142,8 +135,8 @@ template <class Result>
 const QMetaObject FutureDispatcher<Result>::staticMetaObject = { {
     QMetaObject::SuperData::link<FutureDispatcherBase::staticMetaObject>(),
     futureDispatcherMetaStrings.data,
-    futureDispatcherMetaData,
-    futureDispatcherStaticMetacall,
+    classNameOnlyMetaData,
+    classNameOnlyStaticMetacall,
     nullptr,
     nullptr,
 } };

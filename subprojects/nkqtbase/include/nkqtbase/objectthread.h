@@ -2,7 +2,8 @@
 // A QObject with a thread and an event loop of its own, or, in single-thread
 // mode, the same object kept in the creating thread.
 
-#include <QByteArray>
+#include <nkqtbase/templatemetaobject.h>
+
 #include <QObject>
 
 #include <cstring>
@@ -37,18 +38,9 @@ private:
     QThread* m_thread = nullptr;
 };
 
-// The meta-object tables of every ObjectThread, in the form moc writes them:
-// one class name for every object type, no signals, slots or properties. moc
-// reads no class templates, so they are written here by hand; each
-// instantiation still has a QMetaObject of its own, so that casts tell the
-// object types apart.
-struct ObjectThreadMetaStrings {
-    QByteArrayData data[1];
-    char className[37];
-};
+// The class name of every ObjectThread's meta-object, whatever its object type.
+using ObjectThreadMetaStrings = ClassNameStrings<37>;
 extern const ObjectThreadMetaStrings objectThreadMetaStrings;
-extern const uint objectThreadMetaData[15];
-void objectThreadStaticMetacall(QObject* object, QMetaObject::Call call, int id, void** arguments);
 
 } // namespace detail
 
@@ -118,8 +110,8 @@ template <class ThreadObject>
 const QMetaObject ObjectThread<ThreadObject>::staticMetaObject = { {
     QMetaObject::SuperData::link<QObject::staticMetaObject>(),
     detail::objectThreadMetaStrings.data,
-    detail::objectThreadMetaData,
-    detail::objectThreadStaticMetacall,
+    detail::classNameOnlyMetaData,
+    detail::classNameOnlyStaticMetacall,
     nullptr,
     nullptr,
 } };
