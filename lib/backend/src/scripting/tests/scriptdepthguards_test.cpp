@@ -1,6 +1,7 @@
 // The engine's recursive built-ins under deeply nested values: refused with a
 // RangeError instead of overflowing the stack, and unchanged for every value
 // they can take.
+#include "replacedbuiltins.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -299,24 +300,12 @@ TEST_F(ScriptDepthGuardsTest, LongValuesAreStringifiedInOnePass)
 // for the length of one call and puts them back.
 TEST_F(ScriptDepthGuardsTest, GuardsUseTheirOwnBuiltInsWhateverAScriptReplaces)
 {
-    const std::string replacing = R"(
-var global = (function () { return this; })();
-var replacing = function (list, body) {
-    var saved = [];
-    for (var i = 0; i < list.length; i += 3) { saved[i] = list[i][list[i + 1]]; }
-    for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = list[i + 2]; }
-    try { return body(); } finally { for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = saved[i]; } }
-};
+    const std::string helpers = R"(
 var no = function () { return false; };
 var nothing = function () { return 0; };
 function Fake() { return {}; }
 )";
-    struct Case {
-        std::string body;
-        std::string expected; // the result, or a part of the error
-        bool error;
-    };
-    const std::vector<Case> cases {
+    const std::vector<kelo::testing::ReplacedBuiltInsCase> cases {
         { "var d = deepArray(200000); return replacing([Array, 'isArray', no, global, 'Array', Fake], function () { "
           "return d.toLocaleString().length; });",
             "RangeError: Array.prototype.toLocaleString: a value nested deeper than 1000 levels", true },
@@ -332,19 +321,12 @@ function Fake() { return {}; }
           "return [r.proxy.a, r.proxy.b, [[1, [2]], 3].toLocaleString()].join(); });",
             "2,3,1,2,3", false },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        const ScriptResult result = run(replacing + c.body);
-        if (c.error) {
-            EXPECT_EQ(result.type, ScriptResult::Type::Error);
-            EXPECT_NE(result.error.toStdString().find(c.expected), std::string::npos) << result.error.toStdString();
-        } else {
-            EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-            EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
-        }
-        EXPECT_EQ(run("return [[1, [2]]].toLocaleString() + new Proxy({}, {}).a;").returnValue.toString().toStdString(),
-            "1,2undefined");
-    }
+    kelo::testing::expectReplacedBuiltInsCases([this](const std::string& body) { return run(body); }, helpers, cases,
+        [this] {
+            EXPECT_EQ(
+                run("return [[1, [2]]].toLocaleString() + new Proxy({}, {}).a;").returnValue.toString().toStdString(),
+                "1,2undefined");
+        });
 }
 
 } // namespace

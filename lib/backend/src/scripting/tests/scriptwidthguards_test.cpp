@@ -2,6 +2,7 @@
 // JSON.parse and spread calls refuse what the script stack cannot hold with a
 // RangeError instead of writing past it, and give what they gave for every
 // value that fits.
+#include "replacedbuiltins.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -222,24 +223,12 @@ TEST_F(ScriptWidthGuardsTest, NumbersBeyondTheRangeOfADoubleReadAsInfinityOrZero
 // for the length of one call and puts them back.
 TEST_F(ScriptWidthGuardsTest, GuardsUseTheirOwnBuiltInsWhateverAScriptReplaces)
 {
-    const std::string replacing = R"(
-var global = (function () { return this; })();
-var replacing = function (list, body) {
-    var saved = [];
-    for (var i = 0; i < list.length; i += 3) { saved[i] = list[i][list[i + 1]]; }
-    for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = list[i + 2]; }
-    try { return body(); } finally { for (var i = 0; i < list.length; i += 3) { list[i][list[i + 1]] = saved[i]; } }
-};
+    const std::string helpers = R"(
 var nothing = function () { return 0; };
 var done = function () { return { done: true }; };
 function Fake() { return []; }
 )";
-    struct Case {
-        std::string body;
-        std::string expected; // the result, or a part of the error
-        bool error;
-    };
-    const std::vector<Case> cases {
+    const std::vector<kelo::testing::ReplacedBuiltInsCase> cases {
         // Room is measured with the engine's own apply and lists.
         { "var a = wide(600000); return replacing([Function.prototype, 'apply', nothing], function () { "
           "return Math.max(...a); });",
@@ -265,18 +254,10 @@ function Fake() { return []; }
           "function () { var v = JSON.parse('[1e999, {\"a\": [-1e999]}]'); return [v[0], v[1].a[0]].join(); });",
             "Infinity,-Infinity", false },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        const ScriptResult result = run(replacing + c.body);
-        if (c.error) {
-            EXPECT_EQ(result.type, ScriptResult::Type::Error);
-            EXPECT_NE(result.error.toStdString().find(c.expected), std::string::npos) << result.error.toStdString();
-        } else {
-            EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-            EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
-        }
-        EXPECT_EQ(run("return String([...wide(5000)].length);").returnValue.toString().toStdString(), "5000");
-    }
+    kelo::testing::expectReplacedBuiltInsCases([this](const std::string& body) { return run(body); }, helpers, cases,
+        [this] {
+            EXPECT_EQ(run("return String([...wide(5000)].length);").returnValue.toString().toStdString(), "5000");
+        });
 }
 
 } // namespace
