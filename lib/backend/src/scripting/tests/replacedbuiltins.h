@@ -33,8 +33,7 @@ struct ReplacedBuiltInsCase {
 // Runs each case's body after `replacingBuiltIns` and `helpers`, then
 // `afterwards`, which checks that the built-ins work again.
 inline void expectReplacedBuiltInsCases(const std::function<kelo::ScriptResult(const std::string&)>& run,
-    const std::string& helpers, const std::vector<ReplacedBuiltInsCase>& cases,
-    const std::function<void()>& afterwards)
+    const std::string& helpers, const std::vector<ReplacedBuiltInsCase>& cases, const std::function<void()>& afterwards)
 {
     for (const ReplacedBuiltInsCase& c : cases) {
         SCOPED_TRACE(c.body);
