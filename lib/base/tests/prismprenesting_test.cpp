@@ -4,11 +4,17 @@
 // may overlap where their bodies do not).
 #include <kelo/base/cam/nest3/nest3.h>
 #include <kelo/base/cam/nest3/prismprenesting.h>
+#include <kelo/base/cam/sheetpartlimit.h>
+#include <kelo/base/cam/sumcrossinglimit.h>
+#include <kelo/testing/isolatedenvironment.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3tod2/outline.h>
+
+#include <QCoreApplication>
+#include <QSettings>
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -315,6 +321,51 @@ TEST(PrismPreNesting, BadInputIsAnErrorWithPrismsToo)
     EXPECT_THROW(nest({ good }, nanBin, 0), NKexception);
     // Too large for the container, as a box and on its profile.
     EXPECT_THROW(nest({ prism(rectangleProfile(20, 30), 150, 1, 1.) }, bin, 0), NKexception);
+}
+
+// Profiles the nesting engine refuses, beyond the program's limit on the
+// crossings of a sum or on the copies one sheet may hold, make no stacks: the
+// prisms are packed one by one, as when no nesting is found, and the packing
+// answers as it does without prisms.
+TEST(PrismPreNesting, ProfilesTheEngineRefusesArePackedAsBoxes)
+{
+    const kelo::testing::IsolatedEnvironment environment;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    // A star of 12 spikes: its sums with itself cross themselves.
+    std::vector<nkgeo::Point2d> star;
+    for (int k = 0; k < 24; ++k) {
+        const double radius = k % 2 == 0 ? 30. : 12.;
+        const double angle = k * M_PI / 12;
+        star.push_back({ 30. + radius * std::cos(angle), 30. + radius * std::sin(angle) });
+    }
+    struct Case {
+        const char* setting;
+        std::vector<nkgeo::Point2d> profile;
+        std::int32_t copies;
+    };
+    const Case cases[] = {
+        { kelo::cam::maxSheetPartsSettingKey, rectangleProfile(20, 30), 6 },
+        { kelo::cam::maxSumCrossingsSettingKey, star, 2 },
+    };
+    const auto bin = binOf(200, 200, 60, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const std::vector<InputPart> parts { prism(c.profile, 50, c.copies, 1.) };
+        settings.remove(c.setting);
+        settings.sync();
+        EXPECT_FALSE(preNestPrisms(parts, bin, 0).empty());
+        settings.setValue(c.setting, 1);
+        settings.sync();
+        std::vector<PrismStack> stacks;
+        EXPECT_NO_THROW(stacks = preNestPrisms(parts, bin, 0));
+        EXPECT_TRUE(stacks.empty());
+        std::vector<ResultBox> packed;
+        EXPECT_NO_THROW(packed = nest(parts, bin, 0));
+        expectValid(packed, bin, static_cast<std::size_t>(c.copies), 1., c.profile);
+        settings.remove(c.setting);
+        settings.sync();
+    }
 }
 
 } // namespace

@@ -514,6 +514,31 @@ TEST(ThicknessLookups, NearestEntriesAndRows)
     EXPECT_THROW(thicknessRow<Row>(1.0, std::span<const Row> {}), std::out_of_range);
 }
 
+// Only a thickness that can be a sheet's has a key: a negative one or one that
+// is not a number is refused by every thickness-keyed lookup, never mapped to
+// the first entry.
+TEST(ThicknessLookups, NegativeThicknessesAndNaNHaveNoKey)
+{
+    const std::unordered_map<std::int32_t, char> table { { 10, 'a' }, { 15, 'b' }, { 20, 'c' } };
+    const std::unordered_map<double, char> doubles { { 0.0, 'z' }, { 10.0, 'a' } };
+    struct Row {
+        std::int32_t key;
+        int value;
+    };
+    const std::vector<Row> rows { { 10, 1 }, { 20, 2 }, { 250, 3 } };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double t : { nan, -nan, -0.04, -0.5, -1.0, -1e300, -std::numeric_limits<double>::infinity() }) {
+        SCOPED_TRACE(t);
+        EXPECT_THROW(thicknessTableKey(t), nkcam::Exception);
+        EXPECT_THROW(nearestThicknessEntry(t, table), nkcam::Exception);
+        EXPECT_THROW(nearestThicknessEntry(t, doubles), nkcam::Exception);
+        EXPECT_THROW(thicknessRow<Row>(t, rows), nkcam::Exception);
+    }
+    EXPECT_EQ(thicknessTableKey(0.0), 0);
+    EXPECT_EQ(nearestThicknessEntry(0.0, doubles), 'z');
+    EXPECT_EQ(thicknessRow<Row>(0.0, rows).value, 1);
+}
+
 double thicknessOf(const std::string& file)
 {
     if (file.find("t1p2") != std::string::npos) {

@@ -363,4 +363,28 @@ TEST(ApproachSettings, Tables)
     }
 }
 
+// A sheet has no negative thickness and no thickness that is not a number:
+// such a thickness gets no table key and no settings, and the error names it.
+TEST(ApproachSettings, ThicknessesThatAreNoSheetThicknessGetNoSettings)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double t : { nan, -nan, -0.04, -1.0, -1e300, -inf }) {
+        for (const GasType gas : { GasType::O2, GasType::N2, GasType::AIR }) {
+            for (const char* nozzle : { "", "EAV30", "EAU30" }) {
+                SCOPED_TRACE(testing::Message() << t << " mm, " << gasTypeName(gas) << ", \"" << nozzle << "\"");
+                try {
+                    approachSettingsFor(t, nozzle, gas, 0);
+                    ADD_FAILURE() << "no error";
+                } catch (const nkcam::Exception& e) {
+                    EXPECT_EQ(e.what().rfind("Invalid sheet thickness ", 0), 0u) << e.what();
+                }
+            }
+        }
+    }
+    // Zero and a huge thickness still have a key: the first and the last entry.
+    EXPECT_EQ(approachSettingsFor(0.0, "", GasType::O2, 0)[0], (ApproachSetting { 0.09, 1, 0, 0, 1 }));
+    EXPECT_EQ(approachSettingsFor(inf, "", GasType::O2, 0)[0], (ApproachSetting { 7, 10, 0.3, 0, 1 }));
+}
+
 } // namespace

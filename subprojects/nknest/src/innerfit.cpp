@@ -2,6 +2,7 @@
 
 #include <nkgeo/nest/intpolygonset.h>
 #include <nkgeo/nest/intrings.h>
+#include <nkgeo/nest/minkowskisum.h>
 
 #include <nknest/innerfit.h>
 
@@ -54,14 +55,35 @@ std::vector<nkgeo::d2::IntRing> innerFitRegions(
 std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(const nkgeo::d2::RectilinearPolygon& boundary,
     const nkgeo::d2::RectilinearPolygonWithHoles& variant, std::size_t maxCrossings)
 {
-    const auto rings = regions(nkgeo::d2::toIntRing(nkgeo::d2::toPoints(boundary)),
-        nkgeo::d2::toIntRing(nkgeo::d2::toPoints(variant.outer)), maxCrossings);
+    if (boundary.coordinates.size() < 4 || variant.outer.coordinates.size() < 4) {
+        return {};
+    }
+    // The outline of the boundary: the ring with itself as its only hole.
+    nkgeo::d2::RectilinearPolygonWithHoles outline;
+    outline.outer = boundary;
+    if (nkgeo::d2::area(outline.outer) < 0) {
+        nkgeo::d2::reverse(outline.outer);
+    }
+    outline.holes.push_back(outline.outer);
+    nkgeo::d2::reverse(outline.holes.back());
+    // The variant reflected through its origin. It lies inside the boundary
+    // exactly when its outer ring does, so its holes are left out: a hole
+    // that could hold the boundary would otherwise count the translations
+    // that put the boundary into the hole as places inside it.
+    nkgeo::d2::RectilinearPolygonWithHoles reflected;
+    reflected.outer = variant.outer;
+    for (std::int32_t& c : reflected.outer.coordinates) {
+        c = -c;
+    }
+    // The translations at which the variant meets the outline; the holes of
+    // that sum are those at which it lies inside without meeting it.
+    const nkgeo::d2::RectilinearPolygonWithHoles sum
+        = nkgeo::d2::minkowskiSum(outline, reflected, nkgeo::d2::defaultMaxRingPoints, maxCrossings);
     std::vector<nkgeo::d2::RectilinearPolygon> result;
-    result.reserve(rings.size());
-    for (const auto& ring : rings) {
-        // Sums and differences of staircases are staircases; a ring without
-        // corners to drop keeps the vertices it came with.
-        result.emplace_back(nkgeo::d2::compactCoordinates(nkgeo::d2::removeCollinearPoints(ring)));
+    result.reserve(sum.holes.size());
+    for (const nkgeo::d2::RectilinearPolygon& hole : sum.holes) {
+        result.push_back(hole);
+        nkgeo::d2::reverse(result.back());
     }
     return result;
 }

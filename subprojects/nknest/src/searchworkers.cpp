@@ -27,7 +27,7 @@ template <class T, class Done> void awaitChange(const std::atomic<T>& value, Don
 } // namespace
 
 SearchWorkers::SearchWorkers(unsigned threads, Evaluation evaluation)
-    : m_evaluation(std::move(evaluation))
+    : m_job { std::move(evaluation) }
 {
     const std::size_t count = threads == 0 ? 1 : threads;
     for (std::size_t i = 0; i < count; ++i) {
@@ -94,13 +94,10 @@ void SearchWorkers::work(EvaluationScratch& scratch)
             return;
         }
         Individual& individual = population[index];
-        if (individual.fitness) {
-            continue;
-        }
         // An exception must not end a worker (std::terminate would take the
         // process down): the batch runs to its end and the caller rethrows.
         try {
-            individual.fitness = m_evaluation(individual.genes, scratch);
+            individual.fitness = m_job(individual, scratch);
         } catch (...) {
             std::lock_guard lock(m_failureMutex);
             if (!m_failure) {

@@ -1,11 +1,13 @@
 #pragma once
 // The threads that evaluate one generation of the nesting search: the calling
-// thread and `threads - 1` workers take the individuals still without a fitness
-// from one shared counter, so the caller works instead of waiting, and no
-// thread waits for another until the counter has run past the last one. Each
-// thread keeps its own evaluation scratch from one generation to the next.
+// thread and `threads - 1` workers take the individuals one at a time from one
+// shared counter and run the fitness job on each, so the caller works instead
+// of waiting, and no thread waits for another until the counter has run past
+// the last one. Each thread keeps its own evaluation scratch from one
+// generation to the next.
 
 #include "evaluationscratch.h"
+#include "fitnesscallable.h"
 #include "genetic.h"
 
 #include <atomic>
@@ -29,16 +31,17 @@ public:
     SearchWorkers& operator=(const SearchWorkers&) = delete;
     ~SearchWorkers();
 
-    // Gives every individual without a fitness its fitness; the others are
-    // left as they are. If an evaluation threw, the rest still run and the
-    // first exception is rethrown here.
+    // Gives every individual the fitness the job hands back for it: its own
+    // where it has one, else the evaluation of its chromosome. If an
+    // evaluation threw, the rest still run and the first exception is
+    // rethrown here.
     void evaluate(std::vector<Individual>& population);
 
 private:
     void work(EvaluationScratch& scratch);
     void workerLoop(EvaluationScratch& scratch);
 
-    Evaluation m_evaluation;
+    nkalgorithm::genetic::detail::FitnessCallableObject<Evaluation> m_job;
     // One per thread, the caller's first.
     std::vector<std::unique_ptr<EvaluationScratch>> m_scratch;
     std::vector<std::thread> m_threads;

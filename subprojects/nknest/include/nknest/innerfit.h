@@ -16,7 +16,9 @@ namespace nknest::presteps {
 // with nkgeo::d2::SumTooLarge.
 std::vector<nkgeo::d2::IntRing> innerFitRegions(const nkgeo::d2::IntRing& boundary,
     const nkgeo::d2::BoostPolygon<int>& variant, std::size_t maxCrossings = nkgeo::d2::defaultMaxSumCrossings);
-// Staircases: boundary, variant and regions are rectilinear.
+// Staircases: boundary, variant and regions are rectilinear. The regions are
+// the holes of the sum of the boundary's outline and the reflected variant,
+// reversed, with the vertices and in the order the sum gives them.
 std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(const nkgeo::d2::RectilinearPolygon& boundary,
     const nkgeo::d2::RectilinearPolygonWithHoles& variant,
     std::size_t maxCrossings = nkgeo::d2::defaultMaxSumCrossings);
