@@ -26,16 +26,14 @@ const contentTests = {
 };
 
 // The content of the first script argument of the given key whose content
-// passes the key's check; undefined when there is none. An argument that is
-// no valid JSON ends the run with the parser's error.
+// passes the key's check; undefined when there is none, and always for a key
+// without a check. An argument that is no valid JSON ends the run with the
+// parser's error, whatever key is asked for.
 export function getScriptArg(key) {
-    const test = contentTests[key];
-    if (test === undefined) {
-        return undefined;
-    }
+    const test = Object.prototype.hasOwnProperty.call(contentTests, key) ? contentTests[key] : undefined;
     for (const text of kelo.sharedData.scriptArgs()) {
         const arg = JSON.parse(text);
-        if (!isObject(arg) || arg.type !== key || !test(arg.content)) {
+        if (test === undefined || !isObject(arg) || arg.type !== key || !test(arg.content)) {
             continue;
         }
         return arg.content;

@@ -30,7 +30,7 @@ QVariant JsBrep::toPolyJson(const QVariant& brep)
     return invoke("toPolyJson", [&]() -> QVariant {
         const std::string text
             = nkgeo::d3::toThreeJsJson(*readScriptArgument<JsBrep, "toPolyJson", 0>(referencer(), brep));
-        return QVariant(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        return QVariant(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     });
 }
 

@@ -309,26 +309,32 @@ QVariant JsDocumentGraphManipulator::clear()
 
 QVariant JsDocumentGraphManipulator::undo()
 {
-    return invoke("undo", [&] {
-        if (!m_isUndoPossible) {
-            spdlog::warn("graphManipulator.undo(): Undo was not possible.");
-            return detail::toQVariant(false);
-        }
-        m_undoHistory->onUndo();
-        return detail::toQVariant(true);
-    });
+    return invoke("undo", [&] { return detail::toQVariant(undoImpl()); });
+}
+
+bool JsDocumentGraphManipulator::undoImpl()
+{
+    if (!m_isUndoPossible) {
+        SPDLOG_WARN("graphManipulator.undo(): Undo was not possible.");
+        return false;
+    }
+    m_undoHistory->onUndo();
+    return true;
 }
 
 QVariant JsDocumentGraphManipulator::redo()
 {
-    return invoke("redo", [&] {
-        if (!m_isRedoPossible) {
-            spdlog::warn("graphManipulator.redo(): Redo was not possible.");
-            return detail::toQVariant(false);
-        }
-        m_undoHistory->onRedo();
-        return detail::toQVariant(true);
-    });
+    return invoke("redo", [&] { return detail::toQVariant(redoImpl()); });
+}
+
+bool JsDocumentGraphManipulator::redoImpl()
+{
+    if (!m_isRedoPossible) {
+        SPDLOG_WARN("graphManipulator.redo(): Redo was not possible.");
+        return false;
+    }
+    m_undoHistory->onRedo();
+    return true;
 }
 
 QVariant JsDocumentGraphManipulator::clearUndoHistory()
@@ -347,14 +353,19 @@ QVariant JsDocumentGraphManipulator::maxHistorySize()
 QVariant JsDocumentGraphManipulator::setMaxHistorySize(const QVariant& maxSize)
 {
     return invoke("setMaxHistorySize", [&] {
-        const auto size = readScriptArgument<JsDocumentGraphManipulator, "setMaxHistorySize", 0>(referencer(), maxSize);
-        if (size < 0) {
-            spdlog::warn("graphManipulator.setMaxHistorySize(): Invalid size of {}. Size must be larger than 0", size);
-            return detail::toQVariant(false);
-        }
-        m_undoHistory->onSetMaxSize(static_cast<std::uint64_t>(size));
-        return detail::toQVariant(true);
+        return detail::toQVariant(setMaxHistorySizeImpl(
+            readScriptArgument<JsDocumentGraphManipulator, "setMaxHistorySize", 0>(referencer(), maxSize)));
     });
+}
+
+bool JsDocumentGraphManipulator::setMaxHistorySizeImpl(std::int32_t maxSize)
+{
+    if (maxSize < 0) {
+        SPDLOG_WARN("graphManipulator.setMaxHistorySize(): Invalid size of {}. Size must be larger than 0", maxSize);
+        return false;
+    }
+    m_undoHistory->onSetMaxSize(static_cast<std::uint64_t>(maxSize));
+    return true;
 }
 
 // Structural edits ------------------------------------------------------------

@@ -164,6 +164,11 @@ private:
     std::int64_t nodeIdOfVertexObject(const VertexObject& vertex) const;
     VertexObject vertexOfRootId(kelo::GraphNodeRootId rootId) const;
 
+    // The undo history's methods; each logs its refusal.
+    bool undoImpl();
+    bool redoImpl();
+    bool setMaxHistorySizeImpl(std::int32_t maxSize);
+
     VertexObject addNodeWrapper(kelo::ProcessType processType, const QString& processId, bool import);
     bool deleteNodesImpl(const std::vector<VertexObject>& vertices);
     std::vector<AddResult> addImpl(const QVariant& input);

@@ -10,15 +10,21 @@
 #include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/scripting/grapheditor.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+#include <nkcore/deadline.h>
 
 #include <QMetaObject>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -263,6 +269,80 @@ TEST_F(JsDocumentGraphManipulatorTest, AnEditorExceptionEndsTheCallAsAScriptErro
     // The engine goes on.
     editors->throwOnStart = false;
     EXPECT_EQ(run("return m.changeGraphUserData({ a: 3 });").returnValue.toString(), QString("true"));
+}
+
+// Refused undo, redo and history sizes are warnings, not script errors; each
+// record carries the manipulator's source location and the function that
+// refused.
+TEST_F(JsDocumentGraphManipulatorTest, RefusedUndoRedoAndHistorySizesWarnWithTheirSourceLocation)
+{
+    kelo::testing::LogCapture log;
+    const auto result
+        = run("return JSON.stringify([m.undo(), m.redo(), m.setMaxHistorySize(-1), m.maxHistorySize()]);");
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "[false,false,false,1]");
+    struct Expected {
+        std::string message;
+        std::string function;
+    };
+    const std::vector<Expected> expected {
+        { "graphManipulator.undo(): Undo was not possible.", "undoImpl" },
+        { "graphManipulator.redo(): Redo was not possible.", "redoImpl" },
+        { "graphManipulator.setMaxHistorySize(): Invalid size of -1. Size must be larger than 0",
+            "setMaxHistorySizeImpl" },
+    };
+    std::vector<kelo::testing::LogLine> warnings;
+    for (const auto& line : log.lines()) {
+        if (line.level == spdlog::level::warn) {
+            warnings.push_back(line);
+        }
+    }
+    ASSERT_EQ(warnings.size(), expected.size());
+    const std::string unit = "jsdocumentgraphmanipulator.cpp";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].message);
+        EXPECT_EQ(warnings[i].message, expected[i].message);
+        EXPECT_EQ(warnings[i].function, expected[i].function);
+        EXPECT_TRUE(warnings[i].file.size() >= unit.size()
+            && warnings[i].file.compare(warnings[i].file.size() - unit.size(), unit.size(), unit) == 0)
+            << warnings[i].file;
+        EXPECT_GT(warnings[i].line, 0);
+    }
+}
+
+// A run stopped part way (by its time limit, say) cannot run the clean-up its
+// script would have run: the graph and the undo history go back to where the
+// run found them. A run that ends by itself keeps what it changed.
+TEST_F(JsDocumentGraphManipulatorTest, AStoppedRunLeavesTheGraphAndItsHistoryAsItFoundThem)
+{
+    ASSERT_EQ(run("return m.changeGraphUserData({ a: 1 });").returnValue.toString(), QString("true"));
+    kelo::testing::LogCapture log;
+    const auto stop = std::make_shared<nkcore::RunStop>();
+    std::atomic<bool> ended { false };
+    // Stops the run once it loops, after its edits.
+    std::thread stopper([&] {
+        while (!ended.load()) {
+            const auto infos = log.messages(spdlog::level::info);
+            if (std::find(infos.begin(), infos.end(), "edited") != infos.end()) {
+                stop->requestStop("Error: Interrupted: stopped part way");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    ScriptResult stopped;
+    {
+        const nkcore::ScopedRunStop outer(stop);
+        stopped = run("m.setMaxHistorySize(0); m.changeGraphUserData({ a: 2 }); m.changeGraphUserData({ a: 3 });\n"
+                      "kelo.util.info('edited'); for (;;) { }");
+    }
+    ended = true;
+    stopper.join();
+    EXPECT_EQ(stopped.type, ScriptResult::Type::Error);
+    EXPECT_TRUE(stopped.error.contains("stopped part way")) << stopped.error.toStdString();
+    EXPECT_EQ(
+        run("return [g.userData().a, m.maxHistorySize(), m.undo()].join('|');").returnValue.toString().toStdString(),
+        "1|1|false");
 }
 
 } // namespace

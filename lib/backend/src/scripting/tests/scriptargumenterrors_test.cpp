@@ -65,6 +65,14 @@ TEST_F(ScriptArgumentErrorsTest, ANonListWhereAListIsExpectedFails)
         { "kelo.geo.util.circumference({ path: 5 })",
             "Error converting script argument of type Polygon (argument 1 \"geometricObject\", field \"path\" is a "
             "number) for function \"circumference\"" },
+        // The lists and numbers inside geometry values as well: layers that
+        // are no list, a point's coordinate that is a text but no number.
+        { "kelo.geo.util.layers({ layers: 7, layeredPaths: [], layerToLayeredPathDescriptors: [] })",
+            "Error converting script argument of type Layered (argument 1 \"layered\", field \"layers\" is a number) "
+            "for function \"layers\"" },
+        { "kelo.geo.util.tsp([{ entries: ['a', 0] }, { entries: [1, 1] }])",
+            "Error converting script argument of type readonly Readonly<Point2>[] (argument 1 \"points\", field "
+            "\"[0].entries[0]\" is a string) for function \"tsp\"" },
         // Empty lists are lists.
         { "kelo.geo.util.pathsIsomorphic([], [], 0.1)", "returned" },
         { "kelo.tables.serialize([]).byteLength > 0", "returned" },

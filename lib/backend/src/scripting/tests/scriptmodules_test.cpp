@@ -54,6 +54,10 @@ TEST_F(ScriptModulesTest, TheFirstScriptArgumentOfTheKeyWithPassingContentIsRetu
         { { R"({"type": "projectConfig", "content": "p"})", R"([1])", R"("text")" }, "projectConfig", QVariant() },
         { { R"({"type": "projectConfig", "content": {"id": "p"}})" }, "erpExportConfig", QVariant() },
         { { R"({"type": "other", "content": {}})" }, "other", QVariant() },
+        // Keys without a check of their own, however an object's members are named.
+        { { R"({"type": "toString", "content": {}})", R"({"type": "constructor", "content": 1})" }, "toString",
+            QVariant() },
+        { { R"({"type": "constructor", "content": 1})" }, "constructor", QVariant() },
         { {}, "projectConfig", QVariant() },
     };
     for (const Case& c : cases) {
@@ -64,12 +68,26 @@ TEST_F(ScriptModulesTest, TheFirstScriptArgumentOfTheKeyWithPassingContentIsRetu
     }
 }
 
+// Whatever key is asked for, also one that no argument can have, and also
+// when a valid argument of the key comes first.
 TEST_F(ScriptModulesTest, AScriptArgumentThatIsNoJsonEndsTheRunWithAnError)
 {
     kelo::testing::LogCapture log;
-    const ScriptResult result = scriptArg({ "{not json" }, "projectConfig");
-    EXPECT_EQ(result.type, Type::Error);
-    EXPECT_TRUE(result.error.endsWith("SyntaxError: JSON.parse: Parse error")) << result.error.toStdString();
+    struct Case {
+        QStringList scriptArgs;
+        QString key;
+    };
+    const std::vector<Case> cases {
+        { { "{not json" }, "projectConfig" },
+        { { "{not json" }, "noSuchKey" },
+        { { R"({"type": "toString", "content": {}})", "{not json" }, "toString" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const ScriptResult result = scriptArg(c.scriptArgs, c.key);
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_TRUE(result.error.endsWith("SyntaxError: JSON.parse: Parse error")) << result.error.toStdString();
+    }
 }
 
 TEST_F(ScriptModulesTest, SharedDataEntriesFallBackToTheirDefaults)

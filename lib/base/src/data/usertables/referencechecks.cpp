@@ -11,6 +11,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -35,9 +36,10 @@ template <Type N, std::size_t Column> const QString& text(const rowapi::Row<N>& 
     return row.*member;
 }
 
-// The values of one column. Which row holds a value does not matter to the
-// checks, only whether one does, so a hash set replaces a scan per value.
-// QString equality and hash treat a null text like an empty one.
+// The values of one column, for the referring-entry checks: which row holds a
+// value does not matter to them, only whether one does, so a hash set spares
+// a scan of the (often large) referring table per referred row. QString
+// equality and hash treat a null text like an empty one.
 template <Type N, std::size_t Column> QSet<QString> columnValues(const rowapi::Rows<N>& rows)
 {
     QSet<QString> values;
@@ -48,7 +50,10 @@ template <Type N, std::size_t Column> QSet<QString> columnValues(const rowapi::R
     return values;
 }
 
-// Rows of A whose column a names no row of B by its column b.
+// Rows of A whose column a names no row of B by its column b. Each value is
+// looked for by a scan of B in table order up to its first match: no index of
+// B is built and neither table is copied. QString equality treats a null text
+// like an empty one.
 template <Type A, std::size_t ColumnA, Type B, std::size_t ColumnB>
 TableErrors referredEntryErrors(const rowapi::AnyTables& tables)
 {
@@ -67,10 +72,12 @@ TableErrors referredEntryErrors(const rowapi::AnyTables& tables)
     if (rows.empty()) {
         return errors;
     }
-    const QSet<QString> names = columnValues<B, ColumnB>(referred->get());
+    const auto& referredRows = referred->get();
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         const QString& value = text<A, ColumnA>(rows[row]);
-        if (!names.contains(value)) {
+        const bool found = std::any_of(referredRows.begin(), referredRows.end(),
+            [&value](const auto& candidate) { return text<B, ColumnB>(candidate) == value; });
+        if (!found) {
             appendTableError(errors, ReferredEntryMissingTableError { A, row, ColumnA, B, ColumnB, value });
         }
     }

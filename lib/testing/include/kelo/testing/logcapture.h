@@ -16,6 +16,10 @@ struct LogLine {
     spdlog::level::level_enum level;
     std::string message;
     std::string function;
+    // The source file as the compiler named it, and the line; empty and 0
+    // for a record logged without its source location.
+    std::string file;
+    int line = 0;
 };
 
 class LogCapture {
@@ -86,7 +90,8 @@ private:
         {
             std::lock_guard lock(mutex);
             lines.push_back(LogLine { msg.level, std::string(msg.payload.data(), msg.payload.size()),
-                msg.source.funcname != nullptr ? msg.source.funcname : "" });
+                msg.source.funcname != nullptr ? msg.source.funcname : "",
+                msg.source.filename != nullptr ? msg.source.filename : "", msg.source.line });
         }
         void flush_() override { }
     };
