@@ -528,7 +528,11 @@ function importFiles(filter: string, parse: (type: TableType, text: string) => o
             continue;
         }
         const content = parse(type, kelo.util.arrayBufferToString(data));
-        if (content !== undefined && content.length > 0) {
+        if (content === undefined) {
+            kelo.util.warn("Cannot parse table: " + path);
+            continue;
+        }
+        if (content.length > 0) {
             tables.push({ type, content });
         }
     }

@@ -132,9 +132,15 @@ TEST_F(JsTablesTest, JsonTextsAndDefaultsRoundTrip)
     EXPECT_EQ(run("JSON.stringify(kelo.tables.parseJson('sheetMaterial', kelo.tables.toJson('sheetMaterial'))) "
                   "== JSON.stringify(kelo.tables.get('sheetMaterial'))"),
         QVariant(true));
-    // A row that is no object does not read; text that is no array reads as no rows.
-    EXPECT_EQ(text("typeof kelo.tables.parseJson('sheetMaterial', '[5]')"), "undefined");
-    EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '{not json').content.length"), QVariant(0));
+    // A row that is no object does not read, and text that is no JSON array is
+    // no table at all: neither may stand for a table without rows.
+    for (const char* json : { "'[5]'", "'{not json'", "'{'", "'\"text\"'", "'5'", "''", "'null'",
+             "kelo.tables.toJson('sheetMaterial').slice(0, -40)" }) {
+        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.parseJson('sheetMaterial', %1)").arg(json)), "undefined")
+            << json;
+    }
+    EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '[]').content.length"), QVariant(0));
+    EXPECT_EQ(text("kelo.tables.parseJson('sheetMaterial', '[]').type"), "sheetMaterial");
 }
 
 // A default table looks and behaves as one converted at once, whether its rows

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
 using kelo::testing::runText;
@@ -96,6 +100,41 @@ TEST_F(ScriptDbSyncTest, ABadRowOrTablesThatDoNotFitTogetherChangeNothing)
         EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << result.error.toStdString();
         EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("old"));
         EXPECT_EQ(run("kelo.tables.isInternalTable('sheetStock')"), QVariant(false));
+        EXPECT_TRUE(committed.empty());
+    }
+}
+
+// A table file that is no JSON table (cut short in copying, or not a table at
+// all) fails the run by its name and leaves the stored rows: it never stands
+// for a table without rows.
+TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
+{
+    const QString stored = R"({type: "surcharge", content: [{name: "a", type: "piece", value: 1, description: ""},
+        {name: "b", type: "piece", value: 2, description: ""}, {name: "c", type: "piece", value: 3, description: ""}]})";
+    const QByteArray whole = tableJson(stored);
+    const std::vector<QByteArray> contents { whole.left(whole.size() - 40), "", "{", "\"text\"", "5" };
+    const QString path = QDir(folder.path()).filePath("surcharge.json");
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        committed.clear();
+        write("setting.json", tableJson(setting("new")));
+        write("surcharge.json", content);
+        run("kelo.tables.setInternalTable(" + stored + ")");
+        run("kelo.tables.setInternalTable(" + setting("old") + ")");
+        kelo::testing::LogCapture log;
+        const ScriptResult result = sync();
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_TRUE(result.error.contains("Failed to parse at least one table.  Abort.")) << result.error.toStdString();
+        const std::vector<std::string> errors = log.messages(spdlog::level::err);
+        EXPECT_NE(std::find_if(errors.begin(), errors.end(),
+                      [&](const std::string& m) {
+                          return m.find("Cannot parse table: " + path.toStdString()) != std::string::npos;
+                      }),
+            errors.end());
+        EXPECT_EQ(log.text().find("Database synchronization complete."), std::string::npos);
+        EXPECT_EQ(
+            run("kelo.tables.get('surcharge').content.map(function (r) { return r.name; }).join()"), QVariant("a,b,c"));
+        EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("old"));
         EXPECT_TRUE(committed.empty());
     }
 }
