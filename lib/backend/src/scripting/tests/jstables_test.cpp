@@ -379,6 +379,27 @@ TEST_F(JsTablesTest, TextsAreReadAsTheirBytesOtherValuesAsNone)
     }
 }
 
+// A typed array or a DataView is read as the bytes it views, wherever they
+// lie in its buffer; the buffer's other bytes are no part of it.
+TEST_F(JsTablesTest, TypedArraysAndDataViewsAreReadAsTheBytesTheyView)
+{
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          "var whole = new Uint8Array(kelo.tables.serialize(['sheetMaterial', 'sheet']));"
+          "var padded = new Uint8Array(whole.length + 7); padded.fill(255); padded.set(whole, 3);"
+          "var expected = JSON.stringify(kelo.tables.deserialize(whole.buffer));");
+    ASSERT_EQ(run("kelo.tables.deserialize(whole.buffer).length"), QVariant(2));
+    for (const char* view :
+        { "whole", "new Uint8Array(padded.buffer, 3, whole.length)", "padded.subarray(3, 3 + whole.length)",
+            "new Int8Array(padded.buffer, 3, whole.length)", "new Uint8ClampedArray(padded.buffer, 3, whole.length)",
+            "new DataView(padded.buffer, 3, whole.length)", "new DataView(whole.buffer)" }) {
+        SCOPED_TRACE(view);
+        EXPECT_EQ(
+            run(QStringLiteral("JSON.stringify(kelo.tables.deserialize(%1)) === expected").arg(view)), QVariant(true));
+    }
+    EXPECT_EQ(text("typeof kelo.tables.deserialize(new Uint8Array(0))"), "undefined");
+}
+
 // Bytes from files and requests: any damage reads as undefined, and no count
 // in the bytes makes the reader allocate beyond what the bytes can hold.
 TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
