@@ -112,13 +112,27 @@ TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
     const QString stored = R"({type: "surcharge", content: [{name: "a", type: "piece", value: 1, description: ""},
         {name: "b", type: "piece", value: 2, description: ""}, {name: "c", type: "piece", value: 3, description: ""}]})";
     const QByteArray whole = tableJson(stored);
-    const std::vector<QByteArray> contents { whole.left(whole.size() - 40), "", "{", "\"text\"", "5" };
-    const QString path = QDir(folder.path()).filePath("surcharge.json");
-    for (const QByteArray& content : contents) {
-        SCOPED_TRACE(content.toStdString());
+    struct Case {
+        const char* file;
+        QByteArray content;
+    };
+    const std::vector<Case> cases {
+        { "surcharge.json", whole.left(whole.size() - 40) },
+        { "surcharge.json", "" },
+        { "surcharge.json", "{" },
+        { "surcharge.json", "\"text\"" },
+        { "surcharge.json", "5" },
+        // A CSV file cut within its first line, or of another table, has no
+        // rows and not the columns of the type.
+        { "surcharge.csv", "name;type;va" },
+        { "surcharge.csv", "sheetId;count\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QString path = QDir(folder.path()).filePath(c.file);
         committed.clear();
         write("setting.json", tableJson(setting("new")));
-        write("surcharge.json", content);
+        write(c.file, c.content);
         run("kelo.tables.setInternalTable(" + stored + ")");
         run("kelo.tables.setInternalTable(" + setting("old") + ")");
         kelo::testing::LogCapture log;
@@ -136,6 +150,21 @@ TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
             run("kelo.tables.get('surcharge').content.map(function (r) { return r.name; }).join()"), QVariant("a,b,c"));
         EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("old"));
         EXPECT_TRUE(committed.empty());
+        QFile::remove(path);
+    }
+
+    // A table without rows in either form still empties the table.
+    for (const Case& c :
+        std::vector<Case> { { "surcharge.json", "[]" }, { "surcharge.csv", "name;type;value;description\r\n" } }) {
+        SCOPED_TRACE(c.file);
+        committed.clear();
+        write(c.file, c.content);
+        run("kelo.tables.setInternalTable(" + stored + ")");
+        const ScriptResult result = sync();
+        ASSERT_EQ(result.type, Type::Success) << result.error.toStdString();
+        EXPECT_EQ(run("kelo.tables.get('surcharge').content.length"), QVariant(0));
+        EXPECT_EQ(committed.size(), 1u);
+        QFile::remove(QDir(folder.path()).filePath(c.file));
     }
 }
 
