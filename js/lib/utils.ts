@@ -227,6 +227,13 @@ function csvDelimiter(locale: string): string {
 // The rows of a CSV text as objects keyed by the cells of its first row;
 // undefined when the text has no rows or a row of another length.
 export function parseCsv(text: string, locale: string): { [key: string]: string }[] | undefined {
+    const table = parseCsvTable(text, locale);
+    return table === undefined ? undefined : table.rows;
+}
+
+// The same with the cells of the first row, the column names, which a text
+// with no further rows has as its only content.
+export function parseCsvTable(text: string, locale: string): { columns: string[]; rows: { [key: string]: string }[] } | undefined {
     const lineEnd = text.search(/[\n\r]/);
     const firstLine = lineEnd < 0 ? text : text.slice(0, lineEnd);
     let delimiter: string;
@@ -248,13 +255,16 @@ export function parseCsv(text: string, locale: string): { [key: string]: string 
     if (body.some((row) => row.length !== keys.length)) {
         return undefined;
     }
-    return body.map((row) => {
-        const object: { [key: string]: string } = {};
-        keys.forEach((key, index) => {
-            object[key] = row[index];
-        });
-        return object;
-    });
+    return {
+        columns: keys,
+        rows: body.map((row) => {
+            const object: { [key: string]: string } = {};
+            keys.forEach((key, index) => {
+                object[key] = row[index];
+            });
+            return object;
+        }),
+    };
 }
 
 export type CsvCell = string | number | boolean | undefined;

@@ -235,6 +235,13 @@ function hasOwn(object: object, name: string): boolean {
     return Object.prototype.hasOwnProperty.call(object, name);
 }
 
+// Whether columns of these names hold every member of the type, each under
+// its own name or an alias, as the rows of a table of the type need.
+export function namesEveryMember(type: TableType, columns: readonly string[]): boolean {
+    return memberNames(type).every((member) => [member].concat(memberAliases(type, member))
+        .some((name) => columns.indexOf(name) >= 0));
+}
+
 // A row with exactly the record's members; the first of the member's names
 // that the input holds is read, even when its value is undefined.
 function buildRow(type: TableType, input: object): { [member: string]: unknown } {
@@ -528,7 +535,11 @@ function importFiles(filter: string, parse: (type: TableType, text: string) => o
             continue;
         }
         const content = parse(type, kelo.util.arrayBufferToString(data));
-        if (content !== undefined && content.length > 0) {
+        if (content === undefined) {
+            kelo.util.warn("Cannot parse table: " + path);
+            continue;
+        }
+        if (content.length > 0) {
             tables.push({ type, content });
         }
     }

@@ -11,8 +11,8 @@ import { TableType as TableTypes } from "qrc:/js/lib/generated/enum.js";
 import type { AnyTable } from "qrc:/js/lib/generated/typeguard.js";
 import { getSettingOrDefault } from "qrc:/js/lib/settings_table.js";
 import { isTable } from "qrc:/js/lib/table_utils.js";
-import { assertDebug, parseCsv } from "qrc:/js/lib/utils.js";
-import { convertToAnyTable } from "qrc:/js/src/table_import.js";
+import { assertDebug, parseCsvTable } from "qrc:/js/lib/utils.js";
+import { convertToAnyTable, namesEveryMember } from "qrc:/js/src/table_import.js";
 
 function abort(message: string): never {
     return kelo.throwError(message + "  Abort.");
@@ -55,8 +55,13 @@ function parseTable(type: TableType, path: string, text: string): AnyTable | und
             "Parse result inconsistent");
         return table;
     }
-    const rows = parseCsv(text, getSettingOrDefault("csvLocale"));
-    return rows === undefined ? undefined : convertToAnyTable({ type, content: rows });
+    const csv = parseCsvTable(text, getSettingOrDefault("csvLocale"));
+    // Without rows the column names are all there is to tell a table of the
+    // type from a file cut short within its first line or of another table.
+    if (csv === undefined || (csv.rows.length === 0 && !namesEveryMember(type, csv.columns))) {
+        return undefined;
+    }
+    return convertToAnyTable({ type, content: csv.rows });
 }
 
 // The internal table of a type as it is before the run, to put back on failure.

@@ -191,11 +191,20 @@ TEST(UserTableJson, Reading)
     };
     const auto none = std::nullopt;
     const Read cases[] = {
-        // Text that is no array is an empty table, not a failure.
-        { "empty text", Type::surcharge, "", expected<Type::surcharge>({}) },
-        { "no JSON", Type::surcharge, "surcharge", expected<Type::surcharge>({}) },
-        { "an object", Type::surcharge, R"({"name": "x"})", expected<Type::surcharge>({}) },
+        // Text that is no JSON array is no table, not one without rows.
+        { "empty text", Type::surcharge, "", none },
+        { "only blanks", Type::surcharge, " \n", none },
+        { "no JSON", Type::surcharge, "surcharge", none },
+        { "an object", Type::surcharge, R"({"name": "x"})", none },
+        { "an open brace", Type::surcharge, "{", none },
+        { "a text", Type::surcharge, R"("text")", none },
+        { "a number", Type::surcharge, "5", none },
+        { "null", Type::surcharge, "null", none },
+        { "an array cut short", Type::surcharge,
+            R"([{"name": "a", "type": "piece", "value": 1, "description": ""}, {"na)", none },
+        { "an array with text after it", Type::surcharge, "[] x", none },
         { "an empty array", Type::surcharge, "[]", expected<Type::surcharge>({}) },
+        { "an empty array between blanks", Type::surcharge, " [ ]\n", expected<Type::surcharge>({}) },
         { "a number as row", Type::surcharge, "[1]", none },
         { "null as row", Type::surcharge, "[null]", none },
         { "an empty object as row", Type::surcharge, "[{}]", none },
@@ -333,6 +342,19 @@ TEST(UserTableJson, Reading)
         if (read) {
             expectSameTable(*read, *c.expected, c.what);
         }
+    }
+}
+
+// A document cut anywhere before its closing bracket (a file written or copied
+// only in part) is no table: it must never stand for a table without rows.
+TEST(UserTableJson, ADocumentCutShortIsNoTable)
+{
+    const QString text = tableToJson(tableOf<Type::surcharge>({ { "a", "productionOverheadFactor", 0.1, "" },
+        { "b", "materialCostsFactor", 0.25, "" }, { "c", "piece", 2, "fee" } }));
+    ASSERT_TRUE(tableFromJson(Type::surcharge, text).has_value());
+    const qsizetype closing = text.lastIndexOf(']');
+    for (qsizetype length = 0; length < closing; ++length) {
+        EXPECT_FALSE(tableFromJson(Type::surcharge, text.left(length)).has_value()) << "cut at " << length;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/refusedvalue.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -80,5 +81,9 @@ inline kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(ApiRefere
         throw ConversionException(typeid(kelo::ScriptObject<void>), &value, e.field(), e.found());
     }
 }
+
+// A typed array or DataView reads as the bytes it views, as an ArrayBuffer
+// reads as its bytes; every other value as the archive reads it.
+template <> QByteArray fromQVariant<QByteArray>(ApiReferencer* referencer, const QVariant& value);
 
 } // namespace kelo::backend::detail

@@ -17,6 +17,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -94,13 +95,15 @@ QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
     static_assert(std::is_same_v<ScriptArgument<JsFileSystem, "writeFile", 1>, QByteArray>);
     return invoke("writeFile", [&] {
         const QString target = readScriptArgument<JsFileSystem, "writeFile", 0>(path);
-        const QByteArray bytes = detail::bytesFromQVariant(content);
-        // A text or a byte array is the file's new content, an empty one
-        // included. Any other value that gives no bytes (undefined, null, an
-        // object, an array) is no content at all: the file is not opened, so
-        // an existing file keeps what it holds and a missing one stays missing.
-        const bool explicitContent
-            = content.userType() == QMetaType::QString || content.userType() == QMetaType::QByteArray;
+        // A text, an ArrayBuffer, a typed array or a DataView is the file's new
+        // content, an empty one included. Any other value that gives no bytes
+        // (undefined, null, an object, an array) is no content at all: the file
+        // is not opened, so an existing file keeps what it holds and a missing
+        // one stays missing.
+        const std::optional<QByteArray> view = detail::bytesOfView(content);
+        const QByteArray bytes = view ? *view : detail::bytesFromQVariant(content);
+        const bool explicitContent = view.has_value() || content.userType() == QMetaType::QString
+            || content.userType() == QMetaType::QByteArray;
         if (bytes.isEmpty() && !explicitContent) {
             logFileWritten(target);
             return detail::toQVariant(true);

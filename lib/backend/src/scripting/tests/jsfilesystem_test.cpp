@@ -107,7 +107,8 @@ TEST_F(JsFileSystemTest, WriteThenReadGivesTheBytesBack)
 
 TEST_F(JsFileSystemTest, EmptyContentTruncatesTheFile)
 {
-    for (const char* content : { "new ArrayBuffer(0)", "''" }) {
+    for (const char* content : { "new ArrayBuffer(0)", "''", "new Uint8Array(0)", "new Float64Array(0)",
+             "new DataView(new ArrayBuffer(0))", "new Uint8Array(new ArrayBuffer(4), 2, 0)" }) {
         put(path("old.txt"), "old content");
         EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("old.txt"), content)), QVariant(true))
             << content;
@@ -115,6 +116,44 @@ TEST_F(JsFileSystemTest, EmptyContentTruncatesTheFile)
     }
     EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, '')").arg(js("created.txt"))), QVariant(true));
     EXPECT_TRUE(QFileInfo(path("created.txt")).isFile());
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, new Int16Array(0))").arg(js("view.txt"))), QVariant(true));
+    EXPECT_TRUE(QFileInfo(path("view.txt")).isFile());
+}
+
+// A typed array or a DataView is written as the bytes it views, those of its
+// own range of its buffer only, as an ArrayBuffer is written as its bytes.
+TEST_F(JsFileSystemTest, TypedArraysAndDataViewsAreWrittenAsTheBytesTheyView)
+{
+    struct Case {
+        const char* content;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases {
+        { "new Uint8Array([65, 66, 67])", "ABC" },
+        { "new Uint8Array(new Uint8Array([1, 2, 65, 66, 67, 3]).buffer, 2, 3)", "ABC" },
+        { "new Uint8Array([0, 65, 66, 67, 0]).subarray(1, 4)", "ABC" },
+        { "new Int8Array([65, -1])", QByteArray("A\xff", 2) },
+        { "new Int16Array([0x4241, -2])", QByteArray("AB\xfe\xff", 4) },
+        { "new Int16Array(new Uint8Array([9, 9, 65, 66, 9, 9]).buffer, 2, 1)", "AB" },
+        { "new Float64Array([1])", QByteArray("\0\0\0\0\0\0\xf0\x3f", 8) },
+        { "new Uint8ClampedArray([300, 65, -5])", QByteArray("\xff\x41\x00", 3) },
+        { "new DataView(new Uint8Array([65, 66, 67]).buffer)", "ABC" },
+        { "new DataView(new Uint8Array([1, 65, 66, 2]).buffer, 1, 2)", "AB" },
+        // The engine's record of the view counts, not what a script made its getters say.
+        { "(function () { var v = new Uint8Array([65, 66]);"
+          " Object.defineProperty(v, 'byteOffset', { value: 1 });"
+          " Object.defineProperty(v, 'byteLength', { value: 0 }); return v; })()",
+            "AB" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        put(path("old.bin"), "old content");
+        QFile::remove(path("new.bin"));
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("old.bin"), c.content)), QVariant(true));
+        EXPECT_EQ(contentOf(path("old.bin")), c.bytes);
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("new.bin"), c.content)), QVariant(true));
+        EXPECT_EQ(contentOf(path("new.bin")), c.bytes);
+    }
 }
 
 // A value that is neither text nor bytes gives no content: the file is not

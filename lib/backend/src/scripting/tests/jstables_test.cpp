@@ -132,9 +132,15 @@ TEST_F(JsTablesTest, JsonTextsAndDefaultsRoundTrip)
     EXPECT_EQ(run("JSON.stringify(kelo.tables.parseJson('sheetMaterial', kelo.tables.toJson('sheetMaterial'))) "
                   "== JSON.stringify(kelo.tables.get('sheetMaterial'))"),
         QVariant(true));
-    // A row that is no object does not read; text that is no array reads as no rows.
-    EXPECT_EQ(text("typeof kelo.tables.parseJson('sheetMaterial', '[5]')"), "undefined");
-    EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '{not json').content.length"), QVariant(0));
+    // A row that is no object does not read, and text that is no JSON array is
+    // no table at all: neither may stand for a table without rows.
+    for (const char* json : { "'[5]'", "'{not json'", "'{'", "'\"text\"'", "'5'", "''", "'null'",
+             "kelo.tables.toJson('sheetMaterial').slice(0, -40)" }) {
+        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.parseJson('sheetMaterial', %1)").arg(json)), "undefined")
+            << json;
+    }
+    EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '[]').content.length"), QVariant(0));
+    EXPECT_EQ(text("kelo.tables.parseJson('sheetMaterial', '[]').type"), "sheetMaterial");
 }
 
 // A default table looks and behaves as one converted at once, whether its rows
@@ -371,6 +377,27 @@ TEST_F(JsTablesTest, TextsAreReadAsTheirBytesOtherValuesAsNone)
         EXPECT_EQ(text(QStringLiteral("try { typeof kelo.tables.deserialize(%1) } catch (e) { e.message }").arg(value)),
             "undefined");
     }
+}
+
+// A typed array or a DataView is read as the bytes it views, wherever they
+// lie in its buffer; the buffer's other bytes are no part of it.
+TEST_F(JsTablesTest, TypedArraysAndDataViewsAreReadAsTheBytesTheyView)
+{
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          "var whole = new Uint8Array(kelo.tables.serialize(['sheetMaterial', 'sheet']));"
+          "var padded = new Uint8Array(whole.length + 7); padded.fill(255); padded.set(whole, 3);"
+          "var expected = JSON.stringify(kelo.tables.deserialize(whole.buffer));");
+    ASSERT_EQ(run("kelo.tables.deserialize(whole.buffer).length"), QVariant(2));
+    for (const char* view :
+        { "whole", "new Uint8Array(padded.buffer, 3, whole.length)", "padded.subarray(3, 3 + whole.length)",
+            "new Int8Array(padded.buffer, 3, whole.length)", "new Uint8ClampedArray(padded.buffer, 3, whole.length)",
+            "new DataView(padded.buffer, 3, whole.length)", "new DataView(whole.buffer)" }) {
+        SCOPED_TRACE(view);
+        EXPECT_EQ(
+            run(QStringLiteral("JSON.stringify(kelo.tables.deserialize(%1)) === expected").arg(view)), QVariant(true));
+    }
+    EXPECT_EQ(text("typeof kelo.tables.deserialize(new Uint8Array(0))"), "undefined");
 }
 
 // Bytes from files and requests: any damage reads as undefined, and no count

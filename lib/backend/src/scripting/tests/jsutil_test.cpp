@@ -198,6 +198,12 @@ TEST_F(JsUtilTest, BytesAndTextsConvertAsQtDoes)
             "b" },
         { "bytes(kelo.util.stringToArrayBuffer('a\u20ac')).join(',')", "97,226,130,172" },
         { "bytes(kelo.util.stringToLatin1('\u20ac\u00e9')).join(',')", "63,233" },
+        // A typed array or a DataView gives the bytes it views.
+        { "kelo.util.arrayBufferToString(kelo.util.toBase64(new Uint8Array([0, 250, 255, 97])))", "APr/YQ==" },
+        { "kelo.util.arrayBufferToString(new Uint8Array([120, 97, 98, 120]).subarray(1, 3))", "ab" },
+        { "kelo.util.arrayBufferToString(new DataView(new Uint8Array([120, 97, 98, 120]).buffer, 1, 2))", "ab" },
+        { "kelo.util.arrayBufferToString(kelo.util.toBase64(new Int16Array([0x4241])))", "QUI=" },
+        { "kelo.util.arrayBufferToString(kelo.util.toBase64(new Float64Array(0)))", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);

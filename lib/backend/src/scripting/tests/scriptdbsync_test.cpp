@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
 using kelo::testing::runText;
@@ -97,6 +101,70 @@ TEST_F(ScriptDbSyncTest, ABadRowOrTablesThatDoNotFitTogetherChangeNothing)
         EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("old"));
         EXPECT_EQ(run("kelo.tables.isInternalTable('sheetStock')"), QVariant(false));
         EXPECT_TRUE(committed.empty());
+    }
+}
+
+// A table file that is no JSON table (cut short in copying, or not a table at
+// all) fails the run by its name and leaves the stored rows: it never stands
+// for a table without rows.
+TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
+{
+    const QString stored = R"({type: "surcharge", content: [{name: "a", type: "piece", value: 1, description: ""},
+        {name: "b", type: "piece", value: 2, description: ""}, {name: "c", type: "piece", value: 3, description: ""}]})";
+    const QByteArray whole = tableJson(stored);
+    struct Case {
+        const char* file;
+        QByteArray content;
+    };
+    const std::vector<Case> cases {
+        { "surcharge.json", whole.left(whole.size() - 40) },
+        { "surcharge.json", "" },
+        { "surcharge.json", "{" },
+        { "surcharge.json", "\"text\"" },
+        { "surcharge.json", "5" },
+        // A CSV file cut within its first line, or of another table, has no
+        // rows and not the columns of the type.
+        { "surcharge.csv", "name;type;va" },
+        { "surcharge.csv", "sheetId;count\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QString path = QDir(folder.path()).filePath(c.file);
+        committed.clear();
+        write("setting.json", tableJson(setting("new")));
+        write(c.file, c.content);
+        run("kelo.tables.setInternalTable(" + stored + ")");
+        run("kelo.tables.setInternalTable(" + setting("old") + ")");
+        kelo::testing::LogCapture log;
+        const ScriptResult result = sync();
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_TRUE(result.error.contains("Failed to parse at least one table.  Abort.")) << result.error.toStdString();
+        const std::vector<std::string> errors = log.messages(spdlog::level::err);
+        EXPECT_NE(std::find_if(errors.begin(), errors.end(),
+                      [&](const std::string& m) {
+                          return m.find("Cannot parse table: " + path.toStdString()) != std::string::npos;
+                      }),
+            errors.end());
+        EXPECT_EQ(log.text().find("Database synchronization complete."), std::string::npos);
+        EXPECT_EQ(
+            run("kelo.tables.get('surcharge').content.map(function (r) { return r.name; }).join()"), QVariant("a,b,c"));
+        EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("old"));
+        EXPECT_TRUE(committed.empty());
+        QFile::remove(path);
+    }
+
+    // A table without rows in either form still empties the table.
+    for (const Case& c :
+        std::vector<Case> { { "surcharge.json", "[]" }, { "surcharge.csv", "name;type;value;description\r\n" } }) {
+        SCOPED_TRACE(c.file);
+        committed.clear();
+        write(c.file, c.content);
+        run("kelo.tables.setInternalTable(" + stored + ")");
+        const ScriptResult result = sync();
+        ASSERT_EQ(result.type, Type::Success) << result.error.toStdString();
+        EXPECT_EQ(run("kelo.tables.get('surcharge').content.length"), QVariant(0));
+        EXPECT_EQ(committed.size(), 1u);
+        QFile::remove(QDir(folder.path()).filePath(c.file));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QVariant>
 
 #include <cereal/types/vector.hpp>
@@ -350,8 +351,15 @@ QString tableToJson(const rowapi::AnyTable& table)
 
 template <Type T> std::optional<rowapi::Rows<T>> tableFromJson(const QString& text)
 {
+    // Only a whole JSON array is a table: text cut short, an object or a lone
+    // value is no table, not one without rows.
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        return std::nullopt;
+    }
     try {
-        nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive> ar(QJsonDocument::fromJson(text.toUtf8()).toVariant());
+        nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive> ar(document.toVariant());
         rowapi::Rows<T> rows;
         ar(rows);
         return rows;

@@ -302,7 +302,8 @@ export function fileImport(t) {
     t.equal("no valid table: dialogs", shownTypes(nothing), ["fileDialog", "messageBox"]);
     t.equal("no valid table: error", nothing.shown[1].content,
         { type: "error", title: "tr(table_import_error)", text: "tr(no_valid_table_found)" });
-    t.equal("no valid table: the unreadable file is reported", nothing.warnings, ["Cannot read file: /d/missing.json"]);
+    t.equal("no valid table: the unreadable file and the files that are no table are reported", nothing.warnings,
+        ["Cannot read file: /d/missing.json", "Cannot parse table: /d/sheetPrice.json", "Cannot parse table: /d/tube.json"]);
 
     const inconsistent = session(importJsonTables, { fileTexts, errors: [{ type: "any" }],
         answers: [files(paths), confirmAll, form({ external: false })] });
