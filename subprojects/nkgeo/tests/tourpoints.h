@@ -108,35 +108,47 @@ inline PointSet coincidentPairs(std::size_t n, std::uint64_t seed)
 
 // The closed length of the plain nearest-neighbour tour from the first point:
 // on from each point to the nearest one not yet visited (the first of equals).
+// The points not yet visited are kept in one flat list, so that the quadratic
+// search stays quick in a build without optimisation.
 inline double nearestNeighbourLength(const std::vector<Point2d>& points)
 {
     const std::size_t n = points.size();
     if (n < 2) {
         return 0.0;
     }
-    std::vector<bool> visited(n, false);
-    std::size_t current = 0;
-    visited[0] = true;
+    // x, y and index of each point not yet visited.
+    std::vector<double> left;
+    left.reserve(3 * n);
+    for (std::size_t i = 1; i < n; ++i) {
+        left.insert(left.end(), { points[i].x(), points[i].y(), static_cast<double>(i) });
+    }
+    double* const rows = left.data();
+    std::size_t count = n - 1;
+    double x = points[0].x();
+    double y = points[0].y();
     double length = 0.0;
-    for (std::size_t step = 1; step < n; ++step) {
-        std::size_t nearest = n;
+    while (count > 0) {
+        std::size_t nearest = 0;
         double nearestSquared = std::numeric_limits<double>::infinity();
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!visited[j]) {
-                const double dx = points[j].x() - points[current].x();
-                const double dy = points[j].y() - points[current].y();
-                const double squared = dx * dx + dy * dy;
-                if (squared < nearestSquared) {
-                    nearestSquared = squared;
-                    nearest = j;
-                }
+        for (std::size_t r = 0; r < count; ++r) {
+            const double* row = rows + 3 * r;
+            const double dx = row[0] - x;
+            const double dy = row[1] - y;
+            const double squared = dx * dx + dy * dy;
+            if (squared < nearestSquared || (squared == nearestSquared && row[2] < rows[3 * nearest + 2])) {
+                nearestSquared = squared;
+                nearest = r;
             }
         }
-        visited[nearest] = true;
         length += std::sqrt(nearestSquared);
-        current = nearest;
+        x = rows[3 * nearest];
+        y = rows[3 * nearest + 1];
+        --count;
+        for (std::size_t c = 0; c < 3; ++c) {
+            rows[3 * nearest + c] = rows[3 * count + c];
+        }
     }
-    return length + std::hypot(points[current].x() - points[0].x(), points[current].y() - points[0].y());
+    return length + std::hypot(x - points[0].x(), y - points[0].y());
 }
 
 } // namespace tourpoints
