@@ -189,8 +189,7 @@ TEST(ShortTour, ManyPointsGiveAShortTourThroughEachOnce)
     {
         auto points = randomPoints(20000, 1000.0, 11);
         const double bound = neighbourBound(points);
-        // The shortest tour is some 14% above the bound here, the order of
-        // the curve alone over 50%.
+        // The shortest tour is some 14% above the bound here.
         cases.push_back({ "random", std::move(points), bound, 1.4 });
     }
     {
