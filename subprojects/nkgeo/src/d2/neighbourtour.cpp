@@ -317,12 +317,15 @@ std::vector<std::uint32_t> neighbourTour(std::span<const Point2d> points)
         const auto index = static_cast<std::uint32_t>(i);
         (std::isfinite(points[i].x()) && std::isfinite(points[i].y()) ? finite : others).push_back(index);
     }
+    // Polled through the comparisons: a stop ends the sort with the indices
+    // in some order, and the tour with it.
+    nkcore::DeadlineCheck comparisons(4096);
     std::sort(finite.begin(), finite.end(), [&](std::uint32_t a, std::uint32_t b) {
+        comparisons();
         const Point2d& p = points[a];
         const Point2d& q = points[b];
         return p.x() < q.x() || (p.x() == q.x() && (p.y() < q.y() || (p.y() == q.y() && a < b)));
     });
-    nkcore::checkDeadline();
     // The runs of `finite` at one place each, as (first, end).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> places;
     for (std::uint32_t s = 0; s < finite.size(); ++s) {

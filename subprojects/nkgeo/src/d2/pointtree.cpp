@@ -1,5 +1,7 @@
 #include "detail/pointtree.h"
 
+#include <nkcore/deadline.h>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -11,6 +13,7 @@ namespace {
 
 // Few enough points that scanning them costs less than splitting further.
 constexpr std::uint32_t leafSize = 8;
+constexpr std::uint32_t pollingSize = 1024;
 
 // The k best (distance, index) pairs seen so far, best first.
 class Best {
@@ -65,6 +68,10 @@ PointTree::PointTree(std::span<const Point2d> points)
 
 std::uint32_t PointTree::build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent)
 {
+    // Each node costs its points: the stop is checked where that is much.
+    if (end - begin > pollingSize) {
+        nkcore::checkDeadline();
+    }
     const auto id = static_cast<std::uint32_t>(m_nodes.size());
     m_nodes.emplace_back();
     Node node;

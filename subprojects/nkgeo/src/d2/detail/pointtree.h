@@ -16,7 +16,8 @@ namespace nkgeo::d2::detail {
 
 class PointTree {
 public:
-    // `points` must be finite and outlive the tree.
+    // `points` must be finite and outlive the tree. Polls the run's deadline
+    // (nkcore::checkDeadline) while it builds.
     explicit PointTree(std::span<const Point2d> points);
 
     // The `out.size()` points nearest to point `i` (other than i itself),
