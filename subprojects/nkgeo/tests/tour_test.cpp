@@ -300,6 +300,26 @@ TEST(ShortTour, ManyPointsAreNoLongerThanTheNearestNeighbourTour)
     }
 }
 
+// Far out or tiny, points give the order they give at their everyday size:
+// scaling by a power of two is exact, so no comparison of lengths may change,
+// however large or small the squares of the coordinates would be.
+TEST(ShortTour, ScaledPointsGiveTheSameOrder)
+{
+    const std::vector<Point2d> points = randomPoints(5000, 1000.0, 31);
+    const std::optional<Outcome> everyday = guardedTour(points);
+    ASSERT_TRUE(everyday) << "the tour did not end";
+    for (const int exponent : { -900, 300, 900 }) {
+        SCOPED_TRACE("scaled by 2^" + std::to_string(exponent));
+        std::vector<Point2d> scaled;
+        for (const Point2d& p : points) {
+            scaled.push_back({ std::ldexp(p.x(), exponent), std::ldexp(p.y(), exponent) });
+        }
+        const std::optional<Outcome> outcome = guardedTour(scaled);
+        ASSERT_TRUE(outcome) << "the tour did not end";
+        EXPECT_EQ(outcome->tour, everyday->tour);
+    }
+}
+
 // The tour of 1,001 random points is no longer than that of their first 1,000,
 // ordered by the reinsertion search, beyond the one point more.
 TEST(ShortTour, NoLongerJustAboveTheReinsertionSearchsLimit)
