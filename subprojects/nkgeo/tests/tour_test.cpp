@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -302,7 +303,8 @@ TEST(ShortTour, ManyPointsAreNoLongerThanTheNearestNeighbourTour)
 
 // Far out or tiny, points give the order they give at their everyday size:
 // scaling by a power of two is exact, so no comparison of lengths may change,
-// however large or small the squares of the coordinates would be.
+// however large or small the squares of the coordinates would be. And one
+// point far out leaves the order of everyday points beside it short.
 TEST(ShortTour, ScaledPointsGiveTheSameOrder)
 {
     const std::vector<Point2d> points = randomPoints(5000, 1000.0, 31);
@@ -317,6 +319,20 @@ TEST(ShortTour, ScaledPointsGiveTheSameOrder)
         const std::optional<Outcome> outcome = guardedTour(scaled);
         ASSERT_TRUE(outcome) << "the tour did not end";
         EXPECT_EQ(outcome->tour, everyday->tour);
+    }
+    for (const double far : { 1e200, 1e300, std::numeric_limits<double>::max() }) {
+        SCOPED_TRACE("beside a point at " + std::to_string(far));
+        std::vector<Point2d> beside = points;
+        beside.push_back({ far, -far });
+        const std::optional<Outcome> outcome = guardedTour(beside);
+        ASSERT_TRUE(outcome) << "the tour did not end";
+        ASSERT_TRUE(isPermutation(outcome->tour, beside.size()));
+        std::vector<std::uint32_t> everydayOrder;
+        std::copy_if(outcome->tour.begin(), outcome->tour.end(), std::back_inserter(everydayOrder),
+            [&](std::uint32_t i) { return i < points.size(); });
+        // The legs to the far point stay where the first tour put them: the
+        // rest is as short as a path between their ends can be made.
+        EXPECT_LE(closedLength(points, everydayOrder), closedLength(points, everyday->tour) * 1.05);
     }
 }
 

@@ -19,8 +19,8 @@ constexpr std::size_t longestMovedRun = 3;
 // The fewest points for which the moves are well defined (a run of three,
 // the legs either side of it and a leg elsewhere).
 constexpr std::size_t fewestForMoves = 8;
-// Coordinates up to 2^500 have squares and sums of squares far from overflow
-// and, down to 2^-500, from underflow.
+// Coordinates up to 2^500 have squares and sums of squares far from overflow,
+// and down to 2^-500 far from underflow.
 constexpr int largestExponent = 500;
 // A move must gain more than rounding: without it, legs of equal length
 // could trade places again and again.
@@ -345,19 +345,20 @@ std::vector<std::uint32_t> neighbourTour(std::span<const Point2d> points)
     std::sort(
         places.begin(), places.end(), [&](const auto& a, const auto& b) { return finite[a.first] < finite[b.first]; });
     // Scaled by a power of two where the squares of the coordinates would
-    // overflow or vanish: exact, so every comparison of distances comes out
-    // as it would without, and the searches prune as they do for near points.
+    // overflow or vanish, so that the largest is 2^500: exact, so every
+    // comparison of distances comes out as it would for everyday points, and
+    // points far smaller than the largest keep some 150 decimal orders of room.
     double largest = 0.0;
     for (const std::uint32_t i : finite) {
         largest = std::max({ largest, std::abs(points[i].x()), std::abs(points[i].y()) });
     }
     const int exponent = largest > 0.0 ? std::ilogb(largest) : 0;
-    const double scale = std::abs(exponent) > largestExponent ? std::ldexp(1.0, -exponent) : 1.0;
+    const int shift = std::abs(exponent) > largestExponent ? largestExponent - exponent : 0;
     std::vector<Point2d> located;
     located.reserve(places.size());
     for (const auto& place : places) {
         const Point2d& p = points[finite[place.first]];
-        located.push_back({ p.x() * scale, p.y() * scale });
+        located.push_back({ std::ldexp(p.x(), shift), std::ldexp(p.y(), shift) });
     }
     std::vector<std::uint32_t> tour;
     tour.reserve(points.size());

@@ -15,6 +15,15 @@ namespace {
 constexpr std::uint32_t leafSize = 8;
 constexpr std::uint32_t pollingSize = 1024;
 
+// A squared distance of 0 between distinct points, or an infinite one, is
+// what is left of one that vanished or overflowed: a search takes any of
+// such equals rather than the lowest index, which would have it search every
+// box as far, and every box may be as far.
+bool degenerate(double squaredDistance)
+{
+    return squaredDistance == 0.0 || squaredDistance == std::numeric_limits<double>::infinity();
+}
+
 // The k best (distance, index) pairs seen so far, best first.
 class Best {
 public:
@@ -148,7 +157,7 @@ void PointTree::nearest(std::uint32_t i, std::span<std::uint32_t> out) const
             return;
         }
         for (const auto& [distance, child] : children(node, p)) {
-            if (!(best.full() && distance > best.worst())) {
+            if (!best.full() || distance < best.worst() || (distance == best.worst() && !degenerate(distance))) {
                 self(self, child);
             }
         }
@@ -177,7 +186,9 @@ std::uint32_t PointTree::nearestLeft(const Point2d& p) const
     std::uint32_t found = none;
     double bestDistance = std::numeric_limits<double>::infinity();
     // Boxes as far as the best are searched too, for a point of lower index.
-    const auto reaches = [&](double distance) { return found == none || distance <= bestDistance; };
+    const auto reaches = [&](double distance) {
+        return found == none || distance < bestDistance || (distance == bestDistance && !degenerate(distance));
+    };
     const auto visit = [&](const auto& self, std::uint32_t id) -> void {
         const Node& node = m_nodes[id];
         if (node.left == 0) {
