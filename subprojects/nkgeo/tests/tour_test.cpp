@@ -1,5 +1,7 @@
 // The short closed tour: its generator, its results and their stability, and
 // the tour of many points: short, and ended by the run's stop.
+#include "tourpoints.h"
+
 #include <kelo/testing/timefactor.h>
 #include <nkcore/deadline.h>
 #include <nkgeo/d2/tour.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -24,6 +27,7 @@ namespace {
 using nkgeo::Point2d;
 using nkgeo::d2::closedLength;
 using nkgeo::d2::shortTour;
+using tourpoints::randomPoints;
 
 bool isPermutation(std::vector<std::uint32_t> tour, std::size_t n)
 {
@@ -85,20 +89,6 @@ TEST(ShortTour, PinnedTour)
     ASSERT_TRUE(isPermutation(tour, points.size()));
     EXPECT_EQ(tour, shortTour(points));
     EXPECT_EQ(tour, (std::vector<std::uint32_t> { 8, 1, 11, 4, 9, 2, 0, 7, 6, 3, 10, 5 }));
-}
-
-// Points drawn uniformly in a square of side `side`.
-std::vector<Point2d> randomPoints(std::size_t n, double side, std::uint64_t seed)
-{
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<double> coordinate(0.0, side);
-    std::vector<Point2d> points;
-    points.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = coordinate(random);
-        points.push_back({ x, coordinate(random) });
-    }
-    return points;
 }
 
 // How a tour in a thread of its own ended: with the run's stop, or with its order.
@@ -200,8 +190,7 @@ TEST(ShortTour, ManyPointsGiveAShortTourThroughEachOnce)
     {
         auto points = randomPoints(20000, 1000.0, 11);
         const double bound = neighbourBound(points);
-        // The shortest tour is some 14% above the bound here, the order of
-        // the curve alone over 50%.
+        // The shortest tour is some 14% above the bound here.
         cases.push_back({ "random", std::move(points), bound, 1.4 });
     }
     {
@@ -260,6 +249,105 @@ TEST(ShortTour, ManyPointsGiveAShortTourThroughEachOnce)
         if (c.factor > 0.0) {
             EXPECT_LE(closedLength(c.points, tour), c.factor * c.bound);
         }
+    }
+}
+
+// Above the reinsertion search's limit, a tour is never longer than the plain
+// nearest-neighbour tour from the first point, and is the shortest, or within
+// 1 % of it, where the points show it: holes evenly on a circle (given in an
+// order that jumps across it) and grids; jittered grids, clusters (loose and
+// tight) and holes given twice against the nearest-neighbour tour alone. Holes given twice are
+// visited one right after the other.
+TEST(ShortTour, ManyPointsAreNoLongerThanTheNearestNeighbourTour)
+{
+    std::vector<tourpoints::PointSet> sets;
+    for (const std::size_t n : { 1001, 5000, 20000 }) {
+        sets.push_back(tourpoints::ring(n));
+    }
+    sets.push_back(tourpoints::grid(26, 39));
+    sets.push_back(tourpoints::grid(50, 100));
+    sets.push_back(tourpoints::grid(140, 143));
+    sets.push_back(tourpoints::grid(26, 39, 3.0, 2));
+    sets.push_back(tourpoints::grid(50, 100, 3.0, 3));
+    sets.push_back(tourpoints::clusters(1001, 4));
+    sets.push_back(tourpoints::clusters(5000, 5));
+    // So tight that a point's nearest neighbours are all of its own cluster.
+    sets.push_back(tourpoints::clusters(5000, 8, 0.01));
+    sets.push_back(tourpoints::coincidentPairs(1002, 6));
+    sets.push_back(tourpoints::coincidentPairs(5000, 7));
+    for (const tourpoints::PointSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        const std::optional<Outcome> outcome = guardedTour(set.points);
+        ASSERT_TRUE(outcome) << "the tour did not end";
+        const auto& tour = outcome->tour;
+        ASSERT_TRUE(isPermutation(tour, set.points.size()));
+        const double length = closedLength(set.points, tour);
+        // The quadratic plain tour is left out where the shortest is known and large.
+        if (set.points.size() <= 5000) {
+            EXPECT_LE(length, tourpoints::nearestNeighbourLength(set.points) * (1.0 + 1e-9));
+        }
+        if (set.shortest > 0.0) {
+            EXPECT_LE(length, set.shortest * 1.01);
+        }
+        if (set.name.starts_with("coincident")) {
+            std::size_t sameLegs = 0;
+            for (std::size_t k = 0; k < tour.size(); ++k) {
+                const Point2d& p = set.points[tour[k]];
+                const Point2d& q = set.points[tour[(k + 1) % tour.size()]];
+                sameLegs += p.x() == q.x() && p.y() == q.y() ? 1 : 0;
+            }
+            EXPECT_EQ(sameLegs, set.points.size() / 2);
+        }
+    }
+}
+
+// Far out or tiny, points give the order they give at their everyday size:
+// scaling by a power of two is exact, so no comparison of lengths may change,
+// however large or small the squares of the coordinates would be. And one
+// point far out leaves the order of everyday points beside it short.
+TEST(ShortTour, ScaledPointsGiveTheSameOrder)
+{
+    const std::vector<Point2d> points = randomPoints(5000, 1000.0, 31);
+    const std::optional<Outcome> everyday = guardedTour(points);
+    ASSERT_TRUE(everyday) << "the tour did not end";
+    for (const int exponent : { -900, 300, 900 }) {
+        SCOPED_TRACE("scaled by 2^" + std::to_string(exponent));
+        std::vector<Point2d> scaled;
+        for (const Point2d& p : points) {
+            scaled.push_back({ std::ldexp(p.x(), exponent), std::ldexp(p.y(), exponent) });
+        }
+        const std::optional<Outcome> outcome = guardedTour(scaled);
+        ASSERT_TRUE(outcome) << "the tour did not end";
+        EXPECT_EQ(outcome->tour, everyday->tour);
+    }
+    for (const double far : { 1e200, 1e300, std::numeric_limits<double>::max() }) {
+        SCOPED_TRACE("beside a point at " + std::to_string(far));
+        std::vector<Point2d> beside = points;
+        beside.push_back({ far, -far });
+        const std::optional<Outcome> outcome = guardedTour(beside);
+        ASSERT_TRUE(outcome) << "the tour did not end";
+        ASSERT_TRUE(isPermutation(outcome->tour, beside.size()));
+        std::vector<std::uint32_t> everydayOrder;
+        std::copy_if(outcome->tour.begin(), outcome->tour.end(), std::back_inserter(everydayOrder),
+            [&](std::uint32_t i) { return i < points.size(); });
+        // The legs to the far point stay where the first tour put them: the
+        // rest is as short as a path between their ends can be made.
+        EXPECT_LE(closedLength(points, everydayOrder), closedLength(points, everyday->tour) * 1.05);
+    }
+}
+
+// The tour of 1,001 random points is no longer than that of their first 1,000,
+// ordered by the reinsertion search, beyond the one point more.
+TEST(ShortTour, NoLongerJustAboveTheReinsertionSearchsLimit)
+{
+    for (const std::uint64_t seed : { 21, 22, 23 }) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<Point2d> points = randomPoints(1001, 1000.0, seed);
+        const std::vector<Point2d> first(points.begin(), points.end() - 1);
+        const std::optional<Outcome> small = guardedTour(first);
+        const std::optional<Outcome> large = guardedTour(points);
+        ASSERT_TRUE(small && large) << "a tour did not end";
+        EXPECT_LE(closedLength(points, large->tour), closedLength(first, small->tour) * 1.01);
     }
 }
 

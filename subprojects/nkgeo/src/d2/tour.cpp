@@ -1,4 +1,4 @@
-#include "detail/curvetour.h"
+#include "detail/neighbourtour.h"
 
 #include <nkcore/deadline.h>
 #include <nkgeo/d2/tour.h>
@@ -13,7 +13,8 @@ namespace {
 
 constexpr int rounds = 256;
 // Reinsertion costs some 128 n^2 distances: half a second at this size.
-// Larger sets take the curve tour, whose cost grows with n log n.
+// Larger sets take the nearest-neighbour tour improved by local moves, whose
+// cost grows with about n log n.
 constexpr std::size_t reinsertionLimit = 1000;
 constexpr std::uint64_t seed0 = 0xF85CEB1B949C9140ULL;
 constexpr std::uint64_t seed1 = 0xDA8DA974EA24D843ULL;
@@ -112,7 +113,7 @@ std::vector<std::uint32_t> shortTour(std::span<const Point2d> points)
         return {};
     }
     if (n > reinsertionLimit) {
-        return detail::curveTour(points);
+        return detail::neighbourTour(points);
     }
     // One reinsertion walks the whole tour: checked every few of them.
     nkcore::DeadlineCheck deadline(16);

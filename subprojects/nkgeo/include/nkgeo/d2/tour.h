@@ -1,7 +1,10 @@
 #pragma once
 // A short closed tour through plane points: iterated random removal and
 // cheapest reinsertion from a fixed-seeded generator, so one input always
-// gives one order.
+// gives one order. Above 1000 points, whose reinsertion would take too long,
+// a nearest-neighbour tour improved by 2-opt and Or-opt moves: never longer
+// than the plain nearest-neighbour tour from the first point, all points
+// being finite.
 
 #include <nkgeo/point.h>
 
@@ -42,7 +45,8 @@ private:
     std::uint64_t m_s1;
 };
 
-// Indices of `points` in visiting order; a permutation of 0 .. n - 1.
+// Indices of `points` in visiting order; a permutation of 0 .. n - 1. Polls
+// the run's stop (nkcore::checkDeadline).
 std::vector<std::uint32_t> shortTour(std::span<const Point2d> points);
 
 // The closed length of a tour: consecutive distances plus the way back to the start.
