@@ -101,7 +101,7 @@ void BM_StagesOfSplitAndLoops(benchmark::State& state)
             ends.push_back(s.to);
         }
         t1 = Clock::now();
-        benchmark::DoNotOptimize(nkgeo::d2::clusterPoints(ends, 0.001));
+        benchmark::DoNotOptimize(nkgeo::d2::weldedPoints(ends, 0.001));
         t2 = Clock::now();
         snap += seconds(t2 - t1);
         const auto second

@@ -491,6 +491,11 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
             nullptr, "stepContent" },
         { "unfold of a drawing", unfold, { QJsonObject { { "stepContent", vslot } } }, "modelInvalid", nullptr,
             "stepContent is no STEP text: it reads as \"layered\" content" },
+        // Text that opens as STEP text and text that does not are refused alike.
+        { "unfold of no STEP, the whole reason", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } },
+            "modelInvalid", nullptr, "run(): stepContent is no STEP text: it reads as \"undefined\" content" },
+        { "unfold of a plain text", unfold, { QJsonObject { { "stepContent", "  nothing at all" } } }, "modelInvalid",
+            nullptr, "run(): stepContent is no STEP text: it reads as \"undefined\" content" },
         { "second unfold in the same graph", unfold, { QJsonObject { { "stepContent", l90 } } }, "modelInvalid", unfold,
             "nodes of an earlier model; expecting an empty graph (clear it with clearGraph first)" },
         { "nestor of nothing", nest, { QJsonObject {} }, "inputInvalid" },

@@ -49,18 +49,33 @@ function inputFault(arg: unknown): string | undefined {
     return undefined;
 }
 
+// STEP text (ISO 10303-21) opens with its keyword, after white space at most.
+function opensAsStepText(text: string): boolean {
+    return /^\s*ISO-10303-21\s*;/.test(text);
+}
+
+function noStepText(type: string): string {
+    return "run(): stepContent is no STEP text: it reads as " + JSON.stringify(type) + " content";
+}
+
 // The text of a STEP file as one upload of the current graph; the reason
-// when it is no STEP text or gives no model.
+// when it is no STEP text or gives no model. Text that opens as STEP text is
+// read once, by the upload, and classified only when the upload fails; other
+// text is classified first, so that no drawing or project file is uploaded.
 function addStepContent(stepContent: string): string | undefined {
     const bytes = kelo.util.stringToArrayBuffer(stepContent);
-    const type = kelo.classifier.classify(bytes);
-    if (type !== "assembly") {
-        return "run(): stepContent is no STEP text: it reads as " + JSON.stringify(type) + " content";
+    const classified = opensAsStepText(stepContent) ? undefined : kelo.classifier.classify(bytes);
+    if (classified !== undefined && classified !== "assembly") {
+        return noStepText(classified);
     }
     const data = kelo.util.arrayBufferToString(kelo.util.toBase64(bytes));
     const results = addData([{ importId: "", data: data }]);
     const failed = results.find((result) => result.tag !== "AddSuccess");
     if (failed !== undefined || results.length === 0) {
+        const type = classified === undefined ? kelo.classifier.classify(bytes) : classified;
+        if (type !== "assembly") {
+            return noStepText(type);
+        }
         return "run(): the STEP text of stepContent gives no model (" + (failed === undefined ? "no result" : failed.tag) + ")";
     }
     return undefined;

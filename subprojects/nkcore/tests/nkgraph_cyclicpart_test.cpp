@@ -262,3 +262,55 @@ TEST(CyclicPartEquivalence, MatchesOnViewsWithFiltersOfTheirOwn)
 }
 
 } // namespace
+
+// Graphs of the size of real face graphs and beyond, each in one linear search:
+// a 200 x 200 grid and a triangle joined by a path of 100,000 bridges, and a
+// path of 200,000 vertices to prune. Testing every edge with a view of its own,
+// or pruning one pair of ends per pass, would take hours on these.
+TEST(CyclicPartEquivalence, LargeGraphsInOneSearch)
+{
+    constexpr std::size_t side = 200;
+    constexpr std::size_t pathLength = 100000;
+    nkgraph::Graph<> g;
+    for (std::size_t i = 0; i < side * side; ++i) {
+        g.addVertex();
+    }
+    for (std::size_t r = 0; r < side; ++r) {
+        for (std::size_t c = 0; c < side; ++c) {
+            const Vertex v = r * side + c;
+            if (c + 1 < side) {
+                g.addEdge(v, v + 1);
+            }
+            if (r + 1 < side) {
+                g.addEdge(v, v + side);
+            }
+        }
+    }
+    const std::size_t gridEdges = g.numEdges();
+    Vertex previous = side * side - 1;
+    for (std::size_t i = 0; i < pathLength; ++i) {
+        const Vertex v = g.addVertex();
+        g.addEdge(previous, v);
+        previous = v;
+    }
+    const Vertex a = g.addVertex();
+    const Vertex b = g.addVertex();
+    g.addEdge(previous, a);
+    g.addEdge(a, b);
+    g.addEdge(b, previous);
+
+    const auto cyclic = nkgraph::cyclicPart(g);
+    EXPECT_EQ(cyclic->numVertices(), side * side + 3);
+    EXPECT_EQ(cyclic->numEdges(), gridEdges + 3);
+    EXPECT_EQ(cyclic->edgeFilter().items().size(), pathLength);
+    const Vertices vertices = shown(*cyclic);
+    EXPECT_EQ(vertices[side * side], previous);
+    EXPECT_EQ(vertices.back(), b);
+
+    nkgraph::Graph<> path;
+    path.addVertex();
+    for (std::size_t i = 1; i < 2 * pathLength; ++i) {
+        path.addEdge(path.addVertex(), i - 1);
+    }
+    EXPECT_EQ(nkgraph::pruneLeaves(path.filteredView({}, {}))->numVertices(), 0u);
+}

@@ -1,4 +1,5 @@
 #include <nkgeo/d2/junction.h>
+#include <nkgeo/d2/pointclusters.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,24 @@ TEST(Junction, WeldedPoints)
     const auto chain = d2::weldedPoints({ { 0, 0 }, { 1.5e-4, 0 }, { 3e-4, 0 }, { 4.5e-4, 0 } }, 1e-4);
     for (const auto& p : chain) {
         EXPECT_NEAR(p.x(), 2.25e-4, 1e-18);
+    }
+}
+
+// Clusters merge until no two boxes meet, also where a box reaches another
+// only after a later merge made it grow: 0 meets the chain 2, 2.9, 3.8 and
+// that chain meets 5, so all five points weld, whatever their order.
+TEST(Junction, WeldedPointsMergeUntilNoBoxesMeet)
+{
+    for (const std::vector<Point2d>& points :
+        { std::vector<Point2d> { { 0, 0 }, { 5, 0 }, { 2, 0 }, { 2.9, 0 }, { 3.8, 0 } },
+            std::vector<Point2d> { { 5, 0 }, { 0, 0 }, { 2, 0 }, { 2.9, 0 }, { 3.8, 0 } },
+            std::vector<Point2d> { { 2, 0 }, { 2.9, 0 }, { 3.8, 0 }, { 0, 0 }, { 5, 0 } } }) {
+        const auto welded = d2::weldedPoints(points, 1.0);
+        ASSERT_EQ(welded.size(), points.size());
+        for (const auto& p : welded) {
+            EXPECT_NEAR(p.x(), 2.74, 1e-12);
+            EXPECT_EQ(p.y(), 0);
+        }
     }
 }
 

@@ -116,15 +116,15 @@ TEST(SplitAtIntersections, BadInput)
 
 TEST(ClusterPoints, JoinsNearPointsAndTouchingBoxes)
 {
-    EXPECT_TRUE(d2::clusterPoints({}, 1e-3).empty());
-    const auto a = d2::clusterPoints({ { 0, 0 }, { 0.0005, 0 }, { 5, 5 } }, 1e-3);
+    EXPECT_TRUE(d2::weldedPoints({}, 1e-3).empty());
+    const auto a = d2::weldedPoints({ { 0, 0 }, { 0.0005, 0 }, { 5, 5 } }, 1e-3);
     EXPECT_EQ(a[0], Point2d(0.00025, 0));
     EXPECT_EQ(a[1], a[0]);
     EXPECT_EQ(a[2], Point2d(5, 5));
     // Boxes of +-t touch at 2t apart, not beyond.
-    const auto b = d2::clusterPoints({ { 0, 0 }, { 0.002, 0 } }, 1e-3);
+    const auto b = d2::weldedPoints({ { 0, 0 }, { 0.002, 0 } }, 1e-3);
     EXPECT_EQ(b[0], b[1]);
-    const auto c = d2::clusterPoints({ { 0, 0 }, { 0.00201, 0 } }, 1e-3);
+    const auto c = d2::weldedPoints({ { 0, 0 }, { 0.00201, 0 } }, 1e-3);
     EXPECT_NE(c[0], c[1]);
 }
 
@@ -216,9 +216,9 @@ TEST(ClusterPoints, SameClustersAsTheAllPairsRule)
             }
             points.push_back(p);
         }
-        EXPECT_EQ(d2::clusterPoints(points, c.t), clustersByAllPairs(points, c.t));
+        EXPECT_EQ(d2::weldedPoints(points, c.t), clustersByAllPairs(points, c.t));
     }
-    const auto zero = d2::clusterPoints({ { -0.0, 1 }, { 0.0, 1 }, { 5, 5 }, { 5, -0.0 }, { 5, 0.0 } }, 1e-6);
+    const auto zero = d2::weldedPoints({ { -0.0, 1 }, { 0.0, 1 }, { 5, 5 }, { 5, -0.0 }, { 5, 0.0 } }, 1e-6);
     EXPECT_EQ(zero[0], zero[1]);
     EXPECT_EQ(zero[3], zero[4]);
 }

@@ -1,5 +1,6 @@
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcore/nkgraph/tograph.h>
 
 #include <atomic>
 
@@ -36,6 +37,15 @@ DocumentGraph::DocumentGraph(const DocumentGraph& other)
     , m_nodes(other.m_nodes)
     , m_serial(nextSerial())
 {
+}
+
+DocumentGraph::DocumentGraph(const DocumentGraph& graph, const View& view)
+    : Base(nkgraph::toGraph(view))
+    , m_serial(nextSerial())
+{
+    for (const nkgraph::Vertex v : view.vertices()) {
+        m_nodes.push_back(graph[v]);
+    }
 }
 
 DocumentGraph& DocumentGraph::operator=(const DocumentGraph& other)

@@ -3,6 +3,7 @@
 #include <nkcad/sheet/bendtests.h>
 #include <nkcore/nkgraph/cyclicpart.h>
 #include <nkcore/nkgraph/istree.h>
+#include <nkcore/nkgraph/tograph.h>
 #include <nkgeo/d3/facequeries.h>
 
 #include <algorithm>
@@ -167,17 +168,24 @@ std::optional<std::vector<nkgraph::Vertex>> mergeGroupAt(const SurfaceGraph& gra
     return std::nullopt;
 }
 
-// A surface graph of the view's vertices (renumbered ascending) and edges.
+// A surface graph of the view's vertices (renumbered ascending) and edges, on
+// the graph's body. An edge from a vertex to itself, or one without edge uses on
+// either side, joins no two flanges and is left out.
 template <class View> SurfaceGraph copyView(const View& view, const SurfaceGraph& graph)
 {
-    SurfaceGraph copy(graph.brep());
-    std::map<nkgraph::Vertex, nkgraph::Vertex> mapped;
-    for (const nkgraph::Vertex v : view.vertices()) {
-        mapped[v] = copy.addVertex(graph[v].upwardFaces);
-    }
+    nkstd::vector<nkgraph::Edge> unjoined;
     for (const nkgraph::Edge e : view.edges()) {
-        addEdgeIfBordered(copy, mapped.at(e.source()), mapped.at(e.target()), view[e]);
+        const EdgeBlock& block = view[e];
+        if (e.source() == e.target() || block.boundaryEUsFrom.empty() || block.boundaryEUsTo.empty()) {
+            unjoined.push_back(e);
+        }
     }
+    std::stable_sort(
+        unjoined.begin(), unjoined.end(), [](const auto& a, const auto& b) { return orderKey(a) < orderKey(b); });
+    SurfaceGraph copy(graph.brep());
+    static_cast<nkgeo::d3::graph::FaceGraphBase&>(copy)
+        = nkgraph::toGraph(*view.filteredView(typename View::EdgeFilter(false, std::move(unjoined)), {}));
+    copy.rebuildIndex();
     return copy;
 }
 

@@ -24,7 +24,7 @@ std::size_t findRoot(std::vector<std::size_t>& parent, std::size_t i)
 
 } // namespace
 
-std::vector<Point2d> clusterPoints(const std::vector<Point2d>& points, double t)
+std::vector<Point2d> weldedPoints(const std::vector<Point2d>& points, double t)
 {
     const std::size_t n = points.size();
     if (n == 0) {

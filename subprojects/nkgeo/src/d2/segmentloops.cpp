@@ -315,7 +315,7 @@ void SegmentGraph::removeEdge(std::size_t e)
 
 SegmentGraph segmentGraph(const Path& segments)
 {
-    const std::vector<Point2d> snapped = clusterPoints(endPoints(segments), snapDistance);
+    const std::vector<Point2d> snapped = weldedPoints(endPoints(segments), snapDistance);
     std::vector<Point2d> vertices = snapped;
     std::sort(vertices.begin(), vertices.end(), lexLess);
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
@@ -360,7 +360,7 @@ std::vector<Polygon> polygonsFromSegments(const Path& segments, std::size_t maxS
     if (first.empty()) {
         return {};
     }
-    const std::vector<Point2d> snapped = clusterPoints(endPoints(first), snapDistance);
+    const std::vector<Point2d> snapped = weldedPoints(endPoints(first), snapDistance);
     Path joined;
     joined.reserve(first.size());
     for (std::size_t k = 0; k < first.size(); ++k) {

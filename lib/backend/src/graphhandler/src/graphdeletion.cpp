@@ -4,6 +4,7 @@
 
 #include <kelo/base/documentgraph/graphedits.h>
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcore/nkgraph/neighbours.h>
 #include <nkcore/nkgraph/reduciblecomponent.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -78,16 +79,6 @@ nkstd::vector<Vertex> verticesOf(const kelo::DocumentGraph& graph, const std::ve
         }
     }
     return vertices;
-}
-
-// The graph without the given vertices, the others in their order.
-kelo::DocumentGraph without(const kelo::DocumentGraph& graph, nkstd::vector<Vertex> removed)
-{
-    kelo::DocumentGraph result(graph);
-    std::sort(removed.begin(), removed.end());
-    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
-    result.removeVertices(std::move(removed));
-    return result;
 }
 
 // A joining left without sources, or with one source that occurs exactly once
@@ -263,15 +254,7 @@ std::optional<kelo::DocumentGraph> removeReducibleComponent(const kelo::Document
     }
     auto c = nkgraph::reducibleComponent(g, nkstd::vector<Vertex> { *found });
     std::sort(c.begin(), c.end());
-    nkstd::vector<Vertex> p;
-    for (const auto v : c) {
-        for (const auto& arc : g.inArcs(v)) {
-            if (!contains(c, arc.source()) && !contains(p, arc.source())) {
-                p.push_back(arc.source());
-            }
-        }
-    }
-    std::sort(p.begin(), p.end());
+    const nkstd::vector<Vertex> p = nkgraph::inNeighbours(g, c);
     nkstd::vector<Vertex> d;
     for (const auto s : p) {
         for (const auto& arc : g.outArcs(s)) {
@@ -281,15 +264,7 @@ std::optional<kelo::DocumentGraph> removeReducibleComponent(const kelo::Document
         }
     }
     std::sort(d.begin(), d.end());
-    nkstd::vector<Vertex> q;
-    for (const auto v : c) {
-        for (const auto& arc : g.outArcs(v)) {
-            if (!contains(c, arc.target()) && !contains(q, arc.target())) {
-                q.push_back(arc.target());
-            }
-        }
-    }
-    std::sort(q.begin(), q.end());
+    const nkstd::vector<Vertex> q = nkgraph::outNeighbours(g, c);
     const auto dIds = rootIdsOf(g, d);
     const auto qIds = rootIdsOf(g, q);
     nkstd::vector<Vertex> k = c;
@@ -301,7 +276,8 @@ std::optional<kelo::DocumentGraph> removeReducibleComponent(const kelo::Document
             removedAssemblies.push_back(g[v]->workStep.inputAssembly);
         }
     }
-    auto w = without(g, k);
+    using View = kelo::DocumentGraph::View;
+    kelo::DocumentGraph w(g, *g.filteredView(View::EdgeFilter(), View::VertexFilter(false, k)));
     for (const auto rootId : qIds) {
         for (const auto& assembly : removedAssemblies) {
             if (const auto x = kelo::vertexFromRootId(w, rootId)) {

@@ -7,12 +7,12 @@
 #include "geometryarguments.h"
 #include "geometrychecks.h"
 #include "largeresult.h"
-#include "pathsetisomorphism.h"
 #include "scenerendering.h"
 #include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/filetype.h>
+#include <kelo/base/pathset/pathsisomorphic.h>
 #include <kelo/scripting/polygonsizelimit.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/innerouterpolygon.h>
@@ -925,7 +925,7 @@ QVariant JsGeometryUtil::pathsIsomorphic(const QVariant& lhs, const QVariant& rh
             emit throwErrorSignal(QStringLiteral("geo.util.pathsIsomorphic(): Second path invalid"));
             return QVariant(false);
         }
-        return QVariant(kelo::isomorphicPathSets(*a, *b, tolerance));
+        return QVariant(kelo::pathsIsomorphic(*a, *b, tolerance));
     });
 }
 

@@ -641,6 +641,20 @@ TEST_F(JsGeometryUtilTest, PathSetsUpToSymmetries)
         "geo.util.pathsIsomorphic(): Second path invalid");
 }
 
+// Only the vertices of each path are tested against the other's segments: an
+// arc in place of a side, through the same corners, matches the side unless it
+// moves the lower left corner of the path's box.
+TEST_F(JsGeometryUtilTest, PathSetsCompareVerticesAgainstSegments)
+{
+    EXPECT_EQ(
+        json("var square = [rect(0, 0, 10, 10)];"
+             "var arcTop = [[L(0, 10, 0, 0), L(0, 0, 10, 0), L(10, 0, 10, 10), A(10, 10, 0, 10, 5, 10, true)]];"
+             "var arcBelow = [[L(0, 10, 0, 0), A(0, 0, 10, 0, 5, 0, true), L(10, 0, 10, 10), L(10, 10, 0, 10)]];"
+             "return JSON.stringify([u.pathsIsomorphic(square, arcTop, 0.1), u.pathsIsomorphic(arcTop, square, 0.1), "
+             "u.pathsIsomorphic(square, arcBelow, 0.1), u.pathsIsomorphic(square, square, 0)]);"),
+        "[true,true,false,false]");
+}
+
 TEST_F(JsGeometryUtilTest, RenderingAndReadingEdgeCases)
 {
     EXPECT_EQ(

@@ -5,20 +5,10 @@
 #include <nkcore/nkstd/vector.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace nkgraph {
 
 namespace detail {
-
-template <class GraphT> std::vector<bool> membership(const GraphT& graph, const nkstd::vector<Vertex>& set)
-{
-    std::vector<bool> member(graph.numVertices());
-    for (const Vertex v : set) {
-        member[v] = true;
-    }
-    return member;
-}
 
 template <bool Sources, class GraphT>
 nkstd::vector<Vertex> neighboursOutside(const GraphT& graph, const nkstd::vector<Vertex>& set)
@@ -37,8 +27,7 @@ nkstd::vector<Vertex> neighboursOutside(const GraphT& graph, const nkstd::vector
     }
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
-    const std::vector<bool> member = membership(graph, set);
-    std::erase_if(result, [&](Vertex v) { return member[v]; });
+    std::erase_if(result, [&set](Vertex v) { return std::find(set.begin(), set.end(), v) != set.end(); });
     return result;
 }
 

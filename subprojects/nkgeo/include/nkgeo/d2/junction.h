@@ -1,6 +1,7 @@
 #pragma once
-// Building blocks for loose geometry: welding near end points, ordering the
-// candidates that leave a junction, ray crossings and nearest runs of samples.
+// Building blocks for loose geometry: ordering the candidates that leave a
+// junction, ray crossings and nearest runs of samples. Welding near end points
+// is weldedPoints (pointclusters.h).
 
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/path.h>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace nkgeo::d2 {
-
-// Every point replaced by the mean of its cluster (clusters chain through their grown boxes).
-std::vector<Point2d> weldedPoints(const std::vector<Point2d>& points, double t);
 
 // X runs on the left of Y; both leave the same point in the same direction.
 bool isLeftOf(const Segment& x, const Segment& y);

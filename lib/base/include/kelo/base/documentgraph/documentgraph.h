@@ -57,6 +57,10 @@ public:
 
     DocumentGraph();
     DocumentGraph(const DocumentGraph& other);
+    // What a view of graph shows, as a graph of its own (nkgraph::toGraph):
+    // the shown vertices renumbered in ascending order with the same node
+    // objects, the shown arcs with copies of their data, and the graph data.
+    DocumentGraph(const DocumentGraph& graph, const View& view);
     DocumentGraph(DocumentGraph&&) = default;
     DocumentGraph& operator=(const DocumentGraph& other);
     DocumentGraph& operator=(DocumentGraph&&) = default;

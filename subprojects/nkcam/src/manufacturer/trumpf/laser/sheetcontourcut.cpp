@@ -8,6 +8,7 @@
 #include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 #include <nkcam/manufacturer/trumpf/laser/samplecount.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
+#include <nkcam/manufacturer/trumpf/lst/sheetstate.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -97,20 +98,10 @@ std::vector<MicrojointInterval> Sheet::microjointIntervals(
             ? MicrojointInterval { static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + n - f) % n), p,
                   joint.kind }
             : MicrojointInterval { p, static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + f) % n), joint.kind };
-        const std::uint32_t length = lengthOf(candidate.start, candidate.end, n);
-        bool collides = false;
-        for (const MicrojointInterval& other : result) {
-            const IndexInterval a = interval(candidate.start, candidate.end);
-            const IndexInterval b = interval(other.start, other.end);
-            // The gap to the other joint is measured around the contour in both directions.
-            const std::uint32_t after = lengthOf(other.end, candidate.start, n) % n;
-            const std::uint32_t before = lengthOf(candidate.end, other.start, n) % n;
-            const std::uint32_t gap = std::min(after, before);
-            if (!nkgeo::d1::disjoint(a, b) || gap < std::max(lengthOf(other.start, other.end, n), length)) {
-                collides = true;
-                break;
-            }
-        }
+        const IndexInterval own = interval(candidate.start, candidate.end);
+        const IntervalConflict conflict(lengthOf(candidate.start, candidate.end, n), n, own, own);
+        const bool collides = std::any_of(result.begin(), result.end(),
+            [&](const MicrojointInterval& other) { return conflict(interval(other.start, other.end)); });
         if (!collides) {
             result.push_back(candidate);
         }
