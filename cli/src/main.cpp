@@ -30,6 +30,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -65,6 +67,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(applicationName);
 
     std::unique_ptr<QCommandLineParser> parser = kelo::cli::createCommandLineParser();
+    if (!parser->parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), qPrintable(parser->errorText()));
+        if (const std::optional<std::string> hint = kelo::cli::negativeNumberHint(*parser)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), hint->c_str());
+        }
+        kelo::cli::endProcess(1);
+    }
     parser->process(*application);
     for (const auto& problem : { kelo::cli::modeConflict(*parser), kelo::cli::invalidPort(*parser) }) {
         if (problem) {

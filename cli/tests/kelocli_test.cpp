@@ -82,6 +82,10 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
             "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got 99999.\n" },
         { { "-s", "--port", "http" },
             "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got http.\n" },
+        // A negative number is read as options: the message says how to give it.
+        { { "-m", "m.js", "--function", "args", "-1" },
+            "Kelocli: Unknown option '1'.\nKelocli: An argument that begins with \"-\" is read as options, a negative "
+            "number too: give it after \"--\", which ends the options (kelocli -m job.js -- -1)\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
