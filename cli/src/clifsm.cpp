@@ -64,6 +64,15 @@ bool databaseNameUsable(Context& c, const CliEvent& event)
     return selectDatabaseName(c.data.databaseName, offered).has_value();
 }
 
+// A pending text that no more input completes is a syntax error.
+void printIncompleteScript(Context& c, const kelo::ScriptResult& result, const char* where)
+{
+    kelo::ScriptResult ended = result;
+    ended.type = ScriptType::Error;
+    ended.error = QStringLiteral("SyntaxError: Script incomplete ") + QLatin1String(where);
+    c.actions.printShellResult(ended);
+}
+
 // The shell's result: the pending text ends unless more input may complete it.
 void showResult(Context& c, CliEvent& event)
 {
@@ -79,10 +88,7 @@ void showResult(Context& c, CliEvent& event)
     } else {
         c.data.pendingScript.clear();
         if (result.type == ScriptType::Incomplete) {
-            kelo::ScriptResult ended = result;
-            ended.type = ScriptType::Error;
-            ended.error = QStringLiteral("SyntaxError: Script incomplete at a NUL byte");
-            c.actions.printShellResult(ended);
+            printIncompleteScript(c, result, "at a NUL byte");
         } else {
             c.actions.printShellResult(result);
         }
@@ -234,7 +240,16 @@ std::vector<CliFsmRow> buildTable()
         { S::ShellWaitForInput, on<InputLine>, nullptr, runLine, S::ShellScriptRun },
         { S::ShellWaitForInput, on<InputInterrupted>, nullptr, [](Context& c, CliEvent&) { discardPendingScript(c); },
             std::nullopt },
-        { S::ShellWaitForInput, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting },
+        { S::ShellWaitForInput, on<QuitRequest>, nullptr,
+            [](Context& c, CliEvent& event) {
+                // The input ended inside a text that waited for more.
+                if (!c.data.pendingScript.isEmpty()) {
+                    printIncompleteScript(c, kelo::ScriptResult {}, "at the end of input");
+                    c.data.pendingScript.clear();
+                }
+                addQuitCodes(c, event);
+            },
+            S::Quitting },
         { S::ShellWaitForInput, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
         { S::ModuleRun, on<ScriptFinished>, nullptr, finishModuleRun, S::Done },

@@ -133,7 +133,10 @@ QCommandLineOption profileFuncOption()
 QCommandLineOption moduleOption()
 {
     return valueOption({ QStringLiteral("m"), QStringLiteral("module") },
-        QStringLiteral("Run a function from this module and exit"), QStringLiteral("/path/to/module"));
+        QStringLiteral("Run a function from this module and exit; the path is read below --%1, then among the "
+                       "program's own modules (e.g. src/external_api_shop.js)")
+            .arg(QStringLiteral("script-dir")),
+        QStringLiteral("path/to/module"));
 }
 
 QCommandLineOption functionOption()
@@ -214,6 +217,11 @@ QString applicationDescription()
                 .arg(QStringLiteral("m"), QStringLiteral("module"));
     text += QStringLiteral("\n");
     text += QStringLiteral("The three modes are mutually exclusive.\n");
+    text += QStringLiteral("\n");
+    text += QStringLiteral("Positional arguments may come before, among and after the options. One that begins "
+                           "with \"-\", as a negative number does, comes after \"--\", which ends the options: "
+                           "-%1 job.js -- -1\n")
+                .arg(QStringLiteral("m"));
     text += QStringLiteral("\n");
     text += QStringLiteral("Return codes:\n");
     for (const CodeText& code : returnCodes) {

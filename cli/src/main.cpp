@@ -6,10 +6,12 @@
 #include "programversiontext.h"
 #include "returncode.h"
 #include "runtimedirectory.h"
+#include "runtimelimits.h"
 #include "startupoptions.h"
 
 #include <kelo/backend/metatypes.h>
 #include <kelo/js/resourcetrees.h>
+#include <kelo/scripting/numericprogramsettings.h>
 #include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
 #include <nkcore/nkstd/pooled/hardwareconcurrency.h>
@@ -28,6 +30,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -63,6 +67,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(applicationName);
 
     std::unique_ptr<QCommandLineParser> parser = kelo::cli::createCommandLineParser();
+    if (!parser->parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), qPrintable(parser->errorText()));
+        if (const std::optional<std::string> hint = kelo::cli::negativeNumberHint(*parser)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), hint->c_str());
+        }
+        kelo::cli::endProcess(1);
+    }
     parser->process(*application);
     for (const auto& problem : { kelo::cli::modeConflict(*parser), kelo::cli::invalidPort(*parser) }) {
         if (problem) {
@@ -98,6 +109,14 @@ int main(int argc, char* argv[])
         // The cache data lives in a file of its own, beside the settings.
         kelo::backend::removeTableCacheData();
     }
+
+    // A setting that is not taken is reported now, before anything runs with its default.
+    kelo::backend::readNumericProgramSettings();
+    static_cast<void>(kelo::cli::configuredRunMemoryLimit());
+    static_cast<void>(
+        kelo::cli::configuredTimeLimit(kelo::cli::serverTimeLimitSettingKey, kelo::cli::defaultServerTimeLimitSeconds));
+    static_cast<void>(
+        kelo::cli::configuredTimeLimit(kelo::cli::moduleTimeLimitSettingKey, kelo::cli::defaultModuleTimeLimitSeconds));
 
     const bool multiThreaded = !parser->isSet(kelo::cli::syncOption());
     QThreadPool::globalInstance()->setMaxThreadCount(

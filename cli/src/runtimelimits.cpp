@@ -1,23 +1,20 @@
 #include "runtimelimits.h"
 
-#include <QSettings>
+#include <nkqtbase/numericsetting.h>
+
+#include <limits>
 
 namespace kelo::cli {
 
 std::int64_t configuredRunMemoryLimit()
 {
-    bool ok = false;
-    const qint64 value = QSettings().value(QLatin1String(runMemorySettingKey)).toLongLong(&ok);
-    return ok && value > 0 ? value : defaultRunMemoryBytes;
+    return nkqtbase::wholeNumberSetting(
+        runMemorySettingKey, defaultRunMemoryBytes, 1, std::numeric_limits<std::int64_t>::max());
 }
 
 std::optional<std::chrono::milliseconds> configuredTimeLimit(const char* key, int defaultSeconds)
 {
-    bool ok = false;
-    double seconds = QSettings().value(QLatin1String(key)).toDouble(&ok);
-    if (!ok || !(seconds >= 0.0) || seconds > 604'800.0) {
-        seconds = defaultSeconds;
-    }
+    const double seconds = nkqtbase::numberSetting(key, defaultSeconds, 0.0, 604'800.0);
     if (seconds == 0.0) {
         return std::nullopt;
     }

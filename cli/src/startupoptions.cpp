@@ -66,6 +66,17 @@ std::optional<std::string> modeConflict(const QCommandLineParser& parser)
     return std::nullopt;
 }
 
+std::optional<std::string> negativeNumberHint(const QCommandLineParser& parser)
+{
+    for (const QString& name : parser.unknownOptionNames()) {
+        if (!name.isEmpty() && (name.front().isDigit() || name.front() == QLatin1Char('.'))) {
+            return std::string("An argument that begins with \"-\" is read as options, a negative number too: give "
+                               "it after \"--\", which ends the options (kelocli -m job.js -- -1)");
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> invalidPort(const QCommandLineParser& parser)
 {
     if (!parser.isSet(portOption())) {

@@ -23,6 +23,10 @@ int selectedThreadCount(const QCommandLineParser& parser, int processorCount);
 // The message that ends the program when options of two modes are given.
 std::optional<std::string> modeConflict(const QCommandLineParser& parser);
 
+// After a failed parse: the hint that a negative number given as a
+// positional argument comes after "--", when the parser took one for options.
+std::optional<std::string> negativeNumberHint(const QCommandLineParser& parser);
+
 // The message that ends the program when option port is given but names no
 // port from 1 to 65535: a server must not listen where it was not asked to.
 std::optional<std::string> invalidPort(const QCommandLineParser& parser);

@@ -64,7 +64,9 @@ TEST(CliOptions, NamesValueNamesAndDescriptions)
         { profileOption(), { "profile" }, "", "Emit profiling output upon program termination for main script engine" },
         { profileFuncOption(), { "profile-func" }, "func",
             "Emit profiling output for function that utilizes internal script engine" },
-        { moduleOption(), { "m", "module" }, "/path/to/module", "Run a function from this module and exit" },
+        { moduleOption(), { "m", "module" }, "path/to/module",
+            "Run a function from this module and exit; the path is read below --script-dir, then among the "
+            "program's own modules (e.g. src/external_api_shop.js)" },
         { functionOption(), { "function" }, "function-name",
             "Script function in module defined via m / module; defaults to \"run\"" },
     };
@@ -90,6 +92,9 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\tCLI utility: -m / --module; run a single script function and exit.\n"
         "\n"
         "The three modes are mutually exclusive.\n"
+        "\n"
+        "Positional arguments may come before, among and after the options. One that begins with \"-\", as a "
+        "negative number does, comes after \"--\", which ends the options: -m job.js -- -1\n"
         "\n"
         "Return codes:\n"
         "\t0x00  Success\n"

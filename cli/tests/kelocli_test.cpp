@@ -82,6 +82,10 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
             "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got 99999.\n" },
         { { "-s", "--port", "http" },
             "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got http.\n" },
+        // A negative number is read as options: the message says how to give it.
+        { { "-m", "m.js", "--function", "args", "-1" },
+            "Kelocli: Unknown option '1'.\nKelocli: An argument that begins with \"-\" is read as options, a negative "
+            "number too: give it after \"--\", which ends the options (kelocli -m job.js -- -1)\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -355,8 +359,8 @@ TEST_F(KelocliTest, ShellOnPipedInput)
 
 TEST_F(KelocliTest, ShellEmptyLines)
 {
-    // An empty line gives up a script that more input cannot repair ...
-    const RunResult broken = run({ QStringLiteral("-c") }, "if (a {\n1 + 2\n\n1 + 2\n");
+    // An empty line gives up a pending script ...
+    const RunResult broken = run({ QStringLiteral("-c") }, "if (a) {\n1 + 2\n\n1 + 2\n");
     EXPECT_EQ(broken.out,
         R"({"error":"","return":3,"runId":"3","type":"Success"})"
         "\n");
@@ -385,6 +389,26 @@ TEST_F(KelocliTest, APipedLineWithANulByteEndsAtItsOwnLineFeed)
     EXPECT_EQ(lines[2], R"({"error":"","return":5,"runId":"3","type":"Success"})");
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.err.indexOf("Incomplete script discarded."), -1);
+}
+
+// A line whose syntax error no later line can mend is answered at once; a
+// text still open when the input ends is named as such.
+TEST_F(KelocliTest, APipedShellAnswersSyntaxErrorsAtOnceAndNamesATextLeftOpen)
+{
+    const RunResult result
+        = run({ QStringLiteral("-c") }, "({...{a: 1}})\nasync function f() {}\n1 + 1\nfunction g() {\n  return 2;\n");
+    const QList<QByteArray> lines = result.out.split('\n');
+    ASSERT_EQ(lines.size(), 5) << result.out.toStdString();
+    EXPECT_EQ(lines[0],
+        R"({"error":"In script \"file:1\" at line 1:0: SyntaxError: Expected token `}'","return":null,)"
+        R"("runId":"1","type":"Error"})");
+    EXPECT_EQ(lines[1],
+        R"({"error":"In script \"file:2\" at line 1:0: SyntaxError: Expected token `,'","return":null,)"
+        R"("runId":"2","type":"Error"})");
+    EXPECT_EQ(lines[2], R"({"error":"","return":2,"runId":"3","type":"Success"})");
+    EXPECT_EQ(lines[3],
+        R"({"error":"SyntaxError: Script incomplete at the end of input","return":null,"runId":"","type":"Error"})");
+    EXPECT_EQ(result.exitCode, 4);
 }
 
 TEST_F(KelocliTest, ShellHistoryIsLoadedAndKeptToTheLast256Lines)

@@ -44,6 +44,12 @@ export function run() {
     }
     const lines = [];
     for (const v of kelo.graph.vertices()) {
+        // A part the job takes as a purchased part (sheet metal with features
+        // no sheet step makes, such as countersinks) is bought, not cut: it is
+        // on no sheet. The log says why.
+        if (kelo.node.workStepType(v) === "userDefinedBase") {
+            lines.push("not nested: " + kelo.geo.assembly.name(kelo.node.assembly(v)) + " (a purchased part)");
+        }
         const rep = kelo.node.workStepType(v) === "sheet" ? kelo.node.twoDimRep(v) : undefined;
         if (rep === undefined) {
             continue;

@@ -1,18 +1,16 @@
 #include <kelo/base/cam/sumcrossinglimit.h>
 #include <nkgeo/nest/sumtoolarge.h>
+#include <nkqtbase/numericsetting.h>
 
-#include <QCoreApplication>
-#include <QSettings>
+#include <cstdint>
+#include <limits>
 
 namespace kelo::cam {
 
 std::size_t configuredMaxSumCrossings()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-        QCoreApplication::applicationName());
-    bool ok = false;
-    const auto value = settings.value(QLatin1String(maxSumCrossingsSettingKey)).toULongLong(&ok);
-    return ok && value > 0 ? static_cast<std::size_t>(value) : nkgeo::d2::defaultMaxSumCrossings;
+    return static_cast<std::size_t>(nkqtbase::wholeNumberSetting(maxSumCrossingsSettingKey,
+        static_cast<std::int64_t>(nkgeo::d2::defaultMaxSumCrossings), 1, std::numeric_limits<std::int64_t>::max()));
 }
 
 } // namespace kelo::cam

@@ -2,22 +2,21 @@
 #include <nkcore/longwork.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
-
-#include <QCoreApplication>
-#include <QSettings>
+#include <nkqtbase/numericsetting.h>
 
 #include <fmt/format.h>
 #include <malloc.h>
+
+#include <limits>
 
 namespace kelo {
 
 namespace {
 
-std::size_t limitSetting(const QSettings& settings, const char* key, std::size_t defaultValue)
+std::size_t limitSetting(const char* key, std::size_t defaultValue)
 {
-    bool ok = false;
-    const auto value = settings.value(QLatin1String(key)).toULongLong(&ok);
-    return ok && value > 0 ? static_cast<std::size_t>(value) : defaultValue;
+    return static_cast<std::size_t>(nkqtbase::wholeNumberSetting(
+        key, static_cast<std::int64_t>(defaultValue), 1, std::numeric_limits<std::int64_t>::max()));
 }
 
 // A drawing refused or stopped part way may have taken gigabytes in blocks too small to go back
@@ -31,11 +30,9 @@ void releaseFreedMemory()
 
 nkgeo::d2::dxf::Limits configuredDxfLimits()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-        QCoreApplication::applicationName());
     nkgeo::d2::dxf::Limits limits;
-    limits.maxDrawingSegments = limitSetting(settings, dxfMaxSegmentsSettingKey, limits.maxDrawingSegments);
-    limits.maxDrawingPaths = limitSetting(settings, dxfMaxPathsSettingKey, limits.maxDrawingPaths);
+    limits.maxDrawingSegments = limitSetting(dxfMaxSegmentsSettingKey, limits.maxDrawingSegments);
+    limits.maxDrawingPaths = limitSetting(dxfMaxPathsSettingKey, limits.maxDrawingPaths);
     return limits;
 }
 

@@ -2,14 +2,11 @@
 #include <nkcore/longwork.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/stepimport.h>
-
-#include <QCoreApplication>
-#include <QSettings>
+#include <nkqtbase/numericsetting.h>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <exception>
 #include <limits>
 #include <type_traits>
@@ -18,23 +15,17 @@
 namespace kelo {
 namespace {
 
-template <class T> void readPositive(const QSettings& settings, const char* key, T& value)
+// Unsigned limits are taken up to the largest signed 64-bit number.
+template <class T> void readLimit(const char* key, T& value, std::int64_t min)
 {
-    bool ok = false;
-    const QVariant stored = settings.value(QLatin1String(key));
-    if (!stored.isValid()) {
-        return;
-    }
     if constexpr (std::is_floating_point_v<T>) {
-        const double read = stored.toDouble(&ok);
-        if (ok && std::isfinite(read) && read > 0) {
-            value = read;
-        }
+        value = nkqtbase::numberSetting(
+            key, value, std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
     } else {
-        const qulonglong read = stored.toULongLong(&ok);
-        if (ok && read > 0 && read <= std::numeric_limits<T>::max()) {
-            value = static_cast<T>(read);
-        }
+        const auto max = std::numeric_limits<T>::max() > std::uint64_t(std::numeric_limits<std::int64_t>::max())
+            ? std::numeric_limits<std::int64_t>::max()
+            : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        value = static_cast<T>(nkqtbase::wholeNumberSetting(key, static_cast<std::int64_t>(value), min, max));
     }
 }
 
@@ -54,17 +45,11 @@ std::string joined(const std::vector<std::string>& names)
 
 nkgeo::kit::StepReadLimits configuredStepReadLimits()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-        QCoreApplication::applicationName());
     nkgeo::kit::StepReadLimits limits;
-    readPositive(settings, stepMemorySettingKey, limits.memoryBytes);
-    readPositive(settings, stepStackSettingKey, limits.stackBytes);
-    readPositive(settings, stepNumberSettingKey, limits.maxNumberMagnitude);
-    bool ok = false;
-    const qlonglong cpu = settings.value(QLatin1String(stepCpuSettingKey)).toLongLong(&ok);
-    if (ok && cpu >= 0 && cpu <= std::numeric_limits<std::uint32_t>::max()) {
-        limits.cpuSeconds = static_cast<std::uint32_t>(cpu);
-    }
+    readLimit(stepMemorySettingKey, limits.memoryBytes, 1);
+    readLimit(stepStackSettingKey, limits.stackBytes, 1);
+    readLimit(stepNumberSettingKey, limits.maxNumberMagnitude, 1);
+    readLimit(stepCpuSettingKey, limits.cpuSeconds, 0);
     return limits;
 }
 

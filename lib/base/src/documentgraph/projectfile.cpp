@@ -19,9 +19,7 @@
 #include <nkgeo/stored/bitmap.h>
 #include <nkgeo/stored/portableinput.h>
 #include <nkgeo/stored/writtenversions.h>
-
-#include <QCoreApplication>
-#include <QSettings>
+#include <nkqtbase/numericsetting.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
@@ -364,11 +362,8 @@ QByteArray serializeDocumentGraph(const DocumentGraph& graph)
 
 std::uint64_t maxProjectArchiveSize()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-        QCoreApplication::applicationName());
-    bool ok = false;
-    const auto value = settings.value(QStringLiteral("ProjectFile/max_archive_size")).toULongLong(&ok);
-    return ok && value > 0 ? value : defaultMaxProjectArchiveSize;
+    return static_cast<std::uint64_t>(nkqtbase::wholeNumberSetting("ProjectFile/max_archive_size",
+        static_cast<std::int64_t>(defaultMaxProjectArchiveSize), 1, std::numeric_limits<std::int64_t>::max()));
 }
 
 DocumentFileReadResult loadDocument(const std::string& bytes)

@@ -1,5 +1,7 @@
 #include "configurationstamp.h"
 
+#include "filesave.h"
+
 #include <kelo/base/data/usertables/tableblob.h>
 #include <kelo/scripting/jstables.h>
 
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <spdlog/spdlog.h>
@@ -95,8 +96,8 @@ void ConfigurationStamp::recordIfUnchanged(const JsTables& tables) const
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_key) != m_key.size() || !file.commit()) {
+    FileSave file(path);
+    if (!file.open() || !file.write(m_key) || !file.commit()) {
         // Only a later start pays for it: it configures again.
         spdlog::debug("Cannot record the configuration stamp in {}", path.toStdString());
     }

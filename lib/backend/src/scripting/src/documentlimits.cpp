@@ -1,6 +1,7 @@
 #include <kelo/scripting/documentlimits.h>
+#include <nkqtbase/numericsetting.h>
 
-#include <QSettings>
+#include <limits>
 
 namespace kelo::backend {
 
@@ -8,9 +9,7 @@ namespace {
 
 qint64 configured(const char* key, qint64 fallback)
 {
-    bool ok = false;
-    const qint64 value = QSettings().value(QLatin1String(key)).toLongLong(&ok);
-    return ok && value > 0 ? value : fallback;
+    return nkqtbase::wholeNumberSetting(key, fallback, 1, std::numeric_limits<qint64>::max());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "jsfilesystem.h"
 
+#include "filesave.h"
 #include "fromqvariant.h"
 #include "fspathcleaning.h"
 #include "scriptargument.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <spdlog/spdlog.h>
@@ -216,16 +216,13 @@ struct WriteOutcome {
 // leaves the old content in place.
 WriteOutcome writeFileToFileSystem(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    // Unbuffered: a buffered device may lose the tail of a short write in its
-    // flush and still commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    FileSave file(path);
+    if (!file.open()) {
         SPDLOG_ERROR("writeFileToFileSystem(): Cannot open file... Aborting.  Path: \"{}\"", utf8(path));
         return { false, file.errorString() };
     }
-    if (file.write(content) != content.size()) {
+    if (!file.write(content)) {
         const QString error = file.errorString();
-        file.cancelWriting();
         SPDLOG_ERROR("writeFileToFileSystem(): Cannot write file... Aborting.  Path: \"{}\"", utf8(path));
         return { false, error };
     }

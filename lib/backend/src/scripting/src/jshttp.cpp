@@ -5,11 +5,12 @@
 #include "scriptbytes.h"
 #include "toqvariant.h"
 
+#include <nkqtbase/numericsetting.h>
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 #include <QUrl>
 
 #include <cstdint>
@@ -18,21 +19,13 @@
 
 namespace kelo::backend {
 
-namespace {
-
-// The timeout the program settings name: a positive number of seconds, at
-// most a day; anything else leaves the default.
-std::chrono::milliseconds configuredTimeout()
+// A number of seconds from a millisecond to a day.
+std::chrono::milliseconds JsHttp::configuredTimeout()
 {
-    bool ok = false;
-    const double seconds = QSettings().value(QLatin1String(JsHttp::timeoutSettingKey)).toDouble(&ok);
-    if (!ok || !(seconds > 0.0) || seconds > 86'400.0) {
-        return JsHttp::defaultTimeout;
-    }
+    const double seconds = nkqtbase::numberSetting(
+        timeoutSettingKey, std::chrono::duration<double>(defaultTimeout).count(), 0.001, 86'400.0);
     return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
 }
-
-} // namespace
 
 JsHttp::JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)

@@ -27,6 +27,8 @@ public:
     // unless the program setting "io/http_timeout_seconds" says otherwise.
     static constexpr std::chrono::milliseconds defaultTimeout { 60'000 };
     static constexpr const char* timeoutSettingKey = "io/http_timeout_seconds";
+    // The timeout the program setting gives, or the default.
+    static std::chrono::milliseconds configuredTimeout();
 
     JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsHttp() override;

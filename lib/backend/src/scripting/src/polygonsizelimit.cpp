@@ -1,17 +1,14 @@
 #include <kelo/scripting/polygonsizelimit.h>
+#include <nkqtbase/numericsetting.h>
 
-#include <QCoreApplication>
-#include <QSettings>
+#include <limits>
 
 namespace kelo::backend {
 
 std::size_t configuredMaxPolygonSegments()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-        QCoreApplication::applicationName());
-    bool ok = false;
-    const auto value = settings.value(QLatin1String(maxPolygonSegmentsSettingKey)).toULongLong(&ok);
-    return ok && value > 0 ? static_cast<std::size_t>(value) : defaultMaxPolygonSegments;
+    return static_cast<std::size_t>(nkqtbase::wholeNumberSetting(maxPolygonSegmentsSettingKey,
+        static_cast<std::int64_t>(defaultMaxPolygonSegments), 1, std::numeric_limits<std::int64_t>::max()));
 }
 
 QString polygonSizeRefusal(std::size_t count)

@@ -461,9 +461,6 @@ ScriptResult processResult(
     QJSEngine& engine, const QString& runId, const QJSValue& value, const QString& documentGraphId)
 {
     if (value.isError()) {
-        if (isIncomplete(value)) {
-            return ScriptResult { ScriptResult::Type::Incomplete, runId, QString(), QVariant(), documentGraphId };
-        }
         const int line = value.property(QStringLiteral("lineNumber")).toInt();
         const int column = value.property(QStringLiteral("columnNumber")).toInt();
         const QString fileName = textProperty(value, QStringLiteral("fileName"));

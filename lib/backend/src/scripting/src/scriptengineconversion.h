@@ -30,7 +30,8 @@ QJSValueList processArgumentList(QJSEngine& engine, const QVariantList& argument
 QJSValue toQJSValue(QJSEngine& engine, const QVariant& value);
 
 // True for an error object whose message names an expected token: the syntax
-// error of input that stopped too early (and of some that did not).
+// error of input that stopped too early (and of some that did not: the text
+// is incomplete only where the error stands at its end).
 bool isIncomplete(const QJSValue& value);
 
 // A copy without null array elements and without null or undefined object
@@ -42,7 +43,7 @@ QJSValue cleanResultValue(QJSEngine& engine, const QJSValue& value);
 // form every run's result takes.
 QVariant cleanResultVariant(QJSEngine& engine, const QJSValue& value);
 
-// Success, Error or Incomplete for the value a run produced; an error object
+// Success or Error for the value a run produced; an error object
 // counts as an error whether it was thrown or returned. A result above the
 // limits, a promise, or one whose getter throws is an Error.
 ScriptResult processResult(

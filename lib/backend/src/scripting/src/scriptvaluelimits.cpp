@@ -1,6 +1,7 @@
 #include <kelo/scripting/scriptvaluelimits.h>
+#include <nkqtbase/numericsetting.h>
 
-#include <QSettings>
+#include <limits>
 
 namespace kelo::backend {
 
@@ -8,9 +9,7 @@ namespace {
 
 qint64 limitSetting(const char* key, qint64 defaultValue)
 {
-    bool ok = false;
-    const qint64 value = QSettings().value(QLatin1String(key)).toLongLong(&ok);
-    return ok && value > 0 ? value : defaultValue;
+    return nkqtbase::wholeNumberSetting(key, defaultValue, 1, std::numeric_limits<qint64>::max());
 }
 
 } // namespace

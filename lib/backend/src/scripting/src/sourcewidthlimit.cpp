@@ -1,14 +1,14 @@
 #include <kelo/scripting/sourcewidthlimit.h>
+#include <nkqtbase/numericsetting.h>
 
-#include <QSettings>
+#include <limits>
 
 namespace kelo::backend {
 
 qint64 configuredMaxSourceWidth()
 {
-    bool ok = false;
-    const qint64 value = QSettings().value(QLatin1String(maxSourceWidthSettingKey)).toLongLong(&ok);
-    return ok && value > 0 ? value : defaultMaxSourceWidth;
+    return nkqtbase::wholeNumberSetting(
+        maxSourceWidthSettingKey, defaultMaxSourceWidth, 1, std::numeric_limits<qint64>::max());
 }
 
 } // namespace kelo::backend

@@ -11,8 +11,11 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -209,6 +212,44 @@ TEST_F(JsFileSystemTest, AFailedWriteReportsFalseWithTwoLinesAndKeepsTheOldFile)
     EXPECT_EQ(contentOf(path("keep.txt")), QByteArray("keep"));
     EXPECT_EQ(log.messages(spdlog::level::err).size(), 2u);
     EXPECT_EQ(log.messages(spdlog::level::info), std::vector<std::string> {});
+}
+
+// A save killed part way leaves its temporary beside the target, unlocked. The
+// next save of that target removes it, and nothing else: not the temporary of
+// a save that runs now (it holds its lock), not files of other names.
+TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingElse)
+{
+    put(path("job.kelo"), "old");
+    const QStringList stale { ".job.kelo.kelo-save-Ab12Cd", ".job.kelo.kelo-save-zzzzzz" };
+    const QStringList kept { "job.kelo.AbCdEf", "job.kelo.backup", ".job.kelo.kelo-save-Ab12C",
+        ".job.kelo.kelo-save-Ab12Cde", ".job.kelo.kelo-save-Ab-2Cd", ".other.kelo.kelo-save-Ab12Cd",
+        "job.kelo.kelo-save-Ab12Cd", ".job.kelo.kelo-save-Live12", "user.txt" };
+    for (const QString& name : stale + kept) {
+        put(path(name), "whole copy");
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".job.kelo.kelo-save-Dir123"));
+    ASSERT_TRUE(QFile::link(path("user.txt"), path(".job.kelo.kelo-save-Lnk123")));
+    const int live = ::open(QFile::encodeName(path(".job.kelo.kelo-save-Live12")).constData(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'new')").arg(js("job.kelo"))), QVariant(true));
+    ::close(live);
+
+    EXPECT_EQ(contentOf(path("job.kelo")), QByteArray("new"));
+    QStringList expected = kept;
+    expected << "job.kelo"
+             << ".job.kelo.kelo-save-Dir123"
+             << ".job.kelo.kelo-save-Lnk123";
+    expected.sort();
+    QStringList present
+        = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    present.sort();
+    EXPECT_EQ(present, expected);
+    for (const QString& name : kept) {
+        EXPECT_EQ(contentOf(path(name)), QByteArray("whole copy")) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path(".job.kelo.kelo-save-Lnk123")).isSymLink());
 }
 
 TEST_F(JsFileSystemTest, ReadFailuresGiveUndefinedWithTheirMessage)

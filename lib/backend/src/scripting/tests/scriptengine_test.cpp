@@ -111,19 +111,25 @@ TEST_F(ScriptEngineTest, ErrorsInScriptTextNameTheRunIdAndTheLine)
     }
 }
 
-TEST_F(ScriptEngineTest, ExpectedTokenSyntaxErrorsAreIncompleteWhetherMoreInputHelpsOrNot)
+TEST_F(ScriptEngineTest, ASyntaxErrorIsIncompleteOnlyWhereMoreInputCanCompleteTheText)
 {
     struct Case {
         const char* script;
         Type type;
-        const char* error;
+        std::string error;
     };
-    // What the JavaScript engine of Qt 5.15.8 reports: every parser message
-    // "Expected token ..." makes the run Incomplete, also for text that no
-    // further line can complete.
+    const auto expected = [](const char* token) {
+        return std::string(R"(In script "file:s" at line 1:0: SyntaxError: Expected token `)") + token + "'";
+    };
+    // What the JavaScript engine of Qt 5.15.8 reports. The text is incomplete
+    // where it stops too early: an open brace, call, list, template literal or
+    // an operator without its operand. A text that names an expected token
+    // inside itself is an error at once, whatever would follow.
+    const std::string semicolon = expected(";");
     const std::vector<Case> cases {
         { "{", Type::Incomplete, "" },
         { "function f() {", Type::Incomplete, "" },
+        { "function f() {\n  return 1;", Type::Incomplete, "" },
         { "foo(", Type::Incomplete, "" },
         { "[1, 2", Type::Incomplete, "" },
         { "x = {a: 1", Type::Incomplete, "" },
@@ -131,13 +137,20 @@ TEST_F(ScriptEngineTest, ExpectedTokenSyntaxErrorsAreIncompleteWhetherMoreInputH
         { "x.", Type::Incomplete, "" },
         { "for (;;", Type::Incomplete, "" },
         { "`abc", Type::Incomplete, "" },
-        { "a b", Type::Incomplete, "" },
-        { "1 2", Type::Incomplete, "" },
-        { "}", Type::Incomplete, "" },
-        { ")", Type::Incomplete, "" },
-        { "\"abc", Type::Incomplete, "" },
-        { "let let = 1", Type::Incomplete, "" },
-        { "@", Type::Incomplete, "" },
+        { "`abc\ndef", Type::Incomplete, "" },
+        { "`a ${b", Type::Incomplete, "" },
+        { "if (a) {\n", Type::Incomplete, "" },
+        { "a b", Type::Error, semicolon },
+        { "1 2", Type::Error, semicolon },
+        { "}", Type::Error, semicolon },
+        { ")", Type::Error, semicolon },
+        { "\"abc", Type::Error, semicolon },
+        { "let let = 1", Type::Error, expected("identifier") },
+        { "@", Type::Error, semicolon },
+        { "if (a {", Type::Error, expected(")") },
+        { "async function f() {}", Type::Error, expected(",") },
+        { "({...a})", Type::Error, R"(In script "file:s" at line 1:0: SyntaxError: Unexpected token `...')" },
+        { "f(\n1 2", Type::Error, R"(In script "file:s" at line 2:0: SyntaxError: Expected token `)')" },
         { "1 +* 2", Type::Error, R"(In script "file:s" at line 1:0: SyntaxError: Unexpected token `*')" },
         { "import x from 'y'", Type::Error,
             R"(In script "file:s" at line 1:0: SyntaxError: Unexpected token `import')" },
@@ -151,11 +164,14 @@ TEST_F(ScriptEngineTest, ExpectedTokenSyntaxErrorsAreIncompleteWhetherMoreInputH
         LogCapture log;
         const ScriptResult result = runText(engine, "s", c.script);
         EXPECT_EQ(result.type, c.type);
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.error.toStdString(), c.error);
         EXPECT_FALSE(result.returnValue.isValid());
         // Incomplete input is no failure: nothing is logged.
         EXPECT_EQ(log.lines().empty(), c.type == Type::Incomplete);
     }
+    // An error thrown by a run is an error, even one that names an expected token.
+    EXPECT_EQ(runText(engine, "t", "eval('foo(')").type, Type::Error);
+    EXPECT_EQ(runText(engine, "t", "new Error('Expected token `)`')").type, Type::Error);
 }
 
 TEST_F(ScriptEngineTest, SyntaxErrorsDoNotRunAnythingOfTheText)
