@@ -384,8 +384,8 @@ TEST_F(SourceWidthDifferentialTest, TheGuardRefusesWhatEndsTheEngineAndRunsWhatF
 TEST_F(SourceWidthDifferentialTest, ClosedFunctionsSideBySideAreNoWiderThanOne)
 {
     for (const Road road : { Road::eval, Road::function, Road::generator }) {
-        ASSERT_NO_FATAL_FAILURE(check(siblings(25, 400, road)));
-        ASSERT_NO_FATAL_FAILURE(check(siblings(60, 30, road)));
+        ASSERT_NO_FATAL_FAILURE(check(siblings(50, 400, road)));
+        ASSERT_NO_FATAL_FAILURE(check(siblings(400, 50, road)));
     }
 }
 
