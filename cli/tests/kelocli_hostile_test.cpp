@@ -499,8 +499,8 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
         int n;
     };
     std::vector<Case> cases;
-    for (const auto& [road, compiler] : std::vector<std::pair<std::string, QString>> {
-             { "indirectEval", "eval" }, { "newFunction", "Function" }, { "generatorConstructor", "GeneratorFunction" } }) {
+    for (const auto& [road, compiler] : std::vector<std::pair<std::string, QString>> { { "indirectEval", "eval" },
+             { "newFunction", "Function" }, { "generatorConstructor", "GeneratorFunction" } }) {
         for (const std::string& form : { "division", "continuation", "classKeys" }) {
             cases.push_back({ road, compiler, form, 600000 });
         }
@@ -511,7 +511,8 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road + " " + c.form);
         const QJsonObject answer = answerObject(rawExchange(port,
-            httpPost(call("wide", "[\"" + c.road + "\", \"" + c.form + "\", " + std::to_string(c.n) + "]", "sources.js"))));
+            httpPost(
+                call("wide", "[\"" + c.road + "\", \"" + c.form + "\", " + std::to_string(c.n) + "]", "sources.js"))));
         const QString returned = answer.value("return").toString();
         EXPECT_TRUE(returned.startsWith("RangeError: " + c.compiler + ": a source ") && returned.endsWith(limit))
             << returned.toStdString() << answer.value("error").toString().toStdString();
@@ -521,7 +522,8 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
         SCOPED_TRACE(road);
         const QJsonObject answer = answerObject(
             rawExchange(port, httpPost(call("wide", "[\"" + road + "\", \"siblings\", 20000]", "sources.js"))));
-        EXPECT_EQ(answer.value("return").toString(), "compiled: 20000") << answer.value("error").toString().toStdString();
+        EXPECT_EQ(answer.value("return").toString(), "compiled: 20000")
+            << answer.value("error").toString().toStdString();
     }
     server.reset();
 

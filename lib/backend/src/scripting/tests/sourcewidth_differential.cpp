@@ -83,11 +83,12 @@ public:
         if (family.hidden || size < 2) {
             // Within half the limit; hidden lists are as long as the wide ones.
             const int most = family.hidden ? 40000 : static_cast<int>(defaultLimit / 2 / (weight * family.perItem));
-            n = std::max(1, static_cast<int>(std::exp(std::uniform_real_distribution<double>(0, std::log(most))(m_random))));
+            n = std::max(
+                1, static_cast<int>(std::exp(std::uniform_real_distribution<double>(0, std::log(most))(m_random))));
             fits = true;
         } else if (size == 2) {
-            n = static_cast<int>(defaultLimit * std::uniform_real_distribution<double>(0.8, 1.25)(m_random)
-                / (weight * family.perItem));
+            n = static_cast<int>(
+                defaultLimit * std::uniform_real_distribution<double>(0.8, 1.25)(m_random) / (weight * family.perItem));
         } else {
             // Past what the child's frame takes: 33,000 slots of a plain
             // frame on a full stack, 4,082 of a generator's.
@@ -96,7 +97,9 @@ public:
         }
         const Parts parts = family.make(n);
         QString text = parts.statements;
-        text += road == Road::eval ? QString() : road == Road::function ? QStringLiteral("return ") : QStringLiteral("yield ");
+        text += road == Road::eval   ? QString()
+            : road == Road::function ? QStringLiteral("return ")
+                                     : QStringLiteral("yield ");
         text += parts.expression + QStringLiteral(";") + parts.lineEnd + QStringLiteral("\n");
         return { family.name + " " + std::to_string(n), road, text, fits };
     }
@@ -145,8 +148,8 @@ private:
     const std::vector<Family> m_families {
         { "keyword division",
             [this](int n) {
-                const QString word = oneOf({ "of", "yield", "await", "async", "get", "set", "static", "target",
-                    "from", "as" });
+                const QString word
+                    = oneOf({ "of", "yield", "await", "async", "get", "set", "static", "target", "from", "as" });
                 return Parts { "var " + word + " = 6; ", word + " / [" + elements(n) + "] / 1", {} };
             } },
         { "arrow operand",
@@ -157,8 +160,8 @@ private:
         { "line continuation",
             [this](int n) {
                 const QString quote = oneOf({ "\"", "'", "`" });
-                return Parts { "var s = " + quote + "a\\" + lineEnd() + quote + "; ", "s + [" + elements(n) + "].length",
-                    " //" + quote };
+                return Parts { "var s = " + quote + "a\\" + lineEnd() + quote + "; ",
+                    "s + [" + elements(n) + "].length", " //" + quote };
             } },
         { "hidden list",
             [this](int n) {
@@ -177,19 +180,31 @@ private:
                     "7", {} };
             },
             1, { Road::eval, Road::function, Road::generator }, true, false, true },
-        { "literals", [this](int n) { return Parts { {}, "[" + elements(n) + "].length", {} }; } },
+        { "literals",
+            [this](int n) {
+                return Parts { {}, "[" + elements(n) + "].length", {} };
+            } },
         { "nested templates",
-            [this](int n) { return Parts { {}, "`a${`b${[" + elements(n) + "].length}c${'`'}`}d`", {} }; } },
-        { "substitutions", [](int n) { return Parts { {}, "`" + repeated("${#}", n, {}) + "`.length", {} }; }, 2 },
-        { "arguments", [this](int n) { return Parts { {}, "Array.of(" + ones(n) + ").length", {} }; } },
+            [this](int n) {
+                return Parts { {}, "`a${`b${[" + elements(n) + "].length}c${'`'}`}d`", {} };
+            } },
+        { "substitutions",
+            [](int n) {
+                return Parts { {}, "`" + repeated("${#}", n, {}) + "`.length", {} };
+            },
+            2 },
+        { "arguments",
+            [this](int n) {
+                return Parts { {}, "Array.of(" + ones(n) + ").length", {} };
+            } },
         { "labels",
             [this](int n) {
                 return Parts { "l: { if (1) break l; } m: for (;;) { break m; } ", "[" + ones(n) + "].length", {} };
             } },
         { "class keys",
             [this](int n) {
-                const QString member = oneOf({ "['m#']() {}", "get ['g#']() { return 1; }", "static ['s#']() {}",
-                    "*['y#']() {}" });
+                const QString member
+                    = oneOf({ "['m#']() {}", "get ['g#']() { return 1; }", "static ['s#']() {}", "*['y#']() {}" });
                 return Parts { {},
                     "Object.getOwnPropertyNames((class { " + repeated(member, n, " ") + " }).prototype).length", {} };
             } },
@@ -199,7 +214,9 @@ private:
             },
             3 },
         { "computed object keys",
-            [](int n) { return Parts { {}, "Object.keys({ " + repeated("['k#']: 1", n, ", ") + " }).length", {} }; },
+            [](int n) {
+                return Parts { {}, "Object.keys({ " + repeated("['k#']: 1", n, ", ") + " }).length", {} };
+            },
             3 },
         { "generator",
             [this](int n) {
@@ -235,8 +252,11 @@ Source siblings(int wrappers, int functions, Road road)
 {
     const QString wrapper = "function w#() { " + repeated(QStringLiteral("function f#() { return 1; }"), functions, " ")
         + " return f0(); }";
-    const QString text = QString(road == Road::eval ? "" : road == Road::function ? "return " : "yield ") + "(function () { "
-        + repeated(wrapper, wrappers, "\n") + " return w0() + " + QString::number(wrappers) + "; })();\n";
+    const QString text = QString(road == Road::eval       ? ""
+                                 : road == Road::function ? "return "
+                                                          : "yield ")
+        + "(function () { " + repeated(wrapper, wrappers, "\n") + " return w0() + " + QString::number(wrappers)
+        + "; })();\n";
     return { "siblings " + std::to_string(wrappers) + "x" + std::to_string(functions), road, text, true };
 }
 
@@ -271,17 +291,23 @@ struct ChildOutcome {
 // can still call a function of 50 slots runs it.
 ChildOutcome runInChild(const QTemporaryDir& dir, const Source& source)
 {
-    const QString script = "var source = " + literal(source.text) + ";\n"
-        "var result, ran = false;\n"
-        "function probe() { return [" + repeated(QStringLiteral("1"), 50, QStringLiteral(",")) + "].length; }\n"
-        "function fill(depth) {\n"
-        "    try { var pad = [" + repeated(QStringLiteral("1"), 2000, QStringLiteral(","))
+    const QString script = "var source = " + literal(source.text)
+        + ";\n"
+          "var result, ran = false;\n"
+          "function probe() { return ["
+        + repeated(QStringLiteral("1"), 50, QStringLiteral(","))
+        + "].length; }\n"
+          "function fill(depth) {\n"
+          "    try { var pad = ["
+        + repeated(QStringLiteral("1"), 2000, QStringLiteral(","))
         + "]; return fill(depth + 1) + pad.length; }\n"
           "    catch (e) {\n"
           "        if (ran) { throw e; }\n"
           "        probe();\n"
           "        ran = true;\n"
-          "        try { result = String(" + roadExpression(source.road) + "); } catch (e) { result = 'Error: ' + e.name; }\n"
+          "        try { result = String("
+        + roadExpression(source.road)
+        + "); } catch (e) { result = 'Error: ' + e.name; }\n"
           "        return 0;\n"
           "    }\n"
           "}\n"
@@ -319,7 +345,8 @@ protected:
         const ScriptResult result = kelo::testing::runText(*engine, QStringLiteral("t"), run);
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         const QString value = result.returnValue.toString();
-        refused = value.startsWith(QStringLiteral("Error: RangeError: ")) && value.contains(QStringLiteral(" items wide"));
+        refused
+            = value.startsWith(QStringLiteral("Error: RangeError: ")) && value.contains(QStringLiteral(" items wide"));
         return value.startsWith(QStringLiteral("Error: ")) ? value.section(QStringLiteral(":"), 0, 1) : value;
     }
 
@@ -330,10 +357,10 @@ protected:
             ? source.text
             : (source.road == Road::function ? "function anonymous(\n) {\n" : "function* anonymous(\n) {\n")
                 + source.text + "\n}";
-        const bool refuses = !kelo::backend::sourceWidthRefusal(QStringLiteral("x"), measured,
-            kelo::backend::defaultMaxSourceWidth,
-            source.road == Road::eval ? kelo::backend::SourceForm::script : kelo::backend::SourceForm::function)
-                                  .isEmpty();
+        const bool refuses
+            = !kelo::backend::sourceWidthRefusal(QStringLiteral("x"), measured, kelo::backend::defaultMaxSourceWidth,
+                source.road == Road::eval ? kelo::backend::SourceForm::script : kelo::backend::SourceForm::function)
+                   .isEmpty();
         const ChildOutcome child = runInChild(dir, source);
         if (child.ended) {
             // Compiled here too, it would end this process.

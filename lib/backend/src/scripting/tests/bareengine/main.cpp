@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     }
     QJSEngine engine;
     const QJSValue value = engine.evaluate(QString::fromUtf8(file.readAll()));
-    QTextStream(stdout) << (value.isError() ? QStringLiteral("Error: ") + value.property(QStringLiteral("name")).toString()
-                                            : value.toString());
+    QTextStream(stdout) << (value.isError()
+            ? QStringLiteral("Error: ") + value.property(QStringLiteral("name")).toString()
+            : value.toString());
     return 0;
 }
