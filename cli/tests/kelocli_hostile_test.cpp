@@ -532,11 +532,25 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
     for (int i = 0; i < 600000; ++i) {
         ones += i ? ",1" : "1";
     }
+    std::string keys;
+    std::string inner;
+    std::string wrappers;
+    for (int i = 0; i < 20000; ++i) {
+        keys += "['m" + std::to_string(i) + "']() {} ";
+    }
+    for (int i = 0; i < 400; ++i) {
+        inner += "function f" + std::to_string(i) + "() {} ";
+    }
+    for (int i = 0; i < 50; ++i) {
+        wrappers += "function w" + std::to_string(i) + "() { " + inner + "} ";
+    }
     const std::vector<std::string> texts {
         "var of = 2; of / [" + ones + "] / 1",
         "var s = \"a\\\r\n\"; [" + ones + "].length //\"",
         "(function* () { yield [" + ones.substr(0, 2 * 5000 - 1) + "].length; })().next().value",
+        "(class { " + keys + "})",
     };
+    const std::string siblings = "(function () { " + wrappers + "return 20000; })()";
     const std::string refusal = "RangeError: The script: a source ";
     ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
     for (const std::string& text : texts) {
@@ -546,6 +560,7 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
             << answer.value("error").toString().toStdString();
         EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
     }
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(siblings))).value("return").toInt(), 20000);
     server.reset();
 
     // The shell reads each from standard input, the continuation's line
@@ -554,13 +569,15 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
     for (const std::string& text : texts) {
         shell->write(QByteArray::fromStdString(text + "\n1 + 1\n"));
     }
+    shell->write(QByteArray::fromStdString(siblings + "\n"));
     shell->closeWriteChannel();
     ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
     EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
     const QByteArray out = shell->readAllStandardOutput();
     EXPECT_EQ(out.count(QByteArray::fromStdString("\"error\":\"" + refusal)), static_cast<int>(texts.size()))
         << out.left(2000).toStdString();
-    EXPECT_EQ(out.count(R"("return":2)"), static_cast<int>(texts.size())) << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(texts.size())) << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":20000,)"), 1) << out.left(2000).toStdString();
 }
 
 // Image data that would decode to gigabytes are refused before they decode,
