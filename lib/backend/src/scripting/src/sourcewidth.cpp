@@ -306,6 +306,14 @@ private:
             reach(visit, visit.open + 1);
             return;
         }
+        case AST::Node::Kind_ArrayMemberExpression: {
+            // So is the object while the key is.
+            auto* expression = static_cast<AST::ArrayMemberExpression*>(node);
+            push(expression->base, visit.frame, visit.open);
+            push(expression->expression, visit.frame, visit.open + 1);
+            reach(visit, visit.open + 1);
+            return;
+        }
         default:
             children(visit, visit.open);
             return;
