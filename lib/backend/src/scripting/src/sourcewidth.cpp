@@ -24,8 +24,11 @@ namespace AST = QQmlJS::AST;
 // getter or setter; two for a template substitution.
 constexpr qint64 objectAccessorSlots = 3;
 constexpr qint64 substitutionSlots = 2;
-// A generator function runs in a frame of its own of 4,096 slots, a plain
-// one on the script stack with 32,768 slots of slack past its limit.
+// A plain function's frame is on the script stack, whose 32,768 slots of
+// slack past its limit the default limit is half of (on a full stack an array
+// of 33,184 elements ends the program); a generator function's is one of its
+// own of 4,096 slots, whatever the stack holds (4,083 elements end it): its
+// slots count eight times.
 constexpr qint64 generatorWeight = 8;
 
 // The nodes right below one node, in the order its own walk takes them.
