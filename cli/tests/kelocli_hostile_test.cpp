@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::cli {
@@ -354,6 +355,26 @@ var forms = {
     declarations: function (n) {
         return "(function () { var " + names("v", n).join("; var ") + "; return " + n + "; })()";
     },
+    // A word that is a keyword elsewhere divides, a line continuation keeps
+    // a string open, a class's computed keys are a list, a generator's frame
+    // holds an eighth of a plain one's.
+    division: function (n) {
+        return "(function (of) { return of / [" + new Array(n).fill("1").join(",") + "] / 1 || " + n + "; })(2)";
+    },
+    continuation: function (n) { return '("a\\\r\n", [' + new Array(n).fill("1").join(",") + '].length) //"'; },
+    classKeys: function (n) {
+        return "Object.getOwnPropertyNames((class { " + names("['m", n).join("']() {} ")
+            + "']() {} }).prototype).length - 1";
+    },
+    generator: function (n) {
+        return "(function* () { yield [" + new Array(n).fill("1").join(",") + "].length; })().next().value";
+    },
+    // 50 functions of n / 50 functions each.
+    siblings: function (n) {
+        var inner = names("function f", n / 50).join("() {} ") + "() {}";
+        return "(function () { " + names("function w", 50).join("() { " + inner + " } ") + "() { " + inner
+            + " } return " + n + "; })()";
+    },
 };
 var made = {};
 var source = function (form, n) {
@@ -439,13 +460,15 @@ TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
         "RangeError: Function: a source 600000 items wide, more than the limit of 16384 (program setting "
         "script/max_source_width) | then: 5");
     ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "sources.js"));
-    // Just under the limit every form compiles, by either kind of road.
+    // Just under the limit every form compiles, by either kind of road; a
+    // substitution takes two slots.
     for (const std::string& road : { "indirectEval", "newFunction" }) {
         for (const std::string& form : forms) {
             SCOPED_TRACE(road + (" " + form));
+            const std::string n = form == "substitutions" ? "8000" : "16000";
             const QJsonObject answer = answerObject(rawExchange(
-                port, httpPost(call("wide", R"([")" + road + R"(", ")" + form + R"(", 16000])", "sources.js"))));
-            EXPECT_EQ(answer.value("return").toString(), "compiled: 16000")
+                port, httpPost(call("wide", R"([")" + road + R"(", ")" + form + R"(", )" + n + "]", "sources.js"))));
+            EXPECT_EQ(answer.value("return").toString().toStdString(), "compiled: " + n)
                 << answer.value("error").toString().toStdString();
         }
     }
@@ -453,6 +476,108 @@ TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
                   .value("return")
                   .toString(),
         "compiled: 16000");
+}
+
+// Sources the guard once read otherwise than the engine, each of which ended
+// the program: refused by every road of a module, the shell and the
+// pass-through server, each of which answers a good request after it; and
+// closed functions side by side, once refused, compile.
+TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
+{
+    kelocli.writeScript(QStringLiteral("sources.js"), sourcesModule);
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
+    settings.setValue("script/max_run_memory_bytes", "4294967296");
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString limit = QStringLiteral(
+        " items wide, more than the limit of 16384 (program setting script/max_source_width) | then: 3");
+    struct Case {
+        std::string road;
+        QString compiler;
+        std::string form;
+        int n;
+    };
+    std::vector<Case> cases;
+    for (const auto& [road, compiler] : std::vector<std::pair<std::string, QString>> { { "indirectEval", "eval" },
+             { "newFunction", "Function" }, { "generatorConstructor", "GeneratorFunction" } }) {
+        for (const std::string& form : { "division", "continuation", "classKeys" }) {
+            cases.push_back({ road, compiler, form, 600000 });
+        }
+        cases.push_back({ road, compiler, "generator", 5000 });
+    }
+    cases.push_back({ "generatorConstructor", "GeneratorFunction", "elements", 5000 });
+    cases.push_back({ "generatorConstructor", "GeneratorFunction", "arguments", 5000 });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road + " " + c.form);
+        const QJsonObject answer = answerObject(rawExchange(port,
+            httpPost(
+                call("wide", "[\"" + c.road + "\", \"" + c.form + "\", " + std::to_string(c.n) + "]", "sources.js"))));
+        const QString returned = answer.value("return").toString();
+        EXPECT_TRUE(returned.startsWith("RangeError: " + c.compiler + ": a source ") && returned.endsWith(limit))
+            << returned.toStdString() << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "sources.js"));
+    }
+    for (const std::string& road : { "indirectEval", "newFunction", "generatorConstructor" }) {
+        SCOPED_TRACE(road);
+        const QJsonObject answer = answerObject(
+            rawExchange(port, httpPost(call("wide", "[\"" + road + "\", \"siblings\", 20000]", "sources.js"))));
+        EXPECT_EQ(answer.value("return").toString(), "compiled: 20000")
+            << answer.value("error").toString().toStdString();
+    }
+    server.reset();
+
+    std::string ones;
+    ones.reserve(1200000);
+    for (int i = 0; i < 600000; ++i) {
+        ones += i ? ",1" : "1";
+    }
+    std::string keys;
+    std::string inner;
+    std::string wrappers;
+    for (int i = 0; i < 20000; ++i) {
+        keys += "['m" + std::to_string(i) + "']() {} ";
+    }
+    for (int i = 0; i < 400; ++i) {
+        inner += "function f" + std::to_string(i) + "() {} ";
+    }
+    for (int i = 0; i < 50; ++i) {
+        wrappers += "function w" + std::to_string(i) + "() { " + inner + "} ";
+    }
+    const std::vector<std::string> texts {
+        "var of = 2; of / [" + ones + "] / 1",
+        "var s = \"a\\\r\n\"; [" + ones + "].length //\"",
+        "(function* () { yield [" + ones.substr(0, 2 * 5000 - 1) + "].length; })().next().value",
+        "(class { " + keys + "})",
+    };
+    const std::string siblings = "(function () { " + wrappers + "return 20000; })()";
+    const std::string refusal = "RangeError: The script: a source ";
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(text)));
+        EXPECT_TRUE(answer.value("error").toString().startsWith(QString::fromStdString(refusal)))
+            << answer.value("error").toString().toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(siblings))).value("return").toInt(), 20000);
+    server.reset();
+
+    // The shell reads each from standard input, the continuation's line
+    // ending in the middle of its string.
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    for (const std::string& text : texts) {
+        shell->write(QByteArray::fromStdString(text + "\n1 + 1\n"));
+    }
+    shell->write(QByteArray::fromStdString(siblings + "\n"));
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_EQ(out.count(QByteArray::fromStdString("\"error\":\"" + refusal)), static_cast<int>(texts.size()))
+        << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(texts.size())) << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":20000,)"), 1) << out.left(2000).toStdString();
 }
 
 // Image data that would decode to gigabytes are refused before they decode,

@@ -13,8 +13,8 @@ namespace kelo::backend {
 
 namespace {
 
-// The measure in native code: a source of megabytes is scanned in
-// milliseconds.
+// The measure in native code: a source of megabytes is read in a fraction
+// of a second.
 class SourceMeasure : public QObject {
     Q_OBJECT
 
@@ -31,6 +31,12 @@ public:
         return sourceWidthRefusal(what, source, m_maxWidth);
     }
 
+    // The same for the text a function constructor compiles.
+    Q_INVOKABLE QString functionRefusal(const QString& what, const QString& source) const
+    {
+        return sourceWidthRefusal(what, source, m_maxWidth, SourceForm::function);
+    }
+
 private:
     qint64 m_maxWidth;
 };
@@ -39,9 +45,8 @@ private:
 // length, `new` and the rest stay theirs. This engine's `instanceof` fails on
 // a proxy of a function: the constructors answer it themselves. Function's
 // arguments are read once each, as the constructor would, and handed to it
-// as texts; the source measured has the layout of the one the constructor
-// compiles.
-const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal) {
+// as texts; the source measured is the one the constructor compiles.
+const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal, functionRefusal) {
     var nativeEval = global.eval;
     var NativeFunction = Function;
     var NativeGeneratorFunction = Object.getPrototypeOf(function* () {}).constructor;
@@ -54,8 +59,8 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
     var slice = Array.prototype.slice;
     var toText = String;
     var NativeProxy = Proxy;
-    function check(what, source) {
-        var refused = refusal(what, source);
+    function check(what, source, measure) {
+        var refused = measure(what, source);
         if (refused !== "") {
             throw new RangeError(refused);
         }
@@ -70,12 +75,12 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
         apply: function (target, thisArgument, list) {
             var source = list[0];
             if (typeof source === "string") {
-                check("eval", source);
+                check("eval", source, refusal);
             }
             return nativeEval(source);
         },
     }));
-    function guardConstructor(Native, what) {
+    function guardConstructor(Native, what, keyword) {
         function checked(list) {
             var texts = [];
             for (var i = 0; i < list.length; ++i) {
@@ -87,8 +92,8 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
             }
             var body = texts.length > 0 ? texts[texts.length - 1] : "";
             var last = texts.length > 0 ? texts.length - 1 : 0;
-            var parameters = reflectApply(join, reflectApply(slice, texts, [0, last]), [","]);
-            check(what, "(" + parameters + "\n) {\n" + body + "\n}");
+            var parameters = reflectApply(join, reflectApply(slice, texts, [0, last]), [", "]);
+            check(what, keyword + " anonymous(" + parameters + "\n) {\n" + body + "\n}", functionRefusal);
             return texts;
         }
         var guarded = new NativeProxy(Native, {
@@ -104,18 +109,18 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
         replace(Native.prototype, "constructor", guarded);
         return guarded;
     }
-    replace(global, "Function", guardConstructor(NativeFunction, "Function"));
-    guardConstructor(NativeGeneratorFunction, "GeneratorFunction");
+    replace(global, "Function", guardConstructor(NativeFunction, "Function", "function"));
+    guardConstructor(NativeGeneratorFunction, "GeneratorFunction", "function*");
 }))js");
 
 } // namespace
 
 void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
 {
-    auto* measure = new SourceMeasure(engine, maxWidth);
-    const QJSValue installed
-        = engine.evaluate(sourceGuardSource)
-              .call({ engine.globalObject(), engine.newQObject(measure).property(QStringLiteral("refusal")) });
+    const QJSValue measure = engine.newQObject(new SourceMeasure(engine, maxWidth));
+    const QJSValue installed = engine.evaluate(sourceGuardSource)
+                                   .call({ engine.globalObject(), measure.property(QStringLiteral("refusal")),
+                                       measure.property(QStringLiteral("functionRefusal")) });
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: source guards not installed: {}", installed.toString().toStdString());
     }

@@ -2,413 +2,355 @@
 
 #include <kelo/scripting/sourcewidthlimit.h>
 
-#include <QChar>
+#include <QtQml/private/qqmljsast_p.h>
+#include <QtQml/private/qqmljsastvisitor_p.h>
+#include <QtQml/private/qqmljsengine_p.h>
+#include <QtQml/private/qqmljslexer_p.h>
+#include <QtQml/private/qqmljsparser_p.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 namespace kelo::backend {
 
 namespace {
 
-enum class Opener { text, parenthesis, bracket, block, object, templateText, substitution };
+namespace AST = QQmlJS::AST;
 
-struct List {
-    Opener opener;
-    // Counted in the width while the list is open.
-    qint64 items = 0;
-    // Go on counting in the enclosing list once this one closes: a variable
-    // of a block or of an inner function may take a slot of the function
-    // around it.
-    qint64 declarations = 0;
-    // The parentheses of if, for, while and with: a statement follows them.
-    bool control = false;
-    // The body of a function or class expression: an operand ends with it.
-    bool expressionBody = false;
-    // Conditional operators whose `:` is still to come.
-    int conditionals = 0;
-};
+// Stack slots the compiler keeps, as measured in the engine: one for an
+// element, an elision, an argument, a parameter, a variable, an object key
+// and a class's computed key; three for an object literal's computed key,
+// getter or setter; two for a template substitution.
+constexpr qint64 objectAccessorSlots = 3;
+constexpr qint64 substitutionSlots = 2;
+// A plain function's frame is on the script stack, whose 32,768 slots of
+// slack past its limit the default limit is half of (on a full stack an array
+// of 33,184 elements ends the program); a generator function's is one of its
+// own of 4,096 slots, whatever the stack holds (4,083 elements end it): its
+// slots count eight times.
+constexpr qint64 generatorWeight = 8;
 
-// What the token before decides: whether a slash starts a regular
-// expression and whether a brace starts an object literal.
-enum class Previous {
-    // Start of the text, `;`, `{`, `}` of a block, `=>`: a statement or a
-    // body begins.
-    statement,
-    // An operator or another punctuator: an expression begins.
-    expression,
-    // A keyword an expression follows (return, typeof, …).
-    expressionKeyword,
-    // A keyword a block follows (else, do, try, finally, class, …).
-    blockKeyword,
-    // if, for, while, with: their parentheses end in a statement.
-    control,
-    // An identifier, a literal, `)`, `]`, `}` of an object literal.
-    operand,
-};
-
-// What the next brace at the same depth opens after function or class.
-enum class Body { none, declaration, expression };
-
-bool isLineEnd(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
-}
-
-bool isSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || isLineEnd(c)
-        || (c > 0x7f && (QChar::isSpace(c) || c == 0xfeff));
-}
-
-bool isIdentifierPart(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$'
-        || c == u'\\' || (c > 0x7f && !isSpace(c));
-}
-
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool isOneOf(QStringView word, std::initializer_list<const char16_t*> words)
-{
-    return std::any_of(words.begin(), words.end(), [&](const char16_t* w) { return word == QStringView(w); });
-}
-
-// An identifier with its escapes (\u0061, \u{61}) read, as the engine
-// compares it with the keywords.
-QString unescaped(QStringView word)
-{
-    QString result;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (word[i] != u'\\' || i + 1 >= word.size() || word[i + 1] != u'u') {
-            result += word[i];
-            continue;
-        }
-        qsizetype start = i + 2;
-        qsizetype end = start + 4;
-        if (start < word.size() && word[start] == u'{') {
-            ++start;
-            end = start;
-            while (end < word.size() && word[end] != u'}') {
-                ++end;
-            }
-        }
-        bool ok = false;
-        const uint code = word.mid(start, end - start).toUInt(&ok, 16);
-        if (!ok || code > 0x10ffff) {
-            result += word[i];
-            continue;
-        }
-        result += QString::fromUcs4(&code, 1);
-        i = (end < word.size() && word[end] == u'}') ? end : end - 1;
-    }
-    return result;
-}
-
-class Scanner {
+// The nodes right below one node, in the order its own walk takes them.
+class DirectChildren final : public AST::Visitor {
 public:
-    explicit Scanner(QStringView text)
-        : m_text(text)
+    void collect(AST::Node* node, std::vector<AST::Node*>& into)
     {
-        m_lists.push_back({ Opener::text });
+        m_into = &into;
+        node->accept0(this);
     }
 
-    qint64 width()
+    // Every node the walk reaches is a direct child: it is taken and not
+    // entered.
+    bool preVisit(AST::Node* node) override
     {
-        while (m_at < m_text.size()) {
-            if (m_lists.back().opener == Opener::templateText) {
-                templateText();
-            } else {
-                token();
+        m_into->push_back(node);
+        return false;
+    }
+
+    // Never deeper than one level.
+    void throwRecursionDepthError() override { }
+
+private:
+    std::vector<AST::Node*>* m_into = nullptr;
+};
+
+// The variables of a block, held while it is open: let, const and class.
+qint64 lexicalDeclarations(AST::StatementList* statements)
+{
+    qint64 count = 0;
+    for (AST::StatementList* it = statements; it; it = it->next) {
+        if (auto* variables = AST::cast<AST::VariableStatement*>(it->statement)) {
+            for (AST::VariableDeclarationList* d = variables->declarations; d; d = d->next) {
+                count += d->declaration && d->declaration->isLexicallyScoped() ? 1 : 0;
             }
+        } else if (AST::cast<AST::ClassDeclaration*>(it->statement)) {
+            ++count;
         }
-        return m_most;
+    }
+    return count;
+}
+
+qint64 lexicalDeclarations(AST::CaseClauses* clauses)
+{
+    qint64 count = 0;
+    for (AST::CaseClauses* it = clauses; it; it = it->next) {
+        count += it->clause ? lexicalDeclarations(it->clause->statements) : 0;
+    }
+    return count;
+}
+
+// Walks the tree with a stack of its own (a source may nest deeper than the
+// thread's stack would take), each node with the taken its function holds
+// open around it.
+class Measure {
+public:
+    qint64 width(AST::Node* root)
+    {
+        m_frames.push_back({ 1 });
+        push(root, 0, 0);
+        while (!m_stack.empty()) {
+            const Visit visit = m_stack.back();
+            m_stack.pop_back();
+            step(visit);
+        }
+        qint64 widest = 0;
+        for (const Frame& frame : m_frames) {
+            widest = std::max(widest, frame.weight * (frame.held + frame.most));
+        }
+        return widest;
     }
 
 private:
-    char16_t at(qsizetype i) const { return i < m_text.size() ? m_text[i].unicode() : u'\0'; }
+    struct Frame {
+        qint64 weight;
+        // Parameters and variables, held while the function runs.
+        qint64 held = 0;
+        // The most taken open at one point of its code.
+        qint64 most = 0;
+    };
 
-    void count(qint64 items, qint64 declarations)
+    struct Visit {
+        AST::Node* node;
+        std::size_t frame;
+        qint64 open;
+    };
+
+    void push(AST::Node* node, std::size_t frame, qint64 open)
     {
-        m_lists.back().items += items;
-        m_lists.back().declarations += declarations;
-        m_open += items;
-        m_most = std::max(m_most, m_open);
+        if (node) {
+            m_stack.push_back({ node, frame, open });
+        }
     }
 
-    List& open(Opener opener, qint64 items)
+    void reach(const Visit& visit, qint64 open)
     {
-        m_lists.push_back({ opener });
-        count(items, 0);
-        return m_lists.back();
+        Frame& frame = m_frames[visit.frame];
+        frame.most = std::max(frame.most, open);
     }
 
-    // A closing character that matches no open list is left to the compiler.
-    std::optional<List> close(Opener opener)
+    void children(const Visit& visit, qint64 open)
     {
-        if (m_lists.size() < 2 || m_lists.back().opener != opener) {
-            return std::nullopt;
+        m_children.clear();
+        m_collector.collect(visit.node, m_children);
+        for (AST::Node* child : m_children) {
+            push(child, visit.frame, open);
         }
-        const List list = m_lists.back();
-        m_lists.pop_back();
-        m_open -= list.items;
-        count(list.declarations, list.declarations);
-        return list;
     }
 
-    void token()
+    void statements(AST::StatementList* list, std::size_t frame, qint64 open)
     {
-        const char16_t c = at(m_at);
-        if (isSpace(c)) {
-            ++m_at;
+        for (AST::StatementList* it = list; it; it = it->next) {
+            push(it->statement, frame, open);
+        }
+    }
+
+    void function(const Visit& visit, AST::FunctionExpression* function)
+    {
+        if (function->kind == AST::Node::Kind_FunctionDeclaration) {
+            ++m_frames[visit.frame].held;
+        }
+        const std::size_t frame = m_frames.size();
+        m_frames.push_back({ function->isGenerator ? generatorWeight : 1 });
+        qint64 parameters = 0;
+        for (AST::FormalParameterList* it = function->formals; it; it = it->next) {
+            ++parameters;
+            push(it->element, frame, 0);
+        }
+        m_frames[frame].held += parameters + lexicalDeclarations(function->body);
+        statements(function->body, frame, 0);
+    }
+
+    // A call's arguments take their taken before the first is evaluated.
+    void call(const Visit& visit, AST::ExpressionNode* base, AST::ArgumentList* arguments)
+    {
+        qint64 count = 0;
+        for (AST::ArgumentList* it = arguments; it; it = it->next) {
+            ++count;
+        }
+        push(base, visit.frame, visit.open);
+        for (AST::ArgumentList* it = arguments; it; it = it->next) {
+            push(it->expression, visit.frame, visit.open + count + 1);
+        }
+        reach(visit, visit.open + count);
+    }
+
+    // The other lists take a slot for each item as it comes; an item is
+    // evaluated with one slot more open for its value.
+    void step(const Visit& visit)
+    {
+        AST::Node* node = visit.node;
+        switch (node->kind) {
+        case AST::Node::Kind_Program: {
+            auto* program = static_cast<AST::Program*>(node);
+            const qint64 open = visit.open + lexicalDeclarations(program->statements);
+            reach(visit, open);
+            statements(program->statements, visit.frame, open);
             return;
         }
-        if (c == u'/' && at(m_at + 1) == u'/') {
-            while (m_at < m_text.size() && !isLineEnd(at(m_at))) {
-                ++m_at;
+        case AST::Node::Kind_Block: {
+            auto* block = static_cast<AST::Block*>(node);
+            const qint64 open = visit.open + lexicalDeclarations(block->statements);
+            reach(visit, open);
+            statements(block->statements, visit.frame, open);
+            return;
+        }
+        case AST::Node::Kind_CaseBlock: {
+            auto* block = static_cast<AST::CaseBlock*>(node);
+            const qint64 open = visit.open + lexicalDeclarations(block->clauses)
+                + lexicalDeclarations(block->moreClauses)
+                + (block->defaultClause ? lexicalDeclarations(block->defaultClause->statements) : 0);
+            reach(visit, open);
+            children(visit, open);
+            return;
+        }
+        case AST::Node::Kind_ForStatement: {
+            qint64 declarations = 0;
+            for (AST::VariableDeclarationList* d = static_cast<AST::ForStatement*>(node)->declarations; d;
+                 d = d->next) {
+                declarations += d->declaration && d->declaration->isLexicallyScoped() ? 1 : 0;
             }
+            reach(visit, visit.open + declarations);
+            children(visit, visit.open + declarations);
             return;
         }
-        if (c == u'/' && at(m_at + 1) == u'*') {
-            const qsizetype end = m_text.indexOf(u"*/", m_at + 2);
-            m_at = end < 0 ? m_text.size() : end + 2;
+        case AST::Node::Kind_ForEachStatement: {
+            const AST::PatternElement* declaration = static_cast<AST::ForEachStatement*>(node)->declaration();
+            const qint64 open = visit.open + (declaration && declaration->isLexicallyScoped() ? 1 : 0);
+            reach(visit, open);
+            children(visit, open);
             return;
         }
-        if (!isIdentifierPart(c) || isDigit(c)) {
-            m_afterDot = false;
-        }
-        if (c == u'/' && m_previous != Previous::operand) {
-            regularExpression();
-            m_previous = Previous::operand;
+        case AST::Node::Kind_Catch:
+            reach(visit, visit.open + 1);
+            children(visit, visit.open + 1);
             return;
-        }
-        if (c == u'"' || c == u'\'') {
-            string(c);
-            m_previous = Previous::operand;
-            return;
-        }
-        if (c == u'`') {
-            ++m_at;
-            open(Opener::templateText, 0);
-            return;
-        }
-        if (isDigit(c) || (c == u'.' && isDigit(at(m_at + 1)))) {
-            while (m_at < m_text.size() && (isIdentifierPart(at(m_at)) || at(m_at) == u'.')) {
-                ++m_at;
+        case AST::Node::Kind_PatternElement:
+            if (static_cast<AST::PatternElement*>(node)->scope == AST::VariableScope::Var) {
+                ++m_frames[visit.frame].held;
             }
-            m_previous = Previous::operand;
+            children(visit, visit.open);
+            return;
+        case AST::Node::Kind_FunctionExpression:
+        case AST::Node::Kind_FunctionDeclaration:
+            function(visit, static_cast<AST::FunctionExpression*>(node));
+            return;
+        case AST::Node::Kind_CallExpression: {
+            auto* expression = static_cast<AST::CallExpression*>(node);
+            call(visit, expression->base, expression->arguments);
             return;
         }
-        if (isIdentifierPart(c)) {
-            word();
+        case AST::Node::Kind_NewMemberExpression: {
+            auto* expression = static_cast<AST::NewMemberExpression*>(node);
+            call(visit, expression->base, expression->arguments);
             return;
         }
-        ++m_at;
-        switch (c) {
-        case u'(': {
-            const bool control = m_previous == Previous::control;
-            open(Opener::parenthesis, 1).control = control;
-            m_previous = Previous::expression;
-            break;
+        case AST::Node::Kind_ArrayPattern: {
+            qint64 taken = 0;
+            for (AST::PatternElementList* it = static_cast<AST::ArrayPattern*>(node)->elements; it; it = it->next) {
+                for (AST::Elision* elision = it->elision; elision; elision = elision->next) {
+                    ++taken;
+                }
+                if (it->element) {
+                    ++taken;
+                    push(it->element, visit.frame, visit.open + taken + 1);
+                }
+            }
+            reach(visit, visit.open + taken);
+            return;
         }
-        case u'[':
-            open(Opener::bracket, 1);
-            m_previous = Previous::expression;
-            break;
-        case u'{': {
-            const bool body = m_body != Body::none && m_bodyDepth == m_lists.size();
-            const bool object
-                = !body && (m_previous == Previous::expression || m_previous == Previous::expressionKeyword);
-            open(object ? Opener::object : Opener::block, 1).expressionBody = body && m_body == Body::expression;
-            m_body = Body::none;
-            m_previous = object ? Previous::expression : Previous::statement;
-            break;
+        case AST::Node::Kind_ObjectPattern: {
+            qint64 taken = 0;
+            for (AST::PatternPropertyList* it = static_cast<AST::ObjectPattern*>(node)->properties; it; it = it->next) {
+                AST::PatternProperty* property = it->property;
+                if (!property) {
+                    continue;
+                }
+                const bool accessor = AST::cast<AST::ComputedPropertyName*>(property->name)
+                    || property->type == AST::PatternElement::Getter || property->type == AST::PatternElement::Setter;
+                taken += accessor ? objectAccessorSlots : 1;
+                push(property, visit.frame, visit.open + taken + 1);
+            }
+            reach(visit, visit.open + taken);
+            return;
         }
-        case u')': {
-            const std::optional<List> closed = close(Opener::parenthesis);
-            m_previous = closed && closed->control ? Previous::statement : Previous::operand;
-            break;
+        case AST::Node::Kind_ClassExpression:
+        case AST::Node::Kind_ClassDeclaration: {
+            auto* expression = static_cast<AST::ClassExpression*>(node);
+            push(expression->heritage, visit.frame, visit.open);
+            qint64 keys = 0;
+            for (AST::ClassElementList* it = expression->elements; it; it = it->next) {
+                if (!it->property) {
+                    continue;
+                }
+                keys += AST::cast<AST::ComputedPropertyName*>(it->property->name) ? 1 : 0;
+                push(it->property, visit.frame, visit.open + keys + 1);
+            }
+            reach(visit, visit.open + keys);
+            return;
         }
-        case u']':
-            close(Opener::bracket);
-            m_previous = Previous::operand;
-            break;
-        case u'}':
-            if (close(Opener::substitution)) {
-                // Back in the template's text.
-            } else if (close(Opener::object)) {
-                m_previous = Previous::operand;
-            } else {
-                const std::optional<List> closed = close(Opener::block);
-                m_previous = closed && closed->expressionBody ? Previous::operand : Previous::statement;
+        case AST::Node::Kind_TemplateLiteral: {
+            qint64 taken = 0;
+            for (auto* it = static_cast<AST::TemplateLiteral*>(node); it; it = it->next) {
+                if (it->expression) {
+                    taken += substitutionSlots;
+                    push(it->expression, visit.frame, visit.open + taken + 1);
+                }
             }
-            break;
-        case u',':
-            count(1, 0);
-            m_previous = Previous::expression;
-            break;
-        case u';':
-            m_previous = Previous::statement;
-            break;
-        case u'?':
-            ++m_lists.back().conditionals;
-            m_previous = Previous::expression;
-            break;
-        case u':':
-            // The end of a label or a case starts a statement; a property's
-            // and a conditional's colon an expression.
-            if (m_lists.back().conditionals > 0) {
-                --m_lists.back().conditionals;
-                m_previous = Previous::expression;
-            } else {
-                m_previous = m_lists.back().opener == Opener::object ? Previous::expression : Previous::statement;
-            }
-            break;
-        case u'=':
-            if (at(m_at) == u'>') {
-                ++m_at;
-                m_previous = Previous::statement;
-            } else {
-                m_previous = Previous::expression;
-            }
-            break;
-        case u'+':
-        case u'-':
-            // After an operand, `++` and `--` end it.
-            if (at(m_at) == c && m_previous == Previous::operand) {
-                ++m_at;
-            } else {
-                m_previous = Previous::expression;
-            }
-            break;
-        case u'.':
-            m_afterDot = true;
-            m_previous = Previous::expression;
-            break;
+            reach(visit, visit.open + taken);
+            return;
+        }
+        case AST::Node::Kind_BinaryExpression: {
+            // The left operand's value is held while the right one is
+            // evaluated.
+            auto* expression = static_cast<AST::BinaryExpression*>(node);
+            push(expression->left, visit.frame, visit.open);
+            push(expression->right, visit.frame, visit.open + 1);
+            reach(visit, visit.open + 1);
+            return;
+        }
+        case AST::Node::Kind_ArrayMemberExpression: {
+            // So is the object while the key is.
+            auto* expression = static_cast<AST::ArrayMemberExpression*>(node);
+            push(expression->base, visit.frame, visit.open);
+            push(expression->expression, visit.frame, visit.open + 1);
+            reach(visit, visit.open + 1);
+            return;
+        }
         default:
-            m_previous = Previous::expression;
-            break;
-        }
-    }
-
-    void word()
-    {
-        const qsizetype start = m_at;
-        bool escaped = false;
-        while (m_at < m_text.size() && isIdentifierPart(at(m_at))) {
-            escaped = escaped || at(m_at) == u'\\';
-            m_at += at(m_at) == u'\\' ? 2 : 1;
-        }
-        m_at = std::min(m_at, m_text.size());
-        const QString decoded = escaped ? unescaped(m_text.mid(start, m_at - start)) : QString();
-        const QStringView name = escaped ? QStringView(decoded) : m_text.mid(start, m_at - start);
-        if (m_afterDot) {
-            // A property name, whatever it spells.
-            m_afterDot = false;
-            m_previous = Previous::operand;
+            children(visit, visit.open);
             return;
         }
-        if (isOneOf(name, { u"function", u"class" })) {
-            const bool expression = m_previous == Previous::expression || m_previous == Previous::expressionKeyword;
-            m_body = expression ? Body::expression : Body::declaration;
-            m_bodyDepth = m_lists.size();
-        }
-        if (isOneOf(name, { u"var", u"let", u"const", u"function", u"class", u"catch" })) {
-            count(1, 1);
-            m_previous = Previous::blockKeyword;
-        } else if (isOneOf(name, { u"else", u"do", u"try", u"finally", u"extends" })) {
-            m_previous = Previous::blockKeyword;
-        } else if (isOneOf(name, { u"if", u"for", u"while", u"with" })) {
-            m_previous = Previous::control;
-        } else if (isOneOf(name,
-                       { u"return", u"typeof", u"instanceof", u"in", u"of", u"new", u"delete", u"void", u"throw",
-                           u"case", u"yield", u"await" })) {
-            m_previous = Previous::expressionKeyword;
-        } else {
-            m_previous = Previous::operand;
-        }
     }
 
-    void string(char16_t quote)
-    {
-        ++m_at;
-        while (m_at < m_text.size()) {
-            const char16_t c = at(m_at++);
-            if (c == u'\\') {
-                ++m_at;
-            } else if (c == quote || isLineEnd(c)) {
-                return;
-            }
-        }
-    }
-
-    void regularExpression()
-    {
-        ++m_at;
-        bool inClass = false;
-        while (m_at < m_text.size()) {
-            const char16_t c = at(m_at++);
-            if (c == u'\\') {
-                ++m_at;
-            } else if (isLineEnd(c)) {
-                return;
-            } else if (c == u'[') {
-                inClass = true;
-            } else if (c == u']') {
-                inClass = false;
-            } else if (c == u'/' && !inClass) {
-                return;
-            }
-        }
-    }
-
-    void templateText()
-    {
-        while (m_at < m_text.size()) {
-            const char16_t c = at(m_at++);
-            if (c == u'\\') {
-                ++m_at;
-            } else if (c == u'`') {
-                close(Opener::templateText);
-                m_previous = Previous::operand;
-                return;
-            } else if (c == u'$' && at(m_at) == u'{') {
-                ++m_at;
-                count(1, 0);
-                open(Opener::substitution, 0);
-                m_previous = Previous::expression;
-                return;
-            }
-        }
-    }
-
-    QStringView m_text;
-    qsizetype m_at = 0;
-    std::vector<List> m_lists;
-    qint64 m_open = 0;
-    qint64 m_most = 0;
-    Previous m_previous = Previous::statement;
-    // The last token was a `.`: a word is a property name.
-    bool m_afterDot = false;
-    Body m_body = Body::none;
-    std::size_t m_bodyDepth = 0;
+    std::vector<Frame> m_frames;
+    std::vector<Visit> m_stack;
+    std::vector<AST::Node*> m_children;
+    DirectChildren m_collector;
 };
 
 } // namespace
 
-qint64 sourceWidth(QStringView source)
+qint64 sourceWidth(QStringView source, SourceForm form)
 {
-    return Scanner(source).width();
+    // Read as the engine reads it: the lexer knows where a slash divides and
+    // where it starts a regular expression, which words are keywords there,
+    // line continuations and templates.
+    QQmlJS::Engine engine;
+    QQmlJS::Lexer lexer(&engine);
+    lexer.setCode(source.toString(), 1, false);
+    QQmlJS::Parser parser(&engine);
+    const bool parsed = form == SourceForm::script ? parser.parseProgram() : parser.parseExpression();
+    AST::Node* root = parsed ? parser.rootNode() : nullptr;
+    if (!root || (form == SourceForm::function && !AST::cast<AST::FunctionExpression*>(root))) {
+        return 0;
+    }
+    return Measure().width(root);
 }
 
-QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit)
+QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
 {
-    const qint64 width = sourceWidth(source);
+    const qint64 width = sourceWidth(source, form);
     if (width <= limit) {
         return {};
     }

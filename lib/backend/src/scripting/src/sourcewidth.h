@@ -1,24 +1,34 @@
 #pragma once
 // How wide a JavaScript source is for the script engine's compiler, read by
-// a scanner that knows the language's tokens but not its grammar.
+// the engine's own parser.
 
 #include <QString>
 #include <QStringView>
 
 namespace kelo::backend {
 
-// The most items open at once anywhere in the source: every list that one
-// point of the text is inside (brackets, parentheses, braces and template
-// literals) counts its items so far, one more for each comma and each
-// template substitution, and every declaration (var, let, const, function,
-// class, catch) counts as an item of the list it is in and of every list
-// around it. Strings, comments, regular expression literals and template
-// text are skipped. A source that is no JavaScript is measured all the same
-// and left to the compiler.
-qint64 sourceWidth(QStringView source);
+// What the engine compiles a text as.
+enum class SourceForm {
+    // A script text or the source of eval.
+    script,
+    // The text a function constructor assembles: one function expression,
+    // "function anonymous(" or "function* anonymous(", the parameters, and
+    // the body.
+    function,
+};
+
+// The most stack slots one function of the source holds at once, as the
+// compiler keeps them: its parameters and variables (those of a block while
+// the block is open) and, at the widest point of its code, the elements,
+// arguments, object keys, class keys and template substitutions of every list
+// open there. A generator function's slots count eight times: its frame is
+// an eighth of the room a plain function's may take. A source the engine's
+// parser does not read as `form` is 0 wide: the compiler reports its syntax
+// error.
+qint64 sourceWidth(QStringView source, SourceForm form = SourceForm::script);
 
 // Empty when `source` is no wider than `limit`, else the refusal naming
 // `what`, the width, the limit and its setting.
-QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit);
+QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form = SourceForm::script);
 
 } // namespace kelo::backend

@@ -73,23 +73,31 @@ TEST_F(ScriptSourceGuardsTest, TheSettingLimitsEveryRoadAndWhatItLetsThroughRuns
         return "RangeError: " + compiler + ": a source " + std::to_string(width)
             + " items wide, more than the limit of 50 (program setting script/max_source_width)";
     };
-    const auto all = [&](int width) {
-        return refused("eval", width) + " " + refused("eval", width) + " " + refused("Function", width + 1) + " "
-            + refused("Function", width + 1) + " " + refused("Function", width + 1) + " "
-            + refused("GeneratorFunction", width + 1) + " " + refused("Function", width + 1);
+    // What each road gives for a source `width` slots wide whose value is
+    // `value`: a generator function's slots count eight times.
+    const auto all = [&](int width, const std::string& value) {
+        std::string answers;
+        for (const std::string& compiler :
+            { "eval", "eval", "Function", "Function", "Function", "GeneratorFunction", "Function" }) {
+            const int counted = compiler == "GeneratorFunction" ? 8 * width : width;
+            answers += (answers.empty() ? "" : " ") + (counted > 50 ? refused(compiler, counted) : value);
+        }
+        return answers;
     };
     struct Case {
         std::string body;
         std::string expected;
     };
     const std::vector<Case> cases {
-        { "return each('[' + list(51) + '].length');", all(51) },
-        { "return each('[' + list(50) + '].length');",
-            "50 50 " + refused("Function", 51) + " " + refused("Function", 51) + " " + refused("Function", 51) + " "
-                + refused("GeneratorFunction", 51) + " " + refused("Function", 51) },
-        { "return each('[' + list(49) + '].length');", "49 49 49 49 49 49 49" },
-        { "return each('Array.of(' + list(49) + ').length');", "49 49 49 49 49 49 49" },
-        { "return each('`' + '${1}'.repeat(49) + '`.length');", "49 49 49 49 49 49 49" },
+        { "return each('[' + list(51) + '].length');", all(51, "51") },
+        { "return each('[' + list(50) + '].length');", all(50, "50") },
+        { "return each('[' + list(49) + '].length');", all(49, "49") },
+        { "return each('[' + list(6) + '].length');", all(6, "6") },
+        { "return each('Array.of(' + list(49) + ').length');", all(49, "49") },
+        { "return each('Array.of(' + list(6) + ').length');", all(6, "6") },
+        // A substitution takes two slots.
+        { "return each('`' + '${1}'.repeat(26) + '`.length');", all(52, "26") },
+        { "return each('`' + '${1}'.repeat(25) + '`.length');", all(50, "25") },
         // The parameters of the function made are measured with its body.
         { "try { new Function(list(51).replace(/1/g, 'p'), 'return 1'); } catch (e) { return e.message; }",
             "Function: a source 51 items wide, more than the limit of 50 (program setting script/max_source_width)" },
@@ -123,6 +131,58 @@ TEST_F(ScriptSourceGuardsTest, TheSettingLimitsEveryRoadAndWhatItLetsThroughRuns
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
     }
+}
+
+// Each source, made by a script function of n, is refused on every road at
+// 60 and gives its value at 2: a word that is a keyword only elsewhere
+// divides, a line continuation of any line end keeps a string open, a
+// class's computed keys are a list, and closed functions side by side hold
+// nothing.
+TEST_F(ScriptSourceGuardsTest, EveryRoadReadsTheSourceAsTheEngineDoes)
+{
+    struct Case {
+        std::string make;
+        std::string small;
+        // The roads that refuse it as too wide.
+        int refusing = 7;
+    };
+    const std::vector<Case> cases {
+        { "function (n) { return '(function (of) { return of / [' + list(n) + '] / 1; })(2)'; }",
+            "NaN NaN NaN NaN NaN NaN NaN" },
+        { "function (n) { return '(function (await) { return await / [' + list(n) + '] / 1; })(2)'; }",
+            "NaN NaN NaN NaN NaN NaN NaN" },
+        // A generator function takes no parameter named yield.
+        { "function (n) { return '(function (yield) { return yield / [' + list(n) + '] / 1; })(2)'; }",
+            "NaN NaN NaN NaN NaN SyntaxError: Parse error NaN", 6 },
+        { "function (n) { return '(x => function () {} / [' + list(n) + '] / 1)(1)'; }",
+            "NaN NaN NaN NaN NaN NaN NaN" },
+        { "function (n) { return '(x => class {} / [' + list(n) + '] / 1)(1)'; }", "NaN NaN NaN NaN NaN NaN NaN" },
+        { "function (n) { return '(\"a\\\\\\r\\n\") + [' + list(n) + '].length //\"'; }", "a2 a2 a2 a2 a2 a2 a2" },
+        { "function (n) { return '(\"a\\\\\\n\") + [' + list(n) + '].length //\"'; }", "a2 a2 a2 a2 a2 a2 a2" },
+        { "function (n) { return '(\"a\\\\\\u2028\") + [' + list(n) + '].length //\"'; }", "a2 a2 a2 a2 a2 a2 a2" },
+        { "function (n) { var keys = []; for (var i = 0; i < n; ++i) { keys.push('[\"m' + i + '\"]() {}'); } "
+          "return 'Object.getOwnPropertyNames((class { ' + keys.join(' ') + ' }).prototype).length'; }",
+            "3 3 3 3 3 3 3" },
+        { "function (n) { return '(function* () { yield [' + list(n) + '].length; })().next().value'; }",
+            "2 2 2 2 2 2 2" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.make);
+        const ScriptResult result = run("var make = " + c.make
+            + "; var wide = each(make(60)).split(' RangeError: ');"
+              "return [wide.length, /^RangeError: eval: a source \\d+ items wide/.test(wide[0]), "
+              "each(make(2))].join();");
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toString().toStdString(), std::to_string(c.refusing) + ",true," + c.small);
+    }
+    // 30 functions of 30 functions each: the widest holds 31 slots.
+    const std::string siblings
+        = "var inner = []; for (var j = 0; j < 30; ++j) { inner.push('function f' + j + '() {}'); }"
+          "var outer = []; for (var i = 0; i < 30; ++i) { outer.push('function w' + i + '() { ' + inner.join(' ') + ' "
+          "}'); }"
+          "return each('(function () { ' + outer.join(' ') + ' return 30; })()');";
+    const ScriptResult result = run(siblings);
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "30 30 30 30 30 30 30") << result.error.toStdString();
 }
 
 TEST_F(ScriptSourceGuardsTest, AScriptTextTooWideIsRefusedBeforeItCompiles)
