@@ -382,6 +382,8 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
             "computeShippingCosts(): kilometers[1] Infinity is not a finite number" },
         { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1e999]"),
             "prepareUnsafeSession(): timeLimit -Infinity is not a finite number" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1]"),
+            "prepareUnsafeSession(): timeLimit -1 is negative; expecting seconds, not below 0" },
         { QStringLiteral("addLayereds"),
             layereds(R"({"layers": [], "layeredPaths": [], )"
                      R"("layerToLayeredPathDescriptors": []}, "thickness": 1e999)"),
