@@ -86,6 +86,13 @@ export function flatAndBentLaserKeys() {
         .map(function (v) { return kelo.util.toKey(v); });
 }
 export function hasIo() { return kelo.io !== undefined; }
+// The number of layouts of every sheet node, 0 for one without.
+export function sheetLayouts() {
+    return kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === 'sheet'; })
+        .map(function (v) {
+            try { return kelo.cam.nest2.nestingDescriptors(kelo.node.twoDimRep(v)).length; } catch (e) { return 0; }
+        });
+}
 // The user data of every node, and a null put where the first node of a work
 // step type names a row of a table: the answer (or the error) and whether the
 // node kept its user data.
@@ -1288,6 +1295,25 @@ TEST_F(WebShopTest, ANullWhereANodeNamesATableRowIsRefusedAndThePriceStays)
         EXPECT_TRUE(tried.value("kept").toBool());
     }
     EXPECT_EQ(json(call("probe.js", "allUserData", {})), json(before));
+    const QJsonObject project = shopRequest(QStringLiteral("createProjectObject"), QStringLiteral("[[]]"));
+    ASSERT_EQ(project.value("type").toString().toStdString(), "Success")
+        << project.value("error").toString().toStdString();
+    EXPECT_TRUE(project.value("return").toObject().contains("netSellingPrice"));
+}
+
+// The shop's time limit is seconds per sheet search: a tenth of a second
+// lays out every sheet of the job.
+TEST_F(WebShopTest, ATenthOfASecondPerSheetSearchLaysOutEverySheet)
+{
+    EXPECT_TRUE(shop("prepareUnsafeSession", one(0.1)).toBool());
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray layouts = call("probe.js", "sheetLayouts", {}).toArray();
+    ASSERT_FALSE(layouts.isEmpty());
+    for (const QJsonValue& count : layouts) {
+        EXPECT_GT(count.toInt(), 0) << json(layouts);
+    }
     const QJsonObject project = shopRequest(QStringLiteral("createProjectObject"), QStringLiteral("[[]]"));
     ASSERT_EQ(project.value("type").toString().toStdString(), "Success")
         << project.value("error").toString().toStdString();
