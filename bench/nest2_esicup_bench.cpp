@@ -81,7 +81,7 @@ void BM_EsicupAsNest2(benchmark::State& state)
         return;
     }
     const auto input = scriptInput(*instance);
-    const kelo::cam::NestorConfig config { timeoutMs(), 1 };
+    const kelo::cam::NestorConfig config { static_cast<double>(timeoutMs()), 1 };
     const auto settings = kelo::cam::nestingSettings(input, config, false);
     const auto parts = kelo::cam::prepareNestingParts(input, settings);
     report(state, name, "cam.nest2", parts, settings, instance->height, index);

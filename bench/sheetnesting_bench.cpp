@@ -57,7 +57,7 @@ kelo::cam::NestorInput fiftyPartJob()
 void BM_SheetWorkStepFiftyParts(benchmark::State& state)
 {
     const char* seconds = std::getenv("KELO_SHEET_NEST_S");
-    const kelo::cam::NestorConfig config { seconds ? std::atoi(seconds) : 60, 0 };
+    const kelo::cam::NestorConfig config { seconds ? std::atof(seconds) : 60., 0 };
     const auto input = fiftyPartJob();
     kelo::cam::WorkStep step;
     step.type = kelo::cam::WorkStepType::sheet;

@@ -213,7 +213,25 @@ const cases = {
       tried('tubeSpecification', { identifier: 'din-0' }),
       tried('sheetFilterSheetIds', ['s1']),
       tried('sheetFilterSheetIds', 's1'),
+      tried('material', null),
+      tried('laserCuttingGas', null, 'list'),
+      tried('packaging', null),
     ].join('\n');
+  },
+  // One refused entry and nothing changes, not even the nodes of the other entries.
+  'a refused change of several nodes changes none': function () {
+    add(plate(), 'p'); add(plate(), 'q');
+    var cuts = ofType('sheetCutting');
+    function data() { return JSON.stringify(ofType('sheetCutting').map(function (v) { return node.userData(v); })); }
+    var before = data();
+    var first = node.userData(cuts[0]), second = node.userData(cuts[1]);
+    first.material = { identifier: kelo.tables.get('sheetMaterial').content[1].identifier };
+    second.laserCuttingGas = null;
+    var answer = attempt(function () {
+      return kelo.graphManipulator.changeNodesUserData([{ vertex: cuts[0], userData: first },
+                                                        { vertex: cuts[1], userData: second }]);
+    });
+    return answer + (data() === before ? ' (kept)' : ' (changed)');
   },
   'user data naming rows of their tables': function () {
     add(plate(), 'p');
@@ -598,7 +616,16 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
             "error: graphManipulator.changeNodeUserData(): user data \"sheetFilterSheetIds\": identifier \"s1\" is "
             "not in table sheet; expecting one of \"3000.0x1500.0-1.0038-0.8\" (kept)\n"
             "error: graphManipulator.changeNodeUserData(): user data \"sheetFilterSheetIds\" is \"s1\"; expecting a "
-            "list of identifiers of table sheet (kept)" },
+            "list of identifiers of table sheet (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"material\" is null; expecting {identifier} of a "
+            "row of table sheetMaterial (kept)\n"
+            "error: graphManipulator.changeNodesUserData(): user data \"laserCuttingGas\" is null; expecting "
+            "{identifier} of a row of table laserSheetCuttingGas (kept)\n"
+            "error: graphManipulator.changeNodeUserData(): user data \"packaging\" is null; expecting {identifier} of "
+            "a row of table packaging (kept)" },
+        { "a refused change of several nodes changes none",
+            "error: graphManipulator.changeNodesUserData(): user data \"laserCuttingGas\" is null; expecting "
+            "{identifier} of a row of table laserSheetCuttingGas (kept)" },
         { "user data naming rows of their tables", "true global-1.4301" },
         { "deprecated sheet filter of a sheet no table holds",
             "error: graphManipulator.changeSheetFilter(): sheet filter: identifier \"s1\" is not in table sheet; "

@@ -86,6 +86,28 @@ export function flatAndBentLaserKeys() {
         .map(function (v) { return kelo.util.toKey(v); });
 }
 export function hasIo() { return kelo.io !== undefined; }
+// The number of layouts of every sheet node, 0 for one without.
+export function sheetLayouts() {
+    return kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === 'sheet'; })
+        .map(function (v) {
+            try { return kelo.cam.nest2.nestingDescriptors(kelo.node.twoDimRep(v)).length; } catch (e) { return 0; }
+        });
+}
+// The user data of every node, and a null put where the first node of a work
+// step type names a row of a table: the answer (or the error) and whether the
+// node kept its user data.
+export function allUserData() {
+    return JSON.stringify(kelo.graph.vertices().map(function (v) { return kelo.node.userData(v); }));
+}
+export function nullTableEntry(type, key) {
+    var v = kelo.graph.vertices().filter(function (x) { return kelo.node.workStepType(x) === type; })[0];
+    var before = JSON.stringify(kelo.node.userData(v));
+    var data = kelo.node.userData(v);
+    data[key] = null;
+    var answer;
+    try { answer = String(kelo.graphManipulator.changeNodeUserData(v, data)); } catch (e) { answer = 'error: ' + e.message; }
+    return { answer: answer, kept: JSON.stringify(kelo.node.userData(v)) === before };
+}
 // The sheet figures of every part, the bill of materials' and the graph
 // representation's, from one cache that the whole request shares and from a
 // fresh cache for each part; and the constraints of every node with and
@@ -367,6 +389,8 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
             "computeShippingCosts(): kilometers[1] Infinity is not a finite number" },
         { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1e999]"),
             "prepareUnsafeSession(): timeLimit -Infinity is not a finite number" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1]"),
+            "prepareUnsafeSession(): timeLimit -1 is negative; expecting seconds, not below 0" },
         { QStringLiteral("addLayereds"),
             layereds(R"({"layers": [], "layeredPaths": [], )"
                      R"("layerToLayeredPathDescriptors": []}, "thickness": 1e999)"),
@@ -1247,6 +1271,53 @@ TEST_F(WebShopTest, DxfPlatesOfManyHolesAreAnsweredWithinTheLimitsAndTheNextRequ
             << good.value("error").toString().toStdString();
         EXPECT_EQ(good.value("return").toArray().at(0).toObject().value("tag").toString().toStdString(), "AddSuccess");
     }
+}
+
+// A null where a node names the row of a table is refused as an unknown
+// identifier is: the node keeps its user data, in this request and the next,
+// and the order keeps its price.
+TEST_F(WebShopTest, ANullWhereANodeNamesATableRowIsRefusedAndThePriceStays)
+{
+    shop("clearGraph", {});
+    const QJsonArray added = shop("addData", one(QJsonArray { upload("angle", "generated/L90.step") })).toArray();
+    ASSERT_EQ(added.size(), 1);
+    ASSERT_EQ(added.at(0).toObject().value("tag").toString().toStdString(), "AddSuccess") << json(added);
+    const QJsonValue before = call("probe.js", "allUserData", {});
+    const std::pair<const char*, const char*> entries[]
+        = { { "sheetBending", "material" }, { "sheetCutting", "laserCuttingGas" } };
+    for (const auto& [type, key] : entries) {
+        SCOPED_TRACE(std::string(type) + " " + key);
+        const QJsonObject tried = call("probe.js", "nullTableEntry", { type, key }).toObject();
+        const QString answer = tried.value("answer").toString();
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("error: "))
+            && answer.contains(QStringLiteral("user data \"%1\" is null").arg(QLatin1String(key))))
+            << answer.toStdString();
+        EXPECT_TRUE(tried.value("kept").toBool());
+    }
+    EXPECT_EQ(json(call("probe.js", "allUserData", {})), json(before));
+    const QJsonObject project = shopRequest(QStringLiteral("createProjectObject"), QStringLiteral("[[]]"));
+    ASSERT_EQ(project.value("type").toString().toStdString(), "Success")
+        << project.value("error").toString().toStdString();
+    EXPECT_TRUE(project.value("return").toObject().contains("netSellingPrice"));
+}
+
+// The shop's time limit is seconds per sheet search: a tenth of a second
+// lays out every sheet of the job.
+TEST_F(WebShopTest, ATenthOfASecondPerSheetSearchLaysOutEverySheet)
+{
+    EXPECT_TRUE(shop("prepareUnsafeSession", one(0.1)).toBool());
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray layouts = call("probe.js", "sheetLayouts", {}).toArray();
+    ASSERT_FALSE(layouts.isEmpty());
+    for (const QJsonValue& count : layouts) {
+        EXPECT_GT(count.toInt(), 0) << json(layouts);
+    }
+    const QJsonObject project = shopRequest(QStringLiteral("createProjectObject"), QStringLiteral("[[]]"));
+    ASSERT_EQ(project.value("type").toString().toStdString(), "Success")
+        << project.value("error").toString().toStdString();
+    EXPECT_TRUE(project.value("return").toObject().contains("netSellingPrice"));
 }
 
 TEST_F(WebShopTest, UnsafeSessionKeepsTheTimeLimitAndDropsIo)

@@ -9,6 +9,7 @@ export interface AutomaticProcessConfig {
 export type BendLineEngravingMode = "none" | "upwardOnly" | "downwardOnly" | "all";
 
 export interface SharedData {
+    // Seconds per sheet search; a fraction of a second too, 0 for no limit.
     nestorTimeLimit: number;
     sheetMergingEnabled: boolean;
     automaticProcessConfig: AutomaticProcessConfig;

@@ -7,6 +7,11 @@ function isNumber(value) {
     return typeof value === "number";
 }
 
+// A time limit in seconds: a finite number, not negative (0: none).
+function isTimeLimit(value) {
+    return typeof value === "number" && isFinite(value) && value >= 0;
+}
+
 function isBoolean(value) {
     return typeof value === "boolean";
 }
@@ -29,9 +34,17 @@ function isBendLineEngravingMode(value) {
     return typeof value === "string" && bendLineEngravingModes.indexOf(value) >= 0;
 }
 
-// Defaults are functions so that no caller ever shares a default object.
+// Defaults are functions so that no caller ever shares a default object. An
+// entry with a `written` check refuses a value that fails it where it is set,
+// with `expected` in the message: the sheet nodes read the nesting time limit
+// in seconds, and one that is no time would leave them without layouts.
 const entries = {
-    nestorTimeLimit: { test: isNumber, defaultValue: () => 100 },
+    nestorTimeLimit: {
+        test: isNumber,
+        written: isTimeLimit,
+        expected: "a finite number of seconds, not below 0",
+        defaultValue: () => 100,
+    },
     sheetMergingEnabled: { test: isBoolean, defaultValue: () => true },
     automaticProcessConfig: { test: isAutomaticProcessConfig, defaultValue: () => ({}) },
     prismNestingTimeLimit: { test: isNumber, defaultValue: () => 100 },
@@ -54,6 +67,11 @@ export function getSharedDataEntry(key, sharedData = kelo.sharedData.read()) {
 // Nothing is written back: the caller passes the result to
 // kelo.sharedData.write.
 export function createUpdatedSharedData(key, value, sharedData = kelo.sharedData.read()) {
+    const entry = entries[key];
+    if (value !== undefined && entry !== undefined && entry.written !== undefined && !entry.written(value)) {
+        const shown = typeof value === "string" ? JSON.stringify(value) : String(value);
+        kelo.throwError("createUpdatedSharedData(): " + key + " " + shown + " is refused; expecting " + entry.expected);
+    }
     if (value === undefined) {
         delete sharedData[key];
     } else {

@@ -120,6 +120,11 @@ export function prepareUnsafeSession(timeLimit: number): boolean {
     if (!isFinite(timeLimit)) {
         return kelo.throwError("prepareUnsafeSession(): timeLimit " + String(timeLimit) + " is not a finite number");
     }
+    if (timeLimit < 0) {
+        return kelo.throwError(
+            "prepareUnsafeSession(): timeLimit " + String(timeLimit) + " is negative; expecting seconds, not below 0",
+        );
+    }
     kelo.sharedData.write(createUpdatedSharedData("nestorTimeLimit", timeLimit));
     (kelo as unknown as { io: unknown }).io = undefined;
     return (kelo as unknown as { io: unknown }).io === undefined;

@@ -144,21 +144,27 @@ TEST(SheetNesting, SettingsAndRotationsAsPassedToTheEngine)
 {
     auto input = mixedInput();
     // The engine counts microseconds: the sheet work step's timeout is in
-    // seconds, the script nesting's in milliseconds, both bounded by an hour.
+    // seconds, a fraction of one as whole milliseconds and at least one, the
+    // script nesting's in milliseconds; long ones are kept, in 64 bits.
     struct Limit {
         bool sheetWorkStep;
-        std::int32_t timeout;
+        double timeout;
         std::int64_t engine;
     };
     const Limit limits[] = {
         { true, 2, 2000000 },
         { true, 100, 100000000 },
         { true, 0, 0 },
+        { true, 0.1, 100000 },
+        { true, 2.5, 2500000 },
+        { true, 0.0001, 1000 },
+        { true, 1e-300, 1000 },
         { true, 3600, 3600000000 },
-        { true, 2147483647, 3600000000 },
+        { true, 2147483647, 2147483647000000 },
+        { true, 1e300, std::numeric_limits<std::int64_t>::max() },
         { false, 2, 2000 },
         { false, 30000, 30000000 },
-        { false, 2147483647, 3600000000 },
+        { false, 2147483647, 2147483647000 },
     };
     for (const auto& limit : limits) {
         EXPECT_EQ(kelo::cam::nestingSettings(input, { limit.timeout, 0 }, limit.sheetWorkStep).timeLimit, limit.engine)
@@ -172,9 +178,19 @@ TEST(SheetNesting, SettingsAndRotationsAsPassedToTheEngine)
     EXPECT_DOUBLE_EQ(sheet.boundaryArea, 500000.);
     const auto script = kelo::cam::nestingSettings(input, { 2147483647, 0 }, false);
     EXPECT_FALSE(script.nestClusters);
-    // A huge script timeout is bounded, not overflowed.
-    EXPECT_GT(script.timeLimit, 0);
-    EXPECT_LE(script.timeLimit, std::int64_t { 3600 } * 1000 * 1000);
+    // A timeout that is no time is refused on both roads.
+    for (const double timeout :
+        { -1., -1e-9, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() }) {
+        for (const bool sheetWorkStep : { true, false }) {
+            try {
+                kelo::cam::nestingSettings(input, { timeout, 0 }, sheetWorkStep);
+                ADD_FAILURE() << timeout << " accepted";
+            } catch (const kelo::cam::Exception& e) {
+                EXPECT_NE(e.what().find("the timeout must be a finite number not below 0"), std::string::npos)
+                    << e.what();
+            }
+        }
+    }
 
     input.parts[0].fixedRotations = { 90, 0 };
     input.parts.push_back({ { rectangle(0, 0, 10, 10), {} }, 1, 1, { 0, 0 } });
@@ -209,6 +225,9 @@ TEST(SheetNesting, BadInputIsRefusedWithAClearError)
         { "NaN rotation", [](NestorInput& i, NestorConfig&) { i.parts[1].fixedRotations = { std::nan("") }; },
             "rotation" },
         { "negative timeout", [](NestorInput&, NestorConfig& c) { c.timeout = -1; }, "timeout" },
+        { "NaN timeout", [](NestorInput&, NestorConfig& c) { c.timeout = std::nan(""); }, "timeout" },
+        { "infinite timeout",
+            [](NestorInput&, NestorConfig& c) { c.timeout = std::numeric_limits<double>::infinity(); }, "timeout" },
         { "empty boundary", [](NestorInput& i, NestorConfig&) { i.targetBoundary = {}; }, "boundary" },
         { "flat boundary", [](NestorInput& i, NestorConfig&) { i.targetBoundary = rectangle(0, 0, 1000, 0); },
             "boundary" },
@@ -315,7 +334,7 @@ TEST(SheetNesting, AScriptTimeoutBoundsTheWholeCallWhileTheWorkStepAlwaysGetsIts
         const char* name;
         bool workStep;
         // Milliseconds for the script, seconds for the work step.
-        std::int32_t timeout;
+        double timeout;
         bool nested;
     };
     const Case cases[] = {

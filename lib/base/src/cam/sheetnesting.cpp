@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,9 +26,6 @@ namespace kelo::cam {
 namespace {
 
 constexpr double degree = 0.017453292519943295;
-// Script and request input reaches the timeout: an hour per sheet search is
-// far beyond any useful nesting and keeps a typo from blocking a task for days.
-constexpr std::int64_t maxTimeoutMs = 3600 * 1000;
 
 [[noreturn]] void refuse(const std::string& what)
 {
@@ -69,8 +67,8 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
     if (!std::isfinite(input.nestingDistance) || input.nestingDistance < 0.) {
         refuse("the nesting distance must be a finite number not below 0");
     }
-    if (config.timeout < 0) {
-        refuse("the timeout must not be negative");
+    if (!validTimeout(config.timeout)) {
+        refuse(fmt::format("the timeout must be a finite number not below 0, found {}", config.timeout));
     }
     if (const auto fault = contourFault(input.targetBoundary); !fault.empty()) {
         refuse("the target boundary " + fault);
@@ -191,15 +189,35 @@ NestingResult toNestingResult(nknest::api::Result&& result)
 
 } // namespace
 
+bool validTimeout(double timeout)
+{
+    return std::isfinite(timeout) && timeout >= 0.;
+}
+
+std::int64_t timeoutMilliseconds(double timeout, bool seconds)
+{
+    if (!validTimeout(timeout)) {
+        refuse(fmt::format("the timeout must be a finite number not below 0, found {}", timeout));
+    }
+    const double milliseconds = seconds ? timeout * 1000. : timeout;
+    if (milliseconds == 0.) {
+        return 0;
+    }
+    // 2^63 is the first double beyond the 64-bit integers.
+    if (!(milliseconds < 9223372036854775808.)) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return std::max<std::int64_t>(std::llround(milliseconds), 1);
+}
+
 nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool sheetWorkStep)
 {
     checkInput(input, config);
     const auto maxSheetParts = configuredMaxSheetParts();
     checkSheetParts(input, maxSheetParts);
     nknest::api::GlobalSettings settings({ 0 }, rebuilt(input.targetBoundary), input.nestingDistance, 0.);
-    // In 64 bits: a timeout of seconds beyond 2^31 / 1000 is still a long one.
-    const std::int64_t timeoutMs = sheetWorkStep ? std::int64_t { config.timeout } * 1000 : config.timeout;
-    settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min(timeoutMs, maxTimeoutMs));
+    // In 64 bits, and saturated: a long timeout stays a long one.
+    settings.timeLimit = nknest::timeLimitFromMilliseconds(timeoutMilliseconds(config.timeout, sheetWorkStep));
     settings.nestClusters = sheetWorkStep;
     settings.requireAllPlaceable = true;
     settings.maxSumCrossings = configuredMaxSumCrossings();

@@ -87,6 +87,7 @@ void DocumentGraphHandler::setInitialDocumentGraph(std::shared_ptr<const kelo::D
 {
     m_runEnded = false;
     m_runFailed = false;
+    m_inputRefused = false;
     watchRunStop();
     if (!documentGraph || !kelo::isConsistent(*documentGraph)) {
         m_refusing = true;
@@ -148,6 +149,7 @@ void DocumentGraphHandler::finishRun(bool success)
         return;
     }
     m_runEnded = true;
+    success = success && !m_inputRefused;
     m_runFailed = !success;
     emit finished(success);
 }

@@ -364,9 +364,11 @@ Result updateSheetWorkStepTask(
         input = sheetUpdateInputFromVariant(hookValue);
     } catch (const ConversionException& e) {
         // An input that does not read is the hook's fault, not the
-        // nesting's: the step fails and the node keeps its nesting.
+        // nesting's: the step fails and the node keeps its nesting, and so
+        // does the request, which would leave the sheet without layouts.
         spdlog::error("The nesting input of node {} does not read (at \"{}\", found {})", oldNode.nodeId.value(),
             e.field(), e.found());
+        result.refused = true;
         cam::WorkStepResult refused;
         refused.workStep = oldNode.workStep;
         refused.replyStateIndicators.member<WorkStepType::sheet>().emplace();

@@ -254,6 +254,13 @@ bool DocumentGraphHandler::integrateTaskResult(const Result& result)
         finishRun(false);
         return false;
     }
+    if (result.refused) {
+        // The node's work would be lost (a sheet without layouts): the run
+        // goes on to its end, so that the graph is whole, and then fails
+        // rather than answer success.
+        spdlog::error("The input of node {} was refused: the change fails", result.oldNode->nodeId.value());
+        m_inputRefused = true;
+    }
     const auto v = kelo::vertexFromNodeId(*m_documentGraph, result.oldNode->nodeId);
     if (!v || !result.newNode) {
         // Dropped; the run must not stall on it.

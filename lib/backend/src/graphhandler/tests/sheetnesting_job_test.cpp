@@ -10,6 +10,7 @@
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,58 @@ TEST(SheetNestingJob, SheetNodesOfAScriptedJobNestEveryPart)
     EXPECT_EQ(sheets, 3);
     std::sort(multiplicities.begin(), multiplicities.end());
     EXPECT_EQ(multiplicities, (std::vector<int> { 3, 5, 9 }));
+}
+
+// The sheet node reads its time limit in seconds, a fraction of one too. One
+// that is no number, not finite or negative fails the edit that would nest
+// with it: the sheet, made anew for the new count, has no layout, and the
+// edit does not answer success. A good limit nests again.
+TEST(SheetNestingJob, AFractionOfASecondNestsAndATimeLimitThatIsNoneFailsTheEdit)
+{
+    ScriptedJob job(std::make_shared<cam::WorkStepDispatchCode>());
+    job.scripts.write("src/backend_hooks_node_pre_processing.js",
+        QByteArray(nestingHooks).replace("timeout: 300", "timeout: kelo.sharedData.read().t"));
+    // The sheet's layouts and how many copies they hold.
+    const auto laidOut = [&] {
+        std::string text;
+        for (const auto v : job.current->vertices()) {
+            const auto& node = *(*job.current)[v];
+            if (node.workStep.type != WorkStepType::sheet) {
+                continue;
+            }
+            long long copies = 0;
+            if (node.workStep.twoDimRep) {
+                for (const auto& nesting : node.workStep.twoDimRep->nestingResult.nestings) {
+                    copies += static_cast<long long>(nesting.nestedParts.size()) * nesting.multiplicity;
+                }
+            }
+            text += "sheet of " + std::to_string(copies) + " ";
+        }
+        return text;
+    };
+    EXPECT_EQ(job.text(QStringLiteral("kelo.sharedData.write({ t: 0.1 });\n"
+                                      "var r = m.add([{ type: 'layered', content: { data: %1, thickness: 2, "
+                                      "tolerance: 0.01, name: 'p', id: 'p' } }]);\n"
+                                      "return r.map(function (e) { return e.status; }).join();")
+                           .arg(rectangleDrawing(120, 60, false, true))),
+        "success");
+    ASSERT_TRUE(job.current);
+    EXPECT_EQ(laidOut(), "sheet of 1 ");
+    const QString counted = QStringLiteral("kelo.sharedData.write({ t: %1 });\n"
+                                           "var v = g.vertices().filter(function (x) {\n"
+                                           "  return n.workStepType(x) === 'sheetCutting'; })[0];\n"
+                                           "return String(m.changeImportMultiplicity(v, %2));");
+    int count = 2;
+    for (const char* limit : { "-1", "NaN", "Infinity", "'abc'" }) {
+        SCOPED_TRACE(limit);
+        LogCapture log;
+        EXPECT_EQ(job.text(counted.arg(QLatin1String(limit)).arg(count++)), "false");
+        EXPECT_EQ(laidOut(), "sheet of 0 ");
+        EXPECT_NE(log.text().find("\"nestorConfig.timeout\""), std::string::npos) << log.text();
+    }
+    // No limit nests again, every copy.
+    EXPECT_EQ(job.text(counted.arg(QStringLiteral("0")).arg(count)), "true");
+    EXPECT_EQ(laidOut(), "sheet of " + std::to_string(count) + " ");
 }
 
 } // namespace

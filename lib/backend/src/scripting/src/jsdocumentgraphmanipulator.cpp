@@ -795,10 +795,16 @@ bool JsDocumentGraphManipulator::changeNodesUserDataImpl(
         }
         changes.emplace_back(node->nodeId, userData);
     }
-    HandlerSession session(*this, "changeNodesUserDataImpl");
-    return runEdit(
+    // A change the handler fails leaves every node as it was too: its
+    // outcome is installed only when the session succeeds.
+    HandlerSession session(*this, "changeNodesUserDataImpl", HandlerSession::Delivery::held);
+    const bool success = runEdit(
         "changeNodesUserDataImpl", "graphManipulator.changeNodeUserData(): Undefined Error.",
         [&](GraphEditor& editor) { editor.changeUserData(std::move(changes)); }, session);
+    if (success) {
+        session.install();
+    }
+    return success;
 }
 
 QVariant JsDocumentGraphManipulator::changeNodeUserData(const QVariant& vertex, const QVariant& userData)

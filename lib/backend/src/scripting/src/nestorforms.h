@@ -9,6 +9,8 @@
 
 #include <cereal/cereal.hpp>
 
+#include <cstdint>
+
 namespace kelo::cam {
 
 template <class Archive> void serialize(Archive& ar, NestorInput::Part& part)
@@ -25,15 +27,30 @@ template <class Archive> void serialize(Archive& ar, NestorInput& input)
         cereal::make_nvp("nestingDistance", input.nestingDistance));
 }
 
-template <class Archive> void serialize(Archive& ar, NestorConfig& config)
+// The script nesting's configuration: its timeout in whole milliseconds, a
+// 32-bit integer.
+template <class Archive> void load(Archive& ar, NestorConfig& config)
 {
-    ar(cereal::make_nvp("timeout", config.timeout),
-        cereal::make_nvp("numRelevantNestings", config.numRelevantNestings));
+    std::int32_t timeout = 0;
+    ar(cereal::make_nvp("timeout", timeout), cereal::make_nvp("numRelevantNestings", config.numRelevantNestings));
+    config.timeout = timeout;
 }
 
-template <class Archive> void serialize(Archive& ar, SheetUpdateInput& input)
+// A sheet node's configuration: its timeout in seconds, a fraction of one too.
+struct SheetNestorConfigForm {
+    NestorConfig& config;
+};
+
+template <class Archive> void load(Archive& ar, SheetNestorConfigForm& form)
 {
-    ar(cereal::make_nvp("nestorInput", input.nestorInput), cereal::make_nvp("nestorConfig", input.nestorConfig));
+    ar(cereal::make_nvp("timeout", form.config.timeout),
+        cereal::make_nvp("numRelevantNestings", form.config.numRelevantNestings));
+}
+
+template <class Archive> void load(Archive& ar, SheetUpdateInput& input)
+{
+    SheetNestorConfigForm config { input.nestorConfig };
+    ar(cereal::make_nvp("nestorInput", input.nestorInput), cereal::make_nvp("nestorConfig", config));
 }
 
 } // namespace kelo::cam

@@ -117,8 +117,9 @@ QString userDataTableFault(
     for (const TableEntry& entry : tableEntries) {
         const QString key = QLatin1String(entry.key);
         const auto it = after.constFind(key);
-        // An entry without a value (a tube part without its tube) names no row.
-        if (it == after.constEnd() || !it->isValid() || it->isNull() || before.value(key) == *it) {
+        // An entry without a value (a tube part without its tube) names no
+        // row. Null is a value, and no identifier: it is refused as any other.
+        if (it == after.constEnd() || !it->isValid() || before.value(key) == *it) {
             continue;
         }
         if (QString fault = entryFault(entry, *it, identifiersOf(tableOf(entry.table))); !fault.isEmpty()) {

@@ -17,8 +17,9 @@
 namespace kelo::backend {
 
 // Why `after` may not replace `before` as a node's user data: the first entry
-// whose new value names no row of its table (or has no form that names one),
-// with the identifiers it may name; empty when there is none. Entries left as
+// whose new value names no row of its table (or has no form that names one,
+// null among them), with the identifiers it may name; empty when there is
+// none. Entries left as
 // they were are not looked at, so that a row removed from a table later does
 // not lock the node's other entries. `tableOf` gives the table in force.
 QString userDataTableFault(

@@ -93,7 +93,23 @@ public:
         refuse();
     }
     void changeInitialGraphNodeAttributes(kelo::GraphNodeId, kelo::InitialGraphNodeAttributes) override { refuse(); }
-    void changeUserData(nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>) override { refuse(); }
+    void changeUserData(nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>> changes) override
+    {
+        later([this, changes] {
+            auto changed = std::make_shared<kelo::DocumentGraph>(*m_graph);
+            for (const auto& [id, userData] : changes) {
+                for (std::size_t v = 0; v < changed->numVertices(); ++v) {
+                    if ((*changed)[v]->nodeId == id) {
+                        auto node = std::make_shared<kelo::GraphNode>(*(*changed)[v]);
+                        node->userData = userData;
+                        (*changed)[v] = std::move(node);
+                    }
+                }
+            }
+            emit documentGraphChanged(changed);
+            emit finished(m_success);
+        });
+    }
     void changeWorkStepSpecificData(nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>) override
     {
         refuse();
@@ -216,6 +232,25 @@ TEST_F(JsDocumentGraphManipulatorTest, AnEditWaitsForTheReportOfItsRequest)
     editors->success = true;
     const auto accepted = run("return m.changeGraphUserData({ a: 2 }) + '|' + g.userData().a;");
     EXPECT_EQ(accepted.returnValue.toString().toStdString(), "true|2");
+}
+
+// A change of user data that the handler fails, after it made its graph,
+// leaves every node as it was; one that succeeds is the new graph.
+TEST_F(JsDocumentGraphManipulatorTest, AUserDataChangeThatFailsLeavesTheNodesAsTheyWere)
+{
+    const auto added = run("var r = m.add([{ type: 'layered', content: { data: " + squareDrawing()
+        + ", thickness: 2, tolerance: 0.01, name: 'p', id: 'job' } }]);\n"
+          "return r[0].status + '|' + g.vertices().length;");
+    ASSERT_EQ(added.returnValue.toString().toStdString(), "success|1");
+    const QString change = QStringLiteral(
+        "var v = g.vertices()[0];\n"
+        "var one = m.changeNodeUserData(v, { note: 'one' });\n"
+        "var several = m.changeNodesUserData([{ vertex: g.vertices()[0], userData: { note: 'several' } }]);\n"
+        "return one + '|' + several + '|' + JSON.stringify(kelo.node.userData(g.vertices()[0]));");
+    editors->success = false;
+    EXPECT_EQ(run(change).returnValue.toString().toStdString(), "false|false|{}");
+    editors->success = true;
+    EXPECT_EQ(run(change).returnValue.toString().toStdString(), R"(true|true|{"note":"several"})");
 }
 
 TEST_F(JsDocumentGraphManipulatorTest, AnEditStartsWithTheTablesInForceAtThatMoment)

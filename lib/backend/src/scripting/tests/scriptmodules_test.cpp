@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -142,6 +143,38 @@ TEST_F(ScriptModulesTest, UpdatedSharedDataIsReturnedNotWritten)
     const ScriptResult written = engine.runScriptModule("u", ":/js/lib/shared_data.js", "createUpdatedSharedData",
         { "nestorTimeLimit", 9, QVariantMap { { "a", 1 } } });
     EXPECT_EQ(written.returnValue, QVariant(QVariantMap { { "a", 1 }, { "nestorTimeLimit", 9 } }));
+}
+
+// The sheet nodes read the nesting time limit in seconds: a fraction of a
+// second and 0 (no limit) are set, what is no time is refused by name.
+TEST_F(ScriptModulesTest, ANestingTimeLimitThatIsNoTimeIsRefusedWhereItIsSet)
+{
+    kelo::testing::LogCapture log;
+    const auto update = [&](const QVariant& limit) {
+        return engine.runScriptModule(
+            "u", ":/js/lib/shared_data.js", "createUpdatedSharedData", { "nestorTimeLimit", limit, QVariantMap {} });
+    };
+    for (const QVariant& limit : { QVariant(0.1), QVariant(0), QVariant(2.5) }) {
+        const ScriptResult set = update(limit);
+        EXPECT_EQ(set.type, Type::Success) << set.error.toStdString();
+        EXPECT_EQ(set.returnValue, QVariant(QVariantMap { { "nestorTimeLimit", limit } }));
+    }
+    struct Case {
+        QVariant value;
+        const char* shown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = { { -1, "-1" }, { -0.5, "-0.5" }, { std::numeric_limits<double>::quiet_NaN(), "NaN" },
+        { inf, "Infinity" }, { -inf, "-Infinity" }, { "abc", "\"abc\"" }, { "5", "\"5\"" }, { true, "true" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ScriptResult refused = update(c.value);
+        EXPECT_EQ(refused.type, Type::Error);
+        EXPECT_TRUE(refused.error.endsWith(QStringLiteral("Error: createUpdatedSharedData(): nestorTimeLimit %1 is "
+                                                          "refused; expecting a finite number of seconds, not below 0")
+                                               .arg(QLatin1String(c.shown))))
+            << refused.error.toStdString();
+    }
 }
 
 TEST_F(ScriptModulesTest, AnUnknownSharedDataKeyIsAnError)

@@ -28,9 +28,10 @@ struct NestorInput {
 
 struct NestorConfig {
     // The time a search may take: seconds per sheet search for the sheet work
-    // step, milliseconds for the whole call of the script nesting. 0 leaves
-    // the search bounded by its generation counts only.
-    std::int32_t timeout = 0;
+    // step (a fraction of a second too), whole milliseconds for the whole call
+    // of the script nesting. 0 leaves the search bounded by its generation
+    // counts only.
+    double timeout = 0.;
     // Below 1: as many sheets as the parts need.
     std::int32_t numRelevantNestings = 0;
 };

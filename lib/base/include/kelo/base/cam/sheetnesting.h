@@ -18,6 +18,15 @@ class Assembly;
 
 namespace kelo::cam {
 
+// Whether `timeout` may be a nesting's timeout: a finite number, not below 0.
+bool validTimeout(double timeout);
+
+// The time limit in milliseconds of a timeout in seconds (`seconds`) or in
+// milliseconds: whole milliseconds, at least 1 for any time above 0, 0 (no
+// limit) for 0, and the largest 64-bit value for a time beyond it. Throws
+// cam::Exception for a timeout that validTimeout refuses.
+std::int64_t timeoutMilliseconds(double timeout, bool seconds);
+
 // The engine's settings for one nesting. Those of the sheet work step
 // (`sheetWorkStep`) let the engine pre-nest blocks of parts that are needed
 // many times and read the timeout in seconds; those of the script nesting

@@ -61,6 +61,10 @@ public:
         // The run the task worked for was stopped: whatever the task made is
         // given up with the run, and the node keeps what it had.
         bool stopped = false;
+        // The node's input was refused (a hook's input that does not read):
+        // the node's step fails and keeps its work step, and the request
+        // fails when its run ends.
+        bool refused = false;
     };
 
     struct FinalizeStepResult {
@@ -287,6 +291,8 @@ private:
     // dropped.
     bool m_runEnded = true;
     bool m_runFailed = false;
+    // A node's input was refused in this run: it ends as a failure.
+    bool m_inputRefused = false;
     // The stop of the run whose requests this handler serves, and its wake-up.
     std::shared_ptr<nkcore::RunStop> m_runStop;
     std::uint64_t m_runStopCallback = 0;

@@ -8,7 +8,9 @@
 
 namespace kelo::backend {
 
-// Throws ConversionException naming the field that did not read.
+// The timeout is read in seconds, a fraction of one too. Throws
+// ConversionException naming the field that did not read, also for a timeout
+// that is no finite number or negative.
 cam::SheetUpdateInput sheetUpdateInputFromVariant(const QVariant& value);
 
 } // namespace kelo::backend
