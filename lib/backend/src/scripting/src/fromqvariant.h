@@ -12,7 +12,6 @@
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/refusedvalue.h>
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -23,7 +22,9 @@
 namespace kelo::backend::detail {
 
 // Script objects and arrays may arrive wrapped as QJSValue; the archive reads
-// the plain QVariant tree.
+// the plain QVariant tree, the one the engine's own conversion gives, except
+// that a typed array or DataView is the bytes it views wherever it stands, as
+// an ArrayBuffer is its bytes (see plainscriptvalue.cpp).
 QVariant plainScriptValue(const QVariant& value);
 
 // Loads Form from the script value and reports a failure under the native
@@ -81,9 +82,5 @@ inline kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(ApiRefere
         throw ConversionException(typeid(kelo::ScriptObject<void>), &value, e.field(), e.found());
     }
 }
-
-// A typed array or DataView reads as the bytes it views, as an ArrayBuffer
-// reads as its bytes; every other value as the archive reads it.
-template <> QByteArray fromQVariant<QByteArray>(ApiReferencer* referencer, const QVariant& value);
 
 } // namespace kelo::backend::detail

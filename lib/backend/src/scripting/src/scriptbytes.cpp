@@ -35,13 +35,18 @@ std::optional<QByteArray> bytesOfView(const QVariant& value)
     if (v4 == nullptr) {
         return std::nullopt;
     }
-    if (const QV4::TypedArray* array = v4->as<QV4::TypedArray>()) {
+    return bytesOfView(*v4);
+}
+
+std::optional<QByteArray> bytesOfView(const QV4::Value& value)
+{
+    if (const QV4::TypedArray* array = value.as<QV4::TypedArray>()) {
         const QV4::Heap::TypedArray* heap = array->d();
         return viewedBytes(heap->buffer, heap->byteOffset, heap->byteLength);
     }
     // The DataView class exports no vtable to compare with; its class name
     // is its own.
-    const QV4::Object* object = v4->as<QV4::Object>();
+    const QV4::Object* object = value.as<QV4::Object>();
     if (object != nullptr && std::strcmp(object->vtable()->className, "DataView") == 0) {
         const auto* heap = static_cast<const QV4::Heap::DataView*>(object->d());
         return viewedBytes(heap->buffer, heap->byteOffset, heap->byteLength);

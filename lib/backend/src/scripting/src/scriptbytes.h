@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace QV4 {
+struct Value;
+} // namespace QV4
+
 namespace kelo::backend::detail {
 
 QByteArray bytesFromQVariant(const QVariant& value);
@@ -18,5 +22,6 @@ QByteArray bytesFromQVariant(const QVariant& value);
 // engine's own record of the view is read: no script runs, so a script that
 // replaced the views' getters changes nothing.
 std::optional<QByteArray> bytesOfView(const QVariant& value);
+std::optional<QByteArray> bytesOfView(const QV4::Value& value);
 
 } // namespace kelo::backend::detail

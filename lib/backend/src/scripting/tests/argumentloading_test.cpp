@@ -19,6 +19,8 @@
 #include <nkqtbase/qvariantinputarchive.h>
 
 #include <QByteArray>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -309,6 +311,65 @@ TEST(ArgumentLoading, FreeFormObjectsAreTakenWhole)
     const QVariantMap nested { { "list", QVariantList { 1, QVariantMap { { "x", "y" } } } }, { "n", QVariant() } };
     EXPECT_EQ(fromQVariant<kelo::ScriptObject<void>>(QVariant(nested)).value, nested);
     EXPECT_TRUE(fromQVariant<kelo::ScriptObject<void>>(QVariant(QVariantMap {})).value.isEmpty());
+}
+
+// A script value as a method receives it: objects and arrays wrapped, read
+// from `engine` while it lives.
+QVariant scriptArgument(QJSEngine& engine, const char* expression)
+{
+    return QVariant::fromValue(engine.evaluate(QStringLiteral("(%1)").arg(QString::fromUtf8(expression))));
+}
+
+// A typed array or DataView is the bytes it views wherever it stands in an
+// argument, as an ArrayBuffer is its bytes; every other value reads as the
+// engine's own conversion reads it.
+TEST(ArgumentLoading, ViewsAreTheirBytesAtAnyDepthOtherValuesAsTheEngineReadsThem)
+{
+    using kelo::backend::detail::plainScriptValue;
+    QJSEngine engine;
+    struct View {
+        const char* view;
+        const char* buffer; // the same bytes as an ArrayBuffer
+        QVariant expected;
+    };
+    const QVariant ab(QByteArray("AB"));
+    const std::vector<View> views {
+        { "new Uint8Array([9, 65, 66, 9]).subarray(1, 3)", "new Uint8Array([65, 66]).buffer", ab },
+        { "{ data: new Uint8Array(new Uint8Array([9, 9, 65, 66]).buffer, 2, 2) }",
+            "{ data: new Uint8Array([65, 66]).buffer }", QVariantMap { { "data", ab } } },
+        { "{ data: new DataView(new Uint8Array([9, 65, 66, 9]).buffer, 1, 2) }",
+            "{ data: new Uint8Array([65, 66]).buffer }", QVariantMap { { "data", ab } } },
+        { "[{ content: { data: new Int16Array([0x4241]) } }, new Float64Array(0)]",
+            "[{ content: { data: new Uint8Array([65, 66]).buffer } }, new ArrayBuffer(0)]",
+            QVariantList { QVariantMap { { "content", QVariantMap { { "data", ab } } } }, QByteArray("") } },
+        { "{ a: [[new Uint8ClampedArray([300, 65, 66]).subarray(1)]] }", "{ a: [[new Uint8Array([65, 66]).buffer]] }",
+            QVariantMap { { "a", QVariantList { QVariantList { ab } } } } },
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.view);
+        const QVariant plain = plainScriptValue(scriptArgument(engine, v.view));
+        EXPECT_EQ(plain, v.expected);
+        EXPECT_EQ(plain, plainScriptValue(scriptArgument(engine, v.buffer)));
+    }
+
+    engine.evaluate("var cycle = { n: 1 }; cycle.self = cycle; cycle.list = [cycle, [1]]; cycle.list.push(cycle.list);"
+                    "var getter = { get g() { return { x: [1, 'y'] }; } };"
+                    "var hidden = { a: 1 }; Object.defineProperty(hidden, 'b', { value: 2, enumerable: false });"
+                    "hidden[Symbol('s')] = 3;"
+                    "var inherited = Object.create({ up: 1 }); inherited.own = 2;");
+    for (const char* other : { "{ a: [1, 2.5, 'x', true, null, undefined, { b: [] }], c: {} }", "[1, , 3]", "cycle",
+             "getter", "hidden", "inherited", "{ f: function () {}, d: new Date(0), r: /x+/g }",
+             "[new Number(5), new String('ab'), new Boolean(false), new Error('e')]", "{ m: new Map([[1, 2]]) }",
+             "{ buffer: new ArrayBuffer(3), array: [65, 66] }", "Object.assign([1, 2], { extra: 3 })",
+             "function () { return 1; }", "new Date(86400000)" }) {
+        SCOPED_TRACE(other);
+        const QVariant argument = scriptArgument(engine, other);
+        EXPECT_EQ(plainScriptValue(argument), argument.value<QJSValue>().toVariant());
+    }
+    // Plain values pass as they are.
+    EXPECT_EQ(plainScriptValue(QVariant(5)), QVariant(5));
+    EXPECT_EQ(plainScriptValue(QVariant(QVariantMap { { "x", QVariantList { 1 } } })),
+        QVariant(QVariantMap { { "x", QVariantList { 1 } } }));
 }
 
 QVariantMap connection()

@@ -101,6 +101,45 @@ TEST_F(JsDocumentCreatorTest, ItemsReadFromTheirScriptForms)
         "width=100%><tr></tr></table></div></div>|true");
 }
 
+// The data of an image given as a typed array or a DataView are the bytes it
+// views, read and checked as the same bytes given as an ArrayBuffer are.
+TEST_F(JsDocumentCreatorTest, ImageDataInTypedArraysAndDataViewsAreTheBytesTheyView)
+{
+    // forms(text): the bytes of `text` as an ArrayBuffer and as views at
+    // offset 3 into a larger buffer of other bytes.
+    const std::string helpers
+        = "var image = function (data) { return [[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'u',"
+          " data: data, alignment: 'left' } }]]; };"
+          "var forms = function (text) { var whole = new Uint8Array(kelo.util.stringToArrayBuffer(text)), n = "
+          "whole.length;"
+          " var p = new Uint8Array(n + 6); p.fill(35); p.set(whole, 3);"
+          " return { buffer: whole.buffer, uint8: new Uint8Array(p.buffer, 3, n), subarray: p.subarray(3, 3 + n),"
+          " int8: new Int8Array(p.buffer, 3, n), dataView: new DataView(p.buffer, 3, n) }; };"
+          "var huge = '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\"/>';";
+    const auto html = [&](const std::string& form) {
+        return value(helpers + "return body(d.renderIntoHtml(image(forms('abc')." + form + "), P));");
+    };
+    const auto pdfError = [&](const std::string& form) {
+        return error(helpers + "d.renderIntoPdf(image(forms(huge)." + form + "), P);");
+    };
+    // The kept document checks the rows it was given as well.
+    const auto keptPdfError = [&](const std::string& form) {
+        return error(helpers + "d.clear(); d.addRow(image(forms(huge)." + form + ")[0]); d.pdf();");
+    };
+    const std::string fromBuffer = html("buffer");
+    ASSERT_NE(fromBuffer.find("data:image/svg+xml;base64,YWJj"), std::string::npos) << fromBuffer;
+    const std::string refused = pdfError("buffer");
+    ASSERT_NE(refused.find("image \"u\" declares 20000 x 20000 pixels, more than the"), std::string::npos) << refused;
+    const std::string keptRefused = keptPdfError("buffer");
+    ASSERT_NE(keptRefused.find("image \"u\" declares 20000 x 20000 pixels"), std::string::npos) << keptRefused;
+    for (const char* form : { "uint8", "subarray", "int8", "dataView" }) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(html(form), fromBuffer);
+        EXPECT_EQ(pdfError(form), refused);
+        EXPECT_EQ(keptPdfError(form), keptRefused);
+    }
+}
+
 TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
 {
     const struct {

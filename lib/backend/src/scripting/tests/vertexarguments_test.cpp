@@ -7,7 +7,9 @@
 
 #include <kelo/scripting/conversionexception.h>
 
+#include <QByteArray>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,26 @@ TEST(GraphInputs, TheTypeNameSelectsTheContent)
             "id: 'i' } }]" }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(detail::fromQVariant<ApiReadonlyVector<GraphInput>>(script(bad)), detail::ConversionException);
+    }
+}
+
+// The file an input carries, given as a typed array or a DataView, is the
+// bytes it views, as the same bytes given as an ArrayBuffer are.
+TEST(GraphInputs, FileDataInTypedArraysAndDataViewsIsTheBytesTheyView)
+{
+    QJSEngine engine;
+    const auto dataOf = [&](const QString& data) {
+        const QJSValue value
+            = engine.evaluate(QStringLiteral("[{ type: 'assembly', content: { data: %1, id: 'a.step' } }]").arg(data));
+        const auto inputs = detail::fromQVariant<ApiReadonlyVector<GraphInput>>(QVariant::fromValue(value));
+        return std::get<InputContent<kelo::InputType::assembly>>(inputs[0].content).data;
+    };
+    ASSERT_EQ(dataOf("new Uint8Array([83, 84, 69, 80]).buffer"), QByteArray("STEP"));
+    for (const char* view : { "new Uint8Array([0, 83, 84, 69, 80, 0]).subarray(1, 5)",
+             "new Uint8Array(new Uint8Array([9, 9, 83, 84, 69, 80]).buffer, 2, 4)",
+             "new DataView(new Uint8Array([9, 83, 84, 69, 80, 9]).buffer, 1, 4)", "new Int32Array([0x50455453])" }) {
+        SCOPED_TRACE(view);
+        EXPECT_EQ(dataOf(QString::fromUtf8(view)), QByteArray("STEP"));
     }
 }
 
