@@ -11,10 +11,9 @@
 #include <private/qv4objectiterator_p.h>
 #include <private/qv4scopedvalue_p.h>
 
-#include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace kelo::backend::detail {
 
@@ -60,7 +59,7 @@ private:
     QVariant container(const QV4::Object& object)
     {
         const bool array = object.isArrayObject();
-        if (std::find(m_path.cbegin(), m_path.cend(), object.d()) != m_path.cend()) {
+        if (m_path.contains(object.d())) {
             return array ? QVariant(QVariantList()) : QVariant(QVariantMap());
         }
         if (object.as<QV4::FunctionObject>() != nullptr) {
@@ -71,7 +70,7 @@ private:
         QV4::Scope scope(&m_engine);
         QV4::ScopedObject held(scope, object.asReturnedValue());
         QV4::ScopedValue member(scope);
-        m_path.push_back(held->d());
+        m_path.insert(held->d());
         QVariant result;
         if (array) {
             QVariantList list;
@@ -94,12 +93,13 @@ private:
             }
             result = std::move(map);
         }
-        m_path.pop_back();
+        m_path.erase(held->d());
         return result;
     }
 
     QV4::ExecutionEngine& m_engine;
-    std::vector<const QV4::Heap::Object*> m_path;
+    // The containers on the way down from the argument to the value read.
+    std::unordered_set<const QV4::Heap::Object*> m_path;
 };
 
 } // namespace
