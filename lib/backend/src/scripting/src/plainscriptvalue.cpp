@@ -1,5 +1,4 @@
 #include "fromqvariant.h"
-
 #include "scriptbytes.h"
 
 #include <QJSValue>
