@@ -241,6 +241,41 @@ std::vector<std::uint32_t> nearestNeighbourOrder(std::span<const Point2d> points
     return order;
 }
 
+// The tour `order` after the moves. They run on the points renumbered in
+// `byPlace`'s order (the tree's), where near points have near numbers and
+// their data lie close in memory: the same moves, with far fewer cache misses
+// on many points.
+std::vector<std::uint32_t> improved(std::span<const Point2d> points, const std::vector<std::uint32_t>& byPlace,
+    const std::vector<std::uint32_t>& neighbours, std::size_t k, std::vector<std::uint32_t> order,
+    nkcore::DeadlineCheck& deadline)
+{
+    const std::size_t n = points.size();
+    std::vector<std::uint32_t> number(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        number[byPlace[r]] = static_cast<std::uint32_t>(r);
+    }
+    std::vector<Point2d> placed;
+    placed.reserve(n);
+    std::vector<std::uint32_t> near(n * k);
+    for (std::size_t r = 0; r < n; ++r) {
+        deadline();
+        placed.push_back(points[byPlace[r]]);
+        for (std::size_t s = 0; s < k; ++s) {
+            near[r * k + s] = number[neighbours[byPlace[r] * k + s]];
+        }
+    }
+    for (std::uint32_t& place : order) {
+        place = number[place];
+    }
+    SegmentTour tour(order);
+    LocalSearch(placed, near, k, tour).run(deadline);
+    order = tour.order();
+    for (std::uint32_t& place : order) {
+        place = byPlace[place];
+    }
+    return order;
+}
+
 } // namespace
 
 std::vector<std::uint32_t> neighbourTour(std::span<const Point2d> points)
@@ -311,11 +346,11 @@ std::vector<std::uint32_t> neighbourTour(std::span<const Point2d> points)
             deadline();
             tree.nearest(i, std::span<std::uint32_t>(neighbours).subspan(i * k, k));
         }
-        SegmentTour local(nearestNeighbourOrder(located, tree, neighbours, k, deadline));
+        std::vector<std::uint32_t> order = nearestNeighbourOrder(located, tree, neighbours, k, deadline);
         if (n >= fewestForMoves) {
-            LocalSearch(located, neighbours, k, local).run(deadline);
+            order = improved(located, tree.leafOrder(), neighbours, k, order, deadline);
         }
-        for (const std::uint32_t place : local.order()) {
+        for (const std::uint32_t place : order) {
             tour.insert(tour.end(), finite.begin() + places[place].first, finite.begin() + places[place].second);
         }
     }
