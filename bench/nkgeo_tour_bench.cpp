@@ -24,7 +24,8 @@ namespace {
 
 using tourpoints::PointSet;
 
-// The most points whose tour is compared with the plain nearest-neighbour tour.
+// The most points asked for whose tour is compared with the plain
+// nearest-neighbour tour (a grid may have a few more).
 constexpr std::size_t largestCompared = 200000;
 
 // A grid of about n points with an even number of rows, so that its shortest
@@ -74,8 +75,7 @@ double randomLengthAtThousand()
 void tour(benchmark::State& state, const std::string& kind, std::size_t n)
 {
     const PointSet set = kinds().at(kind)(n);
-    const double nearestNeighbour
-        = set.points.size() <= largestCompared ? tourpoints::nearestNeighbourLength(set.points) : 0.0;
+    const double nearestNeighbour = n <= largestCompared ? tourpoints::nearestNeighbourLength(set.points) : 0.0;
     double length = 0.0;
     for (auto _ : state) {
         const auto order = nkgeo::d2::shortTour(set.points);

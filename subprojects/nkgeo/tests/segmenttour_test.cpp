@@ -30,10 +30,7 @@ public:
     }
 
     std::uint32_t next(std::uint32_t a) const { return m_order[(m_position[a] + 1) % m_order.size()]; }
-    std::uint32_t prev(std::uint32_t a) const
-    {
-        return m_order[(m_position[a] + m_order.size() - 1) % m_order.size()];
-    }
+    std::uint32_t prev(std::uint32_t a) const { return m_order[(m_position[a] + m_order.size() - 1) % m_order.size()]; }
 
     // Legs (a, b) and (c, d), b after a and d after c one way round, become (a, c) and (b, d).
     void exchange(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
@@ -73,8 +70,7 @@ testing::AssertionResult sameCycle(const SegmentTour& tour, const PlainTour& pla
         std::pair<std::uint32_t, std::uint32_t> expected { plain.next(a), plain.prev(a) };
         if (got != expected && got != std::make_pair(expected.second, expected.first)) {
             return testing::AssertionFailure() << "point " << a << " lies between " << got.second << " and "
-                                               << got.first << ", not " << expected.second << " and "
-                                               << expected.first;
+                                               << got.first << ", not " << expected.second << " and " << expected.first;
         }
         if (tour.prev(tour.next(a)) != a) {
             return testing::AssertionFailure() << "the point after " << a << " has another before it";
