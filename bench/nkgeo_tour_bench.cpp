@@ -1,9 +1,11 @@
 // The closed tour of many points: its time, and its length against the plain
 // nearest-neighbour tour (vsNN) and the shortest tour where that is known
 // (vsShortest), on random holes, holes on a ring, grids, jittered grids,
-// clusters and coincident pairs of 1,000 to 50,000 points. The random case at
-// 1,000 points is the last that the reinsertion search orders; vs1000 of the
-// random case gives each size's length per square root of points against it.
+// clusters and coincident pairs of 1,000 to 1,000,000 points. The random case
+// at 1,000 points is the last that the reinsertion search orders; vs1000 of
+// the random case gives each size's length per square root of points against
+// it. The plain nearest-neighbour tour of the reference is quadratic: vsNN is
+// given up to 200,000 points (some 20 s of set-up each), not for a million.
 #include "tourpoints.h"
 
 #include <nkgeo/d2/tour.h>
@@ -21,6 +23,10 @@
 namespace {
 
 using tourpoints::PointSet;
+
+// The most points asked for whose tour is compared with the plain
+// nearest-neighbour tour (a grid may have a few more).
+constexpr std::size_t largestCompared = 200000;
 
 // A grid of about n points with an even number of rows, so that its shortest
 // tour is known: no more than n up to the reinsertion search's limit, more above.
@@ -69,7 +75,7 @@ double randomLengthAtThousand()
 void tour(benchmark::State& state, const std::string& kind, std::size_t n)
 {
     const PointSet set = kinds().at(kind)(n);
-    const double nearestNeighbour = tourpoints::nearestNeighbourLength(set.points);
+    const double nearestNeighbour = n <= largestCompared ? tourpoints::nearestNeighbourLength(set.points) : 0.0;
     double length = 0.0;
     for (auto _ : state) {
         const auto order = nkgeo::d2::shortTour(set.points);
@@ -77,7 +83,9 @@ void tour(benchmark::State& state, const std::string& kind, std::size_t n)
         benchmark::DoNotOptimize(length);
     }
     state.counters["points"] = static_cast<double>(set.points.size());
-    state.counters["vsNN"] = length / nearestNeighbour;
+    if (nearestNeighbour > 0.0) {
+        state.counters["vsNN"] = length / nearestNeighbour;
+    }
     if (set.shortest > 0.0) {
         state.counters["vsShortest"] = length / set.shortest;
     }
@@ -89,7 +97,7 @@ void tour(benchmark::State& state, const std::string& kind, std::size_t n)
 
 const bool registered = [] {
     for (const auto& [kind, make] : kinds()) {
-        for (const std::size_t n : { 1000, 1001, 5000, 20000, 50000 }) {
+        for (const std::size_t n : { 1000, 1001, 5000, 20000, 50000, 200000, 1000000 }) {
             benchmark::RegisterBenchmark(("BM_ShortTour/" + kind + "/" + std::to_string(n)).c_str(),
                 [kind = kind, n](benchmark::State& state) { tour(state, kind, n); })
                 ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,7 @@
 #include "detail/neighbourtour.h"
 
 #include "detail/pointtree.h"
+#include "detail/segmenttour.h"
 
 #include <nkcore/deadline.h>
 
@@ -26,84 +27,20 @@ constexpr int largestExponent = 500;
 // could trade places again and again.
 constexpr double minGain = 1e-12;
 
-// A closed tour in an array with each point's position beside it. A
-// reversal turns the shorter of the two paths it may turn, which leaves the
-// same cycle, so a move costs at most half the tour and mostly far less.
-class ArrayTour {
-public:
-    explicit ArrayTour(std::vector<std::uint32_t> order)
-        : m_order(std::move(order))
-        , m_position(m_order.size())
-    {
-        for (std::size_t k = 0; k < m_order.size(); ++k) {
-            m_position[m_order[k]] = k;
-        }
-    }
-
-    const std::vector<std::uint32_t>& order() const { return m_order; }
-    std::uint32_t next(std::uint32_t a) const
-    {
-        const std::size_t k = m_position[a] + 1;
-        return m_order[k == m_order.size() ? 0 : k];
-    }
-    std::uint32_t prev(std::uint32_t a) const
-    {
-        const std::size_t k = m_position[a];
-        return m_order[k == 0 ? m_order.size() - 1 : k - 1];
-    }
-
-    // Legs (a, b) and (c, d), with b after a and d after c in one direction
-    // of travel, become (a, c) and (b, d).
-    void exchange(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
-    {
-        if (next(a) == b) {
-            reversePath(b, c);
-        } else {
-            reversePath(a, d);
-        }
-    }
-
-private:
-    // Reverses the path from `from` forward to `to`, or the rest of the tour.
-    void reversePath(std::uint32_t from, std::uint32_t to)
-    {
-        const std::size_t n = m_order.size();
-        std::size_t i = m_position[from];
-        std::size_t j = m_position[to];
-        std::size_t length = (j + n - i) % n + 1;
-        if (2 * length > n) {
-            i = (j + 1) % n;
-            j = (m_position[from] + n - 1) % n;
-            length = n - length;
-        }
-        for (std::size_t s = 0; s < length / 2; ++s) {
-            std::swap(m_order[i], m_order[j]);
-            m_position[m_order[i]] = i;
-            m_position[m_order[j]] = j;
-            i = i + 1 == n ? 0 : i + 1;
-            j = j == 0 ? n - 1 : j - 1;
-        }
-    }
-
-    std::vector<std::uint32_t> m_order;
-    std::vector<std::size_t> m_position;
-};
-
 // 2-opt and Or-opt moves from the points whose surroundings changed, each
 // trying only legs towards the point's nearest neighbours. A point is tried
 // again only when a move changed one of its legs.
 class LocalSearch {
 public:
     LocalSearch(
-        std::span<const Point2d> points, const std::vector<std::uint32_t>& neighbours, std::size_t k, ArrayTour& tour)
+        std::span<const Point2d> points, const std::vector<std::uint32_t>& neighbours, std::size_t k, SegmentTour& tour)
         : m_points(points)
         , m_neighbours(neighbours)
         , m_k(k)
         , m_tour(tour)
         , m_queued(points.size(), true)
     {
-        const std::vector<std::uint32_t>& order = tour.order();
-        m_queue.assign(order.begin(), order.end());
+        m_queue = tour.order();
         m_count = m_queue.size();
     }
 
@@ -266,7 +203,7 @@ private:
     std::span<const Point2d> m_points;
     const std::vector<std::uint32_t>& m_neighbours;
     std::size_t m_k;
-    ArrayTour& m_tour;
+    SegmentTour& m_tour;
     std::vector<std::uint32_t> m_queue;
     std::vector<bool> m_queued;
     std::size_t m_head = 0;
@@ -300,6 +237,41 @@ std::vector<std::uint32_t> nearestNeighbourOrder(std::span<const Point2d> points
             }
         }
         current = following < n ? following : tree.nearestLeft(points[current]);
+    }
+    return order;
+}
+
+// The tour `order` after the moves. They run on the points renumbered in
+// `byPlace`'s order (the tree's), where near points have near numbers and
+// their data lie close in memory: the same moves, with far fewer cache misses
+// on many points.
+std::vector<std::uint32_t> improved(std::span<const Point2d> points, const std::vector<std::uint32_t>& byPlace,
+    const std::vector<std::uint32_t>& neighbours, std::size_t k, std::vector<std::uint32_t> order,
+    nkcore::DeadlineCheck& deadline)
+{
+    const std::size_t n = points.size();
+    std::vector<std::uint32_t> number(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        number[byPlace[r]] = static_cast<std::uint32_t>(r);
+    }
+    std::vector<Point2d> placed;
+    placed.reserve(n);
+    std::vector<std::uint32_t> near(n * k);
+    for (std::size_t r = 0; r < n; ++r) {
+        deadline();
+        placed.push_back(points[byPlace[r]]);
+        for (std::size_t s = 0; s < k; ++s) {
+            near[r * k + s] = number[neighbours[byPlace[r] * k + s]];
+        }
+    }
+    for (std::uint32_t& place : order) {
+        place = number[place];
+    }
+    SegmentTour tour(order);
+    LocalSearch(placed, near, k, tour).run(deadline);
+    order = tour.order();
+    for (std::uint32_t& place : order) {
+        place = byPlace[place];
     }
     return order;
 }
@@ -374,11 +346,11 @@ std::vector<std::uint32_t> neighbourTour(std::span<const Point2d> points)
             deadline();
             tree.nearest(i, std::span<std::uint32_t>(neighbours).subspan(i * k, k));
         }
-        ArrayTour local(nearestNeighbourOrder(located, tree, neighbours, k, deadline));
+        std::vector<std::uint32_t> order = nearestNeighbourOrder(located, tree, neighbours, k, deadline);
         if (n >= fewestForMoves) {
-            LocalSearch(located, neighbours, k, local).run(deadline);
+            order = improved(located, tree.leafOrder(), neighbours, k, order, deadline);
         }
-        for (const std::uint32_t place : local.order()) {
+        for (const std::uint32_t place : order) {
             tour.insert(tour.end(), finite.begin() + places[place].first, finite.begin() + places[place].second);
         }
     }

@@ -73,6 +73,10 @@ PointTree::PointTree(std::span<const Point2d> points)
     }
     m_nodes.reserve(2 * (points.size() / leafSize + 1));
     build(0, static_cast<std::uint32_t>(points.size()), 0);
+    m_placed.reserve(points.size());
+    for (const std::uint32_t i : m_order) {
+        m_placed.push_back(points[i]);
+    }
 }
 
 std::uint32_t PointTree::build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent)
@@ -151,7 +155,7 @@ void PointTree::nearest(std::uint32_t i, std::span<std::uint32_t> out) const
             for (std::uint32_t s = node.begin; s < node.end; ++s) {
                 const std::uint32_t j = m_order[s];
                 if (j != i) {
-                    best.offer(squaredDistance(p, m_points[j]), j);
+                    best.offer(squaredDistance(p, m_placed[s]), j);
                 }
             }
             return;
@@ -198,7 +202,7 @@ std::uint32_t PointTree::nearestLeft(const Point2d& p) const
             for (std::uint32_t s = node.begin; s < node.end; ++s) {
                 const std::uint32_t j = m_order[s];
                 if (!m_taken[j]) {
-                    const double distance = squaredDistance(p, m_points[j]);
+                    const double distance = squaredDistance(p, m_placed[s]);
                     if (found == none || distance < bestDistance || (distance == bestDistance && j < found)) {
                         found = j;
                         bestDistance = distance;

@@ -58,6 +58,8 @@ private:
     std::span<const Point2d> m_points;
     // Point indices, each leaf's a contiguous run.
     std::vector<std::uint32_t> m_order;
+    // The points in that order, which a search through a leaf reads one after the other.
+    std::vector<Point2d> m_placed;
     std::vector<Node> m_nodes;
     std::vector<std::uint32_t> m_leafOf;
     std::vector<bool> m_taken;
