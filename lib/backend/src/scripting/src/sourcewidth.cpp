@@ -84,8 +84,9 @@ qint64 lexicalDeclarations(AST::CaseClauses* clauses)
 struct Reading {
     qint64 width = 0;
     // The first yield the parser took as an operator in a function that is
-    // no generator (an arrow function or a method inside a generator's body):
-    // the compiler makes of it code that ends the program.
+    // no generator (a plain function, an arrow function, a method or an
+    // accessor inside a generator's body): the compiler makes of it code that
+    // ends the program once the function has run a few times.
     const AST::YieldExpression* misplacedYield = nullptr;
 };
 
