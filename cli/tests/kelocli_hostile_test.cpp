@@ -580,6 +580,37 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
     EXPECT_EQ(out.count(R"("return":20000,)"), 1) << out.left(2000).toStdString();
 }
 
+// A yield in a function nested in a generator would end the program once the
+// function has run a few times: a request's text, its eval and the shell's
+// input are refused with a SyntaxError, and the next request is answered.
+TEST_F(KelocliHostileTest, AYieldOutsideAGeneratorsOwnBodyIsASyntaxError)
+{
+    const std::string source
+        = "(function* () { function f(x) { yield 0; } for (var i = 0; i < 100; ++i) { f(1); } })().next()";
+    const std::vector<std::pair<std::string, std::string>> texts {
+        { source, "SyntaxError: The script: yield at line 1:33 is only valid in a generator function" },
+        { "eval(\"" + source + "\")", "SyntaxError: eval: yield at line 1:33 is only valid in a generator function" },
+    };
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const auto& [text, error] : texts) {
+        SCOPED_TRACE(text);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(text)));
+        EXPECT_TRUE(answer.value("error").toString().contains(QString::fromStdString(error)))
+            << answer.value("error").toString().toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    shell->write(QByteArray::fromStdString(source + "\n1 + 1\n"));
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_TRUE(out.contains(QByteArray::fromStdString(texts[0].second))) << out.toStdString();
+    EXPECT_TRUE(out.contains(R"("return":2,)")) << out.toStdString();
+}
+
 // Image data that would decode to gigabytes are refused before they decode,
 // whatever type they come as: raster data given as an SVG drawing, an SVG
 // drawing of a huge size and a picture embedded in a drawing in a form its

@@ -521,12 +521,14 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
     m_currentReferencer = &m_textReferencer;
 
     kelo::ScriptResult result;
-    // The compiler would end the program on a text too wide, as on such a
-    // source of eval.
-    if (QString refusal = sourceWidthRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth());
-        !refusal.isEmpty()) {
-        return kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, QStringLiteral("RangeError: ") + refusal,
-            QVariant(), m_currentDocumentGraphId };
+    // The compiler would end the program on a text too wide or with a yield
+    // outside a generator's own body, as on such a source of eval.
+    if (const SourceRefusal refusal = sourceRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth());
+        refusal.type != SourceRefusal::Type::none) {
+        const QString name = refusal.type == SourceRefusal::Type::syntax ? QStringLiteral("SyntaxError: ")
+                                                                         : QStringLiteral("RangeError: ");
+        return kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, name + refusal.message, QVariant(),
+            m_currentDocumentGraphId };
     }
     // Parse first, behind a statement that throws before anything of the text
     // runs: a syntax error comes back exactly as from the run itself, and the

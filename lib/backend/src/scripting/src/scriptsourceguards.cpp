@@ -21,23 +21,38 @@ class SourceMeasure : public QObject {
 public:
     SourceMeasure(QJSEngine& engine, qint64 maxWidth)
         : QObject(&engine)
+        , m_engine(engine)
         , m_maxWidth(maxWidth)
     {
     }
 
-    // Empty when the source may be compiled, else the refusal.
-    Q_INVOKABLE QString refusal(const QString& what, const QString& source) const
+    // Undefined when the source may be compiled, else the error to throw.
+    Q_INVOKABLE QJSValue refusal(const QString& what, const QString& source) const
     {
-        return sourceWidthRefusal(what, source, m_maxWidth);
+        return error(sourceRefusal(what, source, m_maxWidth));
     }
 
     // The same for the text a function constructor compiles.
-    Q_INVOKABLE QString functionRefusal(const QString& what, const QString& source) const
+    Q_INVOKABLE QJSValue functionRefusal(const QString& what, const QString& source) const
     {
-        return sourceWidthRefusal(what, source, m_maxWidth, SourceForm::function);
+        return error(sourceRefusal(what, source, m_maxWidth, SourceForm::function));
     }
 
 private:
+    QJSValue error(const SourceRefusal& refusal) const
+    {
+        switch (refusal.type) {
+        case SourceRefusal::Type::none:
+            break;
+        case SourceRefusal::Type::syntax:
+            return m_engine.newErrorObject(QJSValue::SyntaxError, refusal.message);
+        case SourceRefusal::Type::range:
+            return m_engine.newErrorObject(QJSValue::RangeError, refusal.message);
+        }
+        return QJSValue();
+    }
+
+    QJSEngine& m_engine;
     qint64 m_maxWidth;
 };
 
@@ -61,8 +76,8 @@ const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal
     var NativeProxy = Proxy;
     function check(what, source, measure) {
         var refused = measure(what, source);
-        if (refused !== "") {
-            throw new RangeError(refused);
+        if (refused !== undefined) {
+            throw refused;
         }
     }
     // Replaces owner[key], keeping the property's attributes.

@@ -4,7 +4,8 @@
 // scope, as an indirect one does) and the constructors of functions and
 // generator functions (Function, `new Function`, `f.constructor`,
 // Reflect.construct). A source wider than the limit (sourcewidth.h) is
-// refused with a RangeError before the compiler sees it.
+// refused with a RangeError before the compiler sees it, one with a yield
+// outside a generator's own body with a SyntaxError.
 
 #include <QtGlobal>
 

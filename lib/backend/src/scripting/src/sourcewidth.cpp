@@ -80,30 +80,40 @@ qint64 lexicalDeclarations(AST::CaseClauses* clauses)
     return count;
 }
 
+// What one walk of a source finds.
+struct Reading {
+    qint64 width = 0;
+    // The first yield the parser took as an operator in a function that is
+    // no generator (a plain function, an arrow function, a method or an
+    // accessor inside a generator's body): the compiler makes of it code that
+    // ends the program once the function has run a few times.
+    const AST::YieldExpression* misplacedYield = nullptr;
+};
+
 // Walks the tree with a stack of its own (a source may nest deeper than the
 // thread's stack would take), each node with the taken its function holds
 // open around it.
 class Measure {
 public:
-    qint64 width(AST::Node* root)
+    Reading read(AST::Node* root)
     {
-        m_frames.push_back({ 1 });
+        m_frames.push_back({ 1, false });
         push(root, 0, 0);
         while (!m_stack.empty()) {
             const Visit visit = m_stack.back();
             m_stack.pop_back();
             step(visit);
         }
-        qint64 widest = 0;
         for (const Frame& frame : m_frames) {
-            widest = std::max(widest, frame.weight * (frame.held + frame.most));
+            m_reading.width = std::max(m_reading.width, frame.weight * (frame.held + frame.most));
         }
-        return widest;
+        return m_reading;
     }
 
 private:
     struct Frame {
         qint64 weight;
+        bool generator;
         // Parameters and variables, held while the function runs.
         qint64 held = 0;
         // The most taken open at one point of its code.
@@ -151,7 +161,7 @@ private:
             ++m_frames[visit.frame].held;
         }
         const std::size_t frame = m_frames.size();
-        m_frames.push_back({ function->isGenerator ? generatorWeight : 1 });
+        m_frames.push_back({ function->isGenerator ? generatorWeight : 1, function->isGenerator });
         qint64 parameters = 0;
         for (AST::FormalParameterList* it = function->formals; it; it = it->next) {
             ++parameters;
@@ -317,48 +327,82 @@ private:
             reach(visit, visit.open + 1);
             return;
         }
+        case AST::Node::Kind_YieldExpression: {
+            auto* expression = static_cast<AST::YieldExpression*>(node);
+            if (!m_frames[visit.frame].generator
+                && (!m_reading.misplacedYield
+                    || expression->yieldToken.offset < m_reading.misplacedYield->yieldToken.offset)) {
+                m_reading.misplacedYield = expression;
+            }
+            children(visit, visit.open);
+            return;
+        }
         default:
             children(visit, visit.open);
             return;
         }
     }
 
+    Reading m_reading;
     std::vector<Frame> m_frames;
     std::vector<Visit> m_stack;
     std::vector<AST::Node*> m_children;
     DirectChildren m_collector;
 };
 
+// The tree lives as long as the engine that read it.
+class ReadSource {
+public:
+    ReadSource(QStringView source, SourceForm form)
+    {
+        // Read as the engine reads it: the lexer knows where a slash divides
+        // and where it starts a regular expression, which words are keywords
+        // there, line continuations and templates.
+        m_lexer.setCode(source.toString(), 1, false);
+        const bool parsed = form == SourceForm::script ? m_parser.parseProgram() : m_parser.parseExpression();
+        AST::Node* root = parsed ? m_parser.rootNode() : nullptr;
+        if (root && (form == SourceForm::script || AST::cast<AST::FunctionExpression*>(root))) {
+            m_reading = Measure().read(root);
+        }
+    }
+
+    const Reading& reading() const { return m_reading; }
+
+private:
+    QQmlJS::Engine m_engine;
+    QQmlJS::Lexer m_lexer { &m_engine };
+    QQmlJS::Parser m_parser { &m_engine };
+    Reading m_reading;
+};
+
 } // namespace
 
 qint64 sourceWidth(QStringView source, SourceForm form)
 {
-    // Read as the engine reads it: the lexer knows where a slash divides and
-    // where it starts a regular expression, which words are keywords there,
-    // line continuations and templates.
-    QQmlJS::Engine engine;
-    QQmlJS::Lexer lexer(&engine);
-    lexer.setCode(source.toString(), 1, false);
-    QQmlJS::Parser parser(&engine);
-    const bool parsed = form == SourceForm::script ? parser.parseProgram() : parser.parseExpression();
-    AST::Node* root = parsed ? parser.rootNode() : nullptr;
-    if (!root || (form == SourceForm::function && !AST::cast<AST::FunctionExpression*>(root))) {
-        return 0;
-    }
-    return Measure().width(root);
+    return ReadSource(source, form).reading().width;
 }
 
-QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
+SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
 {
-    const qint64 width = sourceWidth(source, form);
-    if (width <= limit) {
+    const ReadSource read(source, form);
+    const Reading& reading = read.reading();
+    // As the engine's parser would refuse it, before anything is measured.
+    if (const AST::YieldExpression* yield = reading.misplacedYield) {
+        return { SourceRefusal::Type::syntax,
+            QStringLiteral("%1: yield at line %2:%3 is only valid in a generator function")
+                .arg(what)
+                .arg(yield->yieldToken.startLine)
+                .arg(yield->yieldToken.startColumn) };
+    }
+    if (reading.width <= limit) {
         return {};
     }
-    return QStringLiteral("%1: a source %2 items wide, more than the limit of %3 (program setting %4)")
-        .arg(what)
-        .arg(width)
-        .arg(limit)
-        .arg(QLatin1String(maxSourceWidthSettingKey));
+    return { SourceRefusal::Type::range,
+        QStringLiteral("%1: a source %2 items wide, more than the limit of %3 (program setting %4)")
+            .arg(what)
+            .arg(reading.width)
+            .arg(limit)
+            .arg(QLatin1String(maxSourceWidthSettingKey)) };
 }
 
 } // namespace kelo::backend

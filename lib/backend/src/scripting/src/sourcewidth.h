@@ -1,5 +1,6 @@
 #pragma once
-// How wide a JavaScript source is for the script engine's compiler, read by
+// How wide a JavaScript source is for the script engine's compiler, and
+// whether the compiler would make code of it that ends the program, read by
 // the engine's own parser.
 
 #include <QString>
@@ -27,8 +28,24 @@ enum class SourceForm {
 // error.
 qint64 sourceWidth(QStringView source, SourceForm form = SourceForm::script);
 
-// Empty when `source` is no wider than `limit`, else the refusal naming
-// `what`, the width, the limit and its setting.
-QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form = SourceForm::script);
+// Why a source is not to be compiled, naming `what` compiles it.
+struct SourceRefusal {
+    enum class Type {
+        // It may be compiled.
+        none,
+        // A yield the parser took as an operator in a function that is no
+        // generator, which the compiler would make code of that ends the
+        // program: a SyntaxError naming its line and column.
+        syntax,
+        // Wider than `limit`: a RangeError naming the width, the limit and its
+        // setting.
+        range,
+    };
+    Type type = Type::none;
+    QString message;
+};
+
+SourceRefusal sourceRefusal(
+    const QString& what, QStringView source, qint64 limit, SourceForm form = SourceForm::script);
 
 } // namespace kelo::backend

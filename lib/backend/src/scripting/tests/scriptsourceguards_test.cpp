@@ -1,13 +1,15 @@
 // The width limit in front of every way a script compiles source at run time
 // (eval, the function constructors, a script text): a source wider than the
-// program setting is a RangeError naming the limit, one within it compiles
-// and runs as it did, and the guarded constructors still are what scripts
-// take them for.
+// program setting is a RangeError naming the limit, one with a yield outside a
+// generator's own body a SyntaxError, one within it compiles and runs as it
+// did, and the guarded constructors still are what scripts take them for.
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/sourcewidthlimit.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,13 @@ var each = function (body) {
     }).join(" ");
 };
 )";
+
+// A JavaScript string literal of `text`.
+std::string quoted(const std::string& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2).toStdString();
+}
 
 class ScriptSourceGuardsTest : public ::testing::Test {
 protected:
@@ -183,6 +192,92 @@ TEST_F(ScriptSourceGuardsTest, EveryRoadReadsTheSourceAsTheEngineDoes)
           "return each('(function () { ' + outer.join(' ') + ' return 30; })()');";
     const ScriptResult result = run(siblings);
     EXPECT_EQ(result.returnValue.toString().toStdString(), "30 30 30 30 30 30 30") << result.error.toStdString();
+}
+
+// The engine's parser takes a yield in a function nested in a generator for
+// the generator's, and the compiler makes code of it that ends the program
+// once the function has run a few times. Each such source is a SyntaxError on
+// every road (a generator made by eval or Function, or the generator
+// constructor's own body), and the engine answers the next request; a yield
+// the engine reads rightly still runs.
+TEST_F(ScriptSourceGuardsTest, AYieldOutsideAGeneratorsOwnBodyIsASyntaxErrorOnEveryRoad)
+{
+    const std::vector<std::string> misplaced {
+        "function f() { yield 0; }",
+        "function f(x) { yield 0; } f(1, f(1, f(1, f(1, f(1, 1)))));",
+        "var f = function () { yield 0; };",
+        "var f = () => { yield 0; };",
+        "var f = () => yield 0;",
+        "var f = () => { return yield; };",
+        "function f() { yield; }",
+        "function f() { yield* [1]; }",
+        "var f = { m() { yield 0; } }.m;",
+        "var o = { get p() { yield 0; } }; var f = function () { return o.p; };",
+        "var f = class { static m() { yield 0; } }.m;",
+        "function f() { function g() { yield 0; } return g(); }",
+        "function f() { function* h() { yield 1; } return function () { yield 0; }(); }",
+    };
+    // eval and Function make the generator, the generator constructor is
+    // given its body.
+    const std::string roads = "var G = Object.getPrototypeOf(function* () {}).constructor;"
+                              "var made = function (body) { return '(function* () { ' + body + ' })().next().value'; };"
+                              "var loop = ' for (var i = 0; i < 100; ++i) { f(); } return \"ran\";';"
+                              "var each = function (body) { return [function () { return eval(made(body + loop)); },"
+                              "    function () { return Function('return ' + made(body + loop))(); },"
+                              "    function () { return G(body + loop)().next().value; }].map(function (road) {"
+                              "        try { return String(road()); } catch (e) { return e.name + ': ' + e.message; }"
+                              "    }).join(' | '); };";
+    const QString refused
+        = QStringLiteral("SyntaxError: eval: yield at line 1:%1 is only valid in a generator function | "
+                         "SyntaxError: Function: yield at line 3:%2 is only valid in a generator function | "
+                         "SyntaxError: GeneratorFunction: yield at line 3:%3 is only valid in a generator function");
+    for (const std::string& body : misplaced) {
+        SCOPED_TRACE(body);
+        const ScriptResult result = run(roads + "return each(" + quoted(body) + ");");
+        ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        const int column = static_cast<int>(body.rfind("yield")) + 1;
+        EXPECT_EQ(result.returnValue.toString(), refused.arg(column + 16).arg(column + 23).arg(column));
+        // The engine still answers.
+        const ScriptResult next = runText(*engine, "t", QStringLiteral("(function* () { yield 7; })().next().value"));
+        EXPECT_EQ(next.returnValue.toInt(), 7) << next.error.toStdString();
+    }
+    // What the engine reads rightly runs as before.
+    struct Case {
+        std::string source;
+        std::string value;
+    };
+    const std::vector<Case> kept {
+        { "var yield = 1; yield", "1" },
+        { "(function () { var yield = 2; return yield; })()", "2" },
+        { "(function* () { function* g() { yield 3; } return g().next().value; })().next().value", "3" },
+        { "(function* () { function f() { return function* () { yield 4; }().next().value; } "
+          "for (var i = 0; i < 100; ++i) { f(); } return f(); })().next().value",
+            "4" },
+        { "(function () { var g = function* () { return (yield 1) + (yield 2); }(); g.next(); g.next(2); "
+          "return g.next(3).value; })()",
+            "5" },
+        { "(function () { var g = function* () { return { [yield 0]: 6 }; }(); g.next(); "
+          "return g.next('k').value.k; })()",
+            "6" },
+        { "(function () { var g = function* () { return class extends (yield 0) {}; }(); g.next(); "
+          "return new (g.next(Array).value)(7).length; })()",
+            "7" },
+        { "(function* () { return [1, 2].map(function (x) { return x * 4; })[1]; })().next().value", "8" },
+    };
+    for (const Case& c : kept) {
+        SCOPED_TRACE(c.source);
+        const ScriptResult text = runText(*engine, "t", QString::fromStdString(c.source));
+        EXPECT_EQ(text.returnValue.toString().toStdString(), c.value) << text.error.toStdString();
+        const ScriptResult evaluated = runText(*engine, "t", QString::fromStdString("eval(" + quoted(c.source) + ")"));
+        EXPECT_EQ(evaluated.returnValue.toString().toStdString(), c.value) << evaluated.error.toStdString();
+    }
+    // A script text is refused the same way.
+    const ScriptResult text = runText(*engine, "t",
+        QStringLiteral(
+            "(function* () {\n  var f = () => yield 0;\n  for (var i = 0; i < 100; ++i) { f(); }\n})().next()"));
+    EXPECT_EQ(text.type, ScriptResult::Type::Error);
+    EXPECT_EQ(
+        text.error.toStdString(), "SyntaxError: The script: yield at line 2:17 is only valid in a generator function");
 }
 
 TEST_F(ScriptSourceGuardsTest, AScriptTextTooWideIsRefusedBeforeItCompiles)

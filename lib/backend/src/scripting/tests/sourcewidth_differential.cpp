@@ -44,6 +44,8 @@ struct Source {
     QString text;
     // Well within the limit by the compiler's own slots: it must run.
     bool fits;
+    // A yield in a function nested in a generator: refused whatever its width.
+    bool misplacedYield = false;
 };
 
 // The parts of one source: statements before it, the expression whose value
@@ -85,7 +87,7 @@ public:
             const int most = family.hidden ? 40000 : static_cast<int>(defaultLimit / 2 / (weight * family.perItem));
             n = std::max(
                 1, static_cast<int>(std::exp(std::uniform_real_distribution<double>(0, std::log(most))(m_random))));
-            fits = true;
+            fits = !family.misplacedYield;
         } else if (size == 2) {
             n = static_cast<int>(
                 defaultLimit * std::uniform_real_distribution<double>(0.8, 1.25)(m_random) / (weight * family.perItem));
@@ -101,7 +103,7 @@ public:
             : road == Road::function ? QStringLiteral("return ")
                                      : QStringLiteral("yield ");
         text += parts.expression + QStringLiteral(";") + parts.lineEnd + QStringLiteral("\n");
-        return { family.name + " " + std::to_string(n), road, text, fits };
+        return { family.name + " " + std::to_string(n), road, text, fits, family.misplacedYield };
     }
 
     static constexpr qint64 defaultLimit = kelo::backend::defaultMaxSourceWidth;
@@ -120,6 +122,7 @@ private:
         bool generator = false;
         // The list is hidden in a string, comment or regular expression.
         bool hidden = false;
+        bool misplacedYield = false;
     };
 
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
@@ -239,6 +242,34 @@ private:
                     {} };
             },
             1, { Road::eval, Road::function, Road::generator }, false, true },
+        // Run a few times, the nested function ends the engine.
+        { "yield in a function nested in a generator",
+            [this](int n) {
+                const QString function = oneOf({ "function () { yield [#]; }", "() => { yield [#]; }",
+                    "() => yield [#]", "{ m() { return yield [#]; } }.m", "function () { yield* [[#]]; }",
+                    "function () { return function () { yield [#]; }(); }" });
+                return Parts { {},
+                    "(function* () { var f = " + QString(function).replace(QStringLiteral("#"), ones(n))
+                        + "; for (var i = 0; i < 100; ++i) { f(); } yield 1; })().next().value",
+                    {} };
+            },
+            1, { Road::eval, Road::function, Road::generator }, false, false, false, true },
+        // The yields the engine reads rightly run.
+        { "yields of a generator's own body",
+            [this](int n) {
+                const QString list = "[" + elements(n) + "].length";
+                return Parts { {},
+                    oneOf({ "(function* () { var f = function () { return 1; }; for (var i = 0; i < 100; ++i) { "
+                            "f(); } yield f() + "
+                            + list + "; })().next().value",
+                        "(function* () { function* g() { yield " + list
+                            + "; } for (var i = 0; i < 100; ++i) { g().next(); } yield g().next().value; "
+                              "})().next().value",
+                        "(function () { var g = function* () { return { [yield 0]: " + list
+                            + " }; }(); g.next(); return g.next('k').value.k; })()" }),
+                    {} };
+            },
+            1, { Road::eval, Road::function, Road::generator }, false, true },
         { "declarations",
             [](int n) {
                 return Parts { {}, "(function () { " + repeated("var v# = #;", n, " ") + " return v0; })()", {} };
@@ -346,7 +377,9 @@ protected:
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         const QString value = result.returnValue.toString();
         refused
-            = value.startsWith(QStringLiteral("Error: RangeError: ")) && value.contains(QStringLiteral(" items wide"));
+            = (value.startsWith(QStringLiteral("Error: RangeError: ")) && value.contains(QStringLiteral(" items wide")))
+            || (value.startsWith(QStringLiteral("Error: SyntaxError: "))
+                && value.contains(QStringLiteral(" is only valid in a generator function")));
         return value.startsWith(QStringLiteral("Error: ")) ? value.section(QStringLiteral(":"), 0, 1) : value;
     }
 
@@ -358,9 +391,10 @@ protected:
             : (source.road == Road::function ? "function anonymous(\n) {\n" : "function* anonymous(\n) {\n")
                 + source.text + "\n}";
         const bool refuses
-            = !kelo::backend::sourceWidthRefusal(QStringLiteral("x"), measured, kelo::backend::defaultMaxSourceWidth,
-                source.road == Road::eval ? kelo::backend::SourceForm::script : kelo::backend::SourceForm::function)
-                   .isEmpty();
+            = kelo::backend::sourceRefusal(QStringLiteral("x"), measured, kelo::backend::defaultMaxSourceWidth,
+                  source.road == Road::eval ? kelo::backend::SourceForm::script : kelo::backend::SourceForm::function)
+                  .type
+            != kelo::backend::SourceRefusal::Type::none;
         const ChildOutcome child = runInChild(dir, source);
         if (child.ended) {
             // Compiled here too, it would end this process.
@@ -369,6 +403,9 @@ protected:
         }
         if (source.fits) {
             EXPECT_FALSE(refuses) << "a source well within the limit is refused";
+        }
+        if (source.misplacedYield) {
+            EXPECT_TRUE(refuses) << "a yield outside a generator's own body is let through";
         }
         bool refused = false;
         const QString value = runGuarded(source, refused);

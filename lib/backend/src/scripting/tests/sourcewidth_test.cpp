@@ -216,10 +216,12 @@ TEST(SourceWidth, SourcesAreReadAsTheEngineCompilesThem)
 
 TEST(SourceWidth, TheRefusalNamesTheWidthAndTheLimit)
 {
-    EXPECT_EQ(sourceWidthRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 2),
+    const SourceRefusal refusal = sourceRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 2);
+    EXPECT_EQ(refusal.type, SourceRefusal::Type::range);
+    EXPECT_EQ(refusal.message,
         QStringLiteral(
             "eval: a source 3 items wide, more than the limit of 2 (program setting script/max_source_width)"));
-    EXPECT_TRUE(sourceWidthRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 3).isEmpty());
+    EXPECT_EQ(sourceRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 3).type, SourceRefusal::Type::none);
 }
 
 } // namespace
