@@ -417,6 +417,61 @@ export function dieChoices() {
     'the neutral-axis candidates': held(ofKind('neutralAxis', false), native),
   });
 }
+
+// Edits the graph handler fails after applying them: a sheet's nesting input
+// that does not read (a time limit below 0 in the shared data) fails the
+// run once the sheet is laid out again. Each answer, whether kelo.graph and
+// kelo.node still show the graph and the data as they were, and whether a
+// second edit, once the limit is whole again, starts from them.
+export function failedEdits() {
+  var sheetMaterials = kelo.tables.get('sheetMaterial').content;
+  function cuts() { return ofType('sheetCutting'); }
+  function bend() { return ofType('sheetBending')[0]; }
+  function materials() { return JSON.stringify(cuts().map(function (v) { return node.userData(v).material; })); }
+  function dies() { return JSON.stringify(node.dieChoiceMap(bend())); }
+  function otherMaterial() {
+    var now = node.userData(cuts()[0]).material.identifier;
+    return { identifier: sheetMaterials.filter(function (r) { return r.identifier !== now; })[0].identifier };
+  }
+  function withMaterial(v, material) { var d = node.userData(v); d.material = material; return d; }
+  function commented(v) { var d = node.userData(v); d.comment = 'second'; return d; }
+  function tried(setUp, read, edit, next) {
+    fresh();
+    setUp();
+    var uuid = g.currentUuid(), before = read(), data = kelo.sharedData.read();
+    shared('nestorTimeLimit', -1);
+    var answer = attempt(edit);
+    var kept = [g.currentUuid() === uuid ? 'same graph' : 'other graph', read() === before ? 'kept' : 'changed'];
+    kelo.sharedData.write(data);
+    var second = attempt(next);
+    return [answer].concat(kept).concat([second, read() === before ? 'kept' : 'changed']).join(' ');
+  }
+  var bent = function () { add(args()[1], 'q'); };
+  return JSON.stringify({
+    'changeNodeUserData': tried(function () { add(args()[0], 'p'); }, materials,
+      function () { return kelo.graphManipulator.changeNodeUserData(cuts()[0], withMaterial(cuts()[0], otherMaterial())); },
+      function () { return kelo.graphManipulator.changeNodeUserData(cuts()[0], commented(cuts()[0])); }),
+    'changeNodesUserData': tried(function () { add(args()[0], 'p'); add(args()[0], 'q'); }, materials,
+      function () {
+        var m = otherMaterial();
+        return kelo.graphManipulator.changeNodesUserData(cuts().map(function (v) {
+          return { vertex: v, userData: withMaterial(v, m) };
+        }));
+      },
+      function () {
+        return kelo.graphManipulator.changeNodesUserData(cuts().map(function (v) { return { vertex: v, userData: commented(v) }; }));
+      }),
+    'changeDieChoiceMap': tried(bent, dies,
+      function () {
+        var other = computeBendDieChoiceCandidates(bend()).map(function (c) {
+          var fitting = c.bendDieChoices.filter(function (x) { return x.type === 'database'; });
+          return { bendDescriptor: c.bendDescriptor, bendDieChoice: fitting[fitting.length - 1] };
+        });
+        return dies() === JSON.stringify(other) ? 'no other die choice' : kelo.graphManipulator.changeDieChoiceMap(bend(), other);
+      },
+      function () { return kelo.graphManipulator.changeNodeUserData(bend(), commented(bend())); }),
+  });
+}
 )js";
 
 const QByteArray partModule = R"js(
@@ -700,6 +755,23 @@ TEST_F(FixtureGraphTest, ADieChoiceHoldsOrIsRefused)
                               "one the bend allows; the node keeps its die choices",
              "graphManipulator.changeDieChoiceMap(): an empty die choice map leaves the bends without dies",
              "graphManipulator.changeDieChoiceMap(): bend 99 is no bend of the node" }) {
+        EXPECT_NE(err.find(text), std::string::npos) << text;
+    }
+}
+
+// An edit the graph handler fails after applying it (the sheet's nesting
+// input it made does not read) answers false and leaves the graph as it was
+// for every reader in the same script, and the next edit starts from there:
+// before, a refused die choice stayed in the graph the script read.
+TEST_F(FixtureGraphTest, AnEditTheHandlerFailsLeavesTheGraphAsItWas)
+{
+    const QJsonObject values = returned(QStringLiteral("graph.js"), QStringLiteral("failedEdits"), parts()).toObject();
+    for (const char* edit : { "changeNodeUserData", "changeNodesUserData", "changeDieChoiceMap" }) {
+        SCOPED_TRACE(edit);
+        EXPECT_EQ(values.value(QLatin1String(edit)).toString().toStdString(), "false same graph kept true kept");
+    }
+    for (const char* text : { "graphManipulator.changeNodeUserData(): Undefined Error.",
+             "graphManipulator.changeDieChoiceMap(): Undefined Error.", "was refused: the change fails" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
 }

@@ -90,7 +90,8 @@ class JsDocumentGraphManipulator::HandlerSession {
 public:
     // immediate: every graph the editor reports becomes the current graph at
     // once. held: the session keeps the last one until install(), so that the
-    // caller can look at the outcome before anyone sees it.
+    // caller can look at the outcome before anyone sees it; the outcome of a
+    // session the editor failed is never installed.
     enum class Delivery { immediate, held };
 
     HandlerSession(
@@ -166,10 +167,13 @@ public:
     // The last graph reported in held delivery; null when none came.
     const std::shared_ptr<const kelo::DocumentGraph>& heldGraph() const noexcept { return m_held; }
 
-    // Makes the held graph the current one, if there is one.
+    // Makes the held graph the current one, if there is one and the editor
+    // reported success: a graph the editor made on its way to a failure
+    // (its processing refused a node after the change was applied) leaves
+    // every reader and the next edit with the graph as it was.
     void install()
     {
-        if (m_held) {
+        if (m_held && m_success) {
             m_manipulator.onDocumentGraphChanged(m_held);
         }
     }
@@ -795,15 +799,13 @@ bool JsDocumentGraphManipulator::changeNodesUserDataImpl(
         }
         changes.emplace_back(node->nodeId, userData);
     }
-    // A change the handler fails leaves every node as it was too: its
-    // outcome is installed only when the session succeeds.
+    // A change the handler fails leaves every node as it was too: the
+    // session installs its outcome only when it succeeded.
     HandlerSession session(*this, "changeNodesUserDataImpl", HandlerSession::Delivery::held);
     const bool success = runEdit(
         "changeNodesUserDataImpl", "graphManipulator.changeNodeUserData(): Undefined Error.",
         [&](GraphEditor& editor) { editor.changeUserData(std::move(changes)); }, session);
-    if (success) {
-        session.install();
-    }
+    session.install();
     return success;
 }
 
