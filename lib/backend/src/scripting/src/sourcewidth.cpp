@@ -4,9 +4,6 @@
 
 #include <QtQml/private/qqmljsast_p.h>
 #include <QtQml/private/qqmljsastvisitor_p.h>
-#include <QtQml/private/qqmljsengine_p.h>
-#include <QtQml/private/qqmljslexer_p.h>
-#include <QtQml/private/qqmljsparser_p.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -333,19 +330,10 @@ private:
 
 qint64 sourceWidth(QStringView source, SourceForm form)
 {
-    // Read as the engine reads it: the lexer knows where a slash divides and
-    // where it starts a regular expression, which words are keywords there,
-    // line continuations and templates.
-    QQmlJS::Engine engine;
-    QQmlJS::Lexer lexer(&engine);
-    lexer.setCode(source.toString(), 1, false);
-    QQmlJS::Parser parser(&engine);
-    const bool parsed = form == SourceForm::script ? parser.parseProgram() : parser.parseExpression();
-    AST::Node* root = parsed ? parser.rootNode() : nullptr;
-    if (!root || (form == SourceForm::function && !AST::cast<AST::FunctionExpression*>(root))) {
-        return 0;
-    }
-    return Measure().width(root);
+    qint64 width = 0;
+    parseSource(
+        source, form, [&](const QQmlJS::Parser&, AST::Node* root) { width = root ? Measure().width(root) : 0; });
+    return width;
 }
 
 QString sourceWidthRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
