@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelo::cli {
@@ -409,6 +410,22 @@ TEST_F(KelocliTest, APipedShellAnswersSyntaxErrorsAtOnceAndNamesATextLeftOpen)
     EXPECT_EQ(lines[3],
         R"({"error":"SyntaxError: Script incomplete at the end of input","return":null,"runId":"","type":"Error"})");
     EXPECT_EQ(result.exitCode, 4);
+}
+
+// A line that ends inside a string whose line continues, or inside a block
+// comment, waits for the next one, whatever ends the line.
+TEST_F(KelocliTest, APipedShellJoinsAStringOrACommentContinuedOnTheNextLine)
+{
+    const std::vector<std::pair<QByteArray, QByteArray>> cases {
+        { "var s = \"a\\\nb\"; s\n", R"({"error":"","return":"ab","runId":"2","type":"Success"})" },
+        { "var s = \"a\\\r\nb\"; s\n", R"({"error":"","return":"ab","runId":"2","type":"Success"})" },
+        { "1 + /* one\nmore */ 2\n", R"({"error":"","return":3,"runId":"2","type":"Success"})" },
+    };
+    for (const auto& [input, answer] : cases) {
+        SCOPED_TRACE(input.toStdString());
+        const RunResult result = run({ QStringLiteral("-c") }, input);
+        EXPECT_EQ(result.out, answer + "\n");
+    }
 }
 
 TEST_F(KelocliTest, ShellHistoryIsLoadedAndKeptToTheLast256Lines)

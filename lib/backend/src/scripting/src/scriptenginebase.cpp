@@ -5,6 +5,7 @@
 #include "scriptengineregistration.h"
 #include "scriptsourceguards.h"
 #include "scriptwidthguards.h"
+#include "sourceparse.h"
 #include "sourcewidth.h"
 
 #include <kelo/js/resourcetrees.h>
@@ -51,54 +52,11 @@ QString invokerSource(int arity)
         .arg(arity == 0 ? QString() : QStringLiteral(", ") + list, list);
 }
 
-// The lines of a text as the script engine counts them.
-int lineCount(const QString& text)
-{
-    int lines = 1;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029)
-            || (c == QLatin1Char('\r') && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n')))) {
-            ++lines;
-        }
-    }
-    return lines;
-}
-
 // The syntax check of a text: the text in line 1 on, behind a statement that
 // throws before anything of it runs; null when the text parses.
 QJSValue syntaxCheck(QJSEngine& engine, const QString& fileName, const QString& script)
 {
     return engine.evaluate(QStringLiteral("throw null;\n") + script, fileName, 0);
-}
-
-// Whether the text's syntax error names an expected token where the text
-// ends: blank lines put after the text take it past them. (The engine gives
-// syntax errors no column: `({...a})` and `async function f() {}` name an
-// expected token too, but inside the text.)
-bool expectsMoreAtTheEnd(QJSEngine& engine, const QString& fileName, const QString& script)
-{
-    const QJSValue moved = syntaxCheck(engine, fileName, script + QStringLiteral("\n\n"));
-    return moved.isError() && isIncomplete(moved)
-        && moved.property(QStringLiteral("lineNumber")).toInt() > lineCount(script);
-}
-
-// Whether more input may complete the text whose syntax check gave the error:
-// the error names an expected token at the end of the text, or the text ends
-// inside a template literal (blank lines go into the template, whose error
-// stands where it opens), which a closing backquote ends.
-bool endsTooEarly(QJSEngine& engine, const QString& fileName, const QJSValue& error, const QString& script)
-{
-    if (!isIncomplete(error)) {
-        return false;
-    }
-    // The engine reads no further than a NUL byte: where it ends the text,
-    // the error stands at its end (the shell says why no line completes it).
-    if (script.contains(QChar(0)) || expectsMoreAtTheEnd(engine, fileName, script)) {
-        return true;
-    }
-    const QString closed = script + QLatin1Char('`');
-    return syntaxCheck(engine, fileName, closed).isNull() || expectsMoreAtTheEnd(engine, fileName, closed);
 }
 
 // Above this many arguments one invoker takes them as an array.
@@ -536,10 +494,14 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
     // messages. The text starts in line 1 either way.
     const QJSValue syntaxError = syntaxCheck(*m_jsEngine, runId, script);
     if (!syntaxError.isNull()) {
-        result = endsTooEarly(*m_jsEngine, runId, syntaxError, script)
-            ? kelo::ScriptResult { kelo::ScriptResult::Type::Incomplete, runId, QString(), QVariant(),
-                  m_currentDocumentGraphId }
-            : processResult(*m_jsEngine, runId, syntaxError, m_currentDocumentGraphId);
+        // Incomplete where more input may complete the text (the shell waits
+        // for it), as the engine's own parser reads it.
+        if (endsTooEarly(script)) {
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::Incomplete, runId, QString(), QVariant(),
+                m_currentDocumentGraphId };
+        } else {
+            result = processResult(*m_jsEngine, runId, syntaxError, m_currentDocumentGraphId);
+        }
     } else {
         QJSValue global = m_jsEngine->globalObject();
         global.setProperty(completedFlag, false);

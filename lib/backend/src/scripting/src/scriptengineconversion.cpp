@@ -441,12 +441,6 @@ QJSValue toQJSValue(QJSEngine& engine, const QVariant& value)
     }
 }
 
-bool isIncomplete(const QJSValue& value)
-{
-    return value.isError()
-        && value.property(QStringLiteral("message")).toString().contains(QLatin1String("Expected token"));
-}
-
 QJSValue cleanResultValue(QJSEngine& engine, const QJSValue& value)
 {
     return ResultCleaner(engine).clean(value);

@@ -29,11 +29,6 @@ QJSValueList processArgumentList(QJSEngine& engine, const QVariantList& argument
 
 QJSValue toQJSValue(QJSEngine& engine, const QVariant& value);
 
-// True for an error object whose message names an expected token: the syntax
-// error of input that stopped too early (and of some that did not: the text
-// is incomplete only where the error stands at its end).
-bool isIncomplete(const QJSValue& value);
-
 // A copy without null array elements and without null or undefined object
 // members, at every depth. Dates, regular expressions, array buffers and
 // wrapped native values are kept as they are.

@@ -4,12 +4,10 @@
 
 #include <QtQml/private/qqmljsast_p.h>
 #include <QtQml/private/qqmljsastvisitor_p.h>
-#include <QtQml/private/qqmljsengine_p.h>
-#include <QtQml/private/qqmljslexer_p.h>
-#include <QtQml/private/qqmljsparser_p.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace kelo::backend {
@@ -86,8 +84,9 @@ struct Reading {
     // The first yield the parser took as an operator in a function that is
     // no generator (a plain function, an arrow function, a method or an
     // accessor inside a generator's body): the compiler makes of it code that
-    // ends the program once the function has run a few times.
-    const AST::YieldExpression* misplacedYield = nullptr;
+    // ends the program once the function has run a few times. Its place
+    // outlives the tree.
+    std::optional<QQmlJS::SourceLocation> misplacedYield;
 };
 
 // Walks the tree with a stack of its own (a source may nest deeper than the
@@ -330,9 +329,8 @@ private:
         case AST::Node::Kind_YieldExpression: {
             auto* expression = static_cast<AST::YieldExpression*>(node);
             if (!m_frames[visit.frame].generator
-                && (!m_reading.misplacedYield
-                    || expression->yieldToken.offset < m_reading.misplacedYield->yieldToken.offset)) {
-                m_reading.misplacedYield = expression;
+                && (!m_reading.misplacedYield || expression->yieldToken.offset < m_reading.misplacedYield->offset)) {
+                m_reading.misplacedYield = expression->yieldToken;
             }
             children(visit, visit.open);
             return;
@@ -350,49 +348,35 @@ private:
     DirectChildren m_collector;
 };
 
-// The tree lives as long as the engine that read it.
-class ReadSource {
-public:
-    ReadSource(QStringView source, SourceForm form)
-    {
-        // Read as the engine reads it: the lexer knows where a slash divides
-        // and where it starts a regular expression, which words are keywords
-        // there, line continuations and templates.
-        m_lexer.setCode(source.toString(), 1, false);
-        const bool parsed = form == SourceForm::script ? m_parser.parseProgram() : m_parser.parseExpression();
-        AST::Node* root = parsed ? m_parser.rootNode() : nullptr;
-        if (root && (form == SourceForm::script || AST::cast<AST::FunctionExpression*>(root))) {
-            m_reading = Measure().read(root);
+// What the engine's parser reads of a source, measured while its tree lives.
+Reading readSource(QStringView source, SourceForm form)
+{
+    Reading reading;
+    parseSource(source, form, [&](const QQmlJS::Parser&, AST::Node* root) {
+        if (root) {
+            reading = Measure().read(root);
         }
-    }
-
-    const Reading& reading() const { return m_reading; }
-
-private:
-    QQmlJS::Engine m_engine;
-    QQmlJS::Lexer m_lexer { &m_engine };
-    QQmlJS::Parser m_parser { &m_engine };
-    Reading m_reading;
-};
+    });
+    return reading;
+}
 
 } // namespace
 
 qint64 sourceWidth(QStringView source, SourceForm form)
 {
-    return ReadSource(source, form).reading().width;
+    return readSource(source, form).width;
 }
 
 SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
 {
-    const ReadSource read(source, form);
-    const Reading& reading = read.reading();
+    const Reading reading = readSource(source, form);
     // As the engine's parser would refuse it, before anything is measured.
-    if (const AST::YieldExpression* yield = reading.misplacedYield) {
+    if (const std::optional<QQmlJS::SourceLocation>& yield = reading.misplacedYield) {
         return { SourceRefusal::Type::syntax,
             QStringLiteral("%1: yield at line %2:%3 is only valid in a generator function")
                 .arg(what)
-                .arg(yield->yieldToken.startLine)
-                .arg(yield->yieldToken.startColumn) };
+                .arg(yield->startLine)
+                .arg(yield->startColumn) };
     }
     if (reading.width <= limit) {
         return {};

@@ -3,20 +3,12 @@
 // whether the compiler would make code of it that ends the program, read by
 // the engine's own parser.
 
+#include "sourceparse.h"
+
 #include <QString>
 #include <QStringView>
 
 namespace kelo::backend {
-
-// What the engine compiles a text as.
-enum class SourceForm {
-    // A script text or the source of eval.
-    script,
-    // The text a function constructor assembles: one function expression,
-    // "function anonymous(" or "function* anonymous(", the parameters, and
-    // the body.
-    function,
-};
 
 // The most stack slots one function of the source holds at once, as the
 // compiler keeps them: its parameters and variables (those of a block while

@@ -122,9 +122,10 @@ TEST_F(ScriptEngineTest, ASyntaxErrorIsIncompleteOnlyWhereMoreInputCanCompleteTh
         return std::string(R"(In script "file:s" at line 1:0: SyntaxError: Expected token `)") + token + "'";
     };
     // What the JavaScript engine of Qt 5.15.8 reports. The text is incomplete
-    // where it stops too early: an open brace, call, list, template literal or
-    // an operator without its operand. A text that names an expected token
-    // inside itself is an error at once, whatever would follow.
+    // where it stops too early: an open brace, call, list, template literal,
+    // block comment, a string whose line continues or an operator without its
+    // operand. A text whose syntax error stands inside itself is an error at
+    // once, whatever would follow.
     const std::string semicolon = expected(";");
     const std::vector<Case> cases {
         { "{", Type::Incomplete, "" },
@@ -140,6 +141,19 @@ TEST_F(ScriptEngineTest, ASyntaxErrorIsIncompleteOnlyWhereMoreInputCanCompleteTh
         { "`abc\ndef", Type::Incomplete, "" },
         { "`a ${b", Type::Incomplete, "" },
         { "if (a) {\n", Type::Incomplete, "" },
+        // A string whose line continues (line feed, CR LF, CR, line and
+        // paragraph separator), one that ends in the backslash the next line
+        // continues, and an open block comment.
+        { "var s = \"a\\", Type::Incomplete, "" },
+        { "var s = \"a\\\n", Type::Incomplete, "" },
+        { "var s = \"a\\\r\n", Type::Incomplete, "" },
+        { "var s = \"a\\\r", Type::Incomplete, "" },
+        { "var s = \"a\\\u2028", Type::Incomplete, "" },
+        { "var s = 'a\\\u2029b", Type::Incomplete, "" },
+        { "f(\"a\\\nb\\", Type::Incomplete, "" },
+        { "/* x", Type::Incomplete, "" },
+        { "/* a */ 1 + /* b\nc", Type::Incomplete, "" },
+        { "`a ${b} c", Type::Incomplete, "" },
         { "a b", Type::Error, semicolon },
         { "1 2", Type::Error, semicolon },
         { "}", Type::Error, semicolon },
@@ -156,8 +170,13 @@ TEST_F(ScriptEngineTest, ASyntaxErrorIsIncompleteOnlyWhereMoreInputCanCompleteTh
             R"(In script "file:s" at line 1:0: SyntaxError: Unexpected token `import')" },
         { "return 5", Type::Error,
             R"(In script "file:s" at line 1:0: SyntaxError: Return statement not allowed outside of Function declaration.)" },
-        { "/* x", Type::Error,
+        // A line ends a string without a continuation, a regular expression
+        // and an escape: no later line completes them.
+        { "var s = \"a", Type::Error, expected("numeric literal") },
+        { "x = /ab", Type::Error,
             R"(In script "file:s" at line 1:0: SyntaxError: Unterminated regular expression literal)" },
+        { "var s = \"\\u", Type::Error, expected("numeric literal") },
+        { "a \\", Type::Error, semicolon },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,0 +1,43 @@
+#pragma once
+// A JavaScript source read by the script engine's own parser, in the form
+// its compiler reads it as.
+
+#include <QStringView>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+namespace QQmlJS {
+class Parser;
+namespace AST {
+class Node;
+} // namespace AST
+} // namespace QQmlJS
+QT_END_NAMESPACE
+
+namespace kelo::backend {
+
+// What the engine compiles a text as.
+enum class SourceForm {
+    // A script text or the source of eval.
+    script,
+    // The text a function constructor assembles: one function expression,
+    // "function anonymous(" or "function* anonymous(", the parameters, and
+    // the body.
+    function,
+};
+
+// Reads `source` as the engine's compiler does (`form` as a script program,
+// not a module or QML) and hands `read` the parser, with its messages, and
+// the tree: null where the parser does not read the source as `form`.
+void parseSource(QStringView source, SourceForm form,
+    const std::function<void(const QQmlJS::Parser& parser, QQmlJS::AST::Node* root)>& read);
+
+// Whether more input can complete a script text that does not parse: read
+// with the line feed that comes before a next line, its first syntax error
+// stands at the end of the input (an open brace, call, list or operator, a
+// string whose line continues, a template literal, a block comment), or at
+// a NUL byte, where no later text reads on.
+bool endsTooEarly(QStringView script);
+
+} // namespace kelo::backend
