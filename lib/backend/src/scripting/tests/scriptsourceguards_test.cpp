@@ -7,6 +7,7 @@
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/sourcewidthlimit.h>
+#include <kelo/testing/isolatedenvironment.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,6 +54,10 @@ std::string quoted(const std::string& text)
 
 class ScriptSourceGuardsTest : public ::testing::Test {
 protected:
+    // The limit is set in settings of this test's own: test programs run
+    // side by side and would read it from a shared file.
+    kelo::testing::IsolatedEnvironment environment;
+
     void SetUp() override
     {
         QSettings settings;

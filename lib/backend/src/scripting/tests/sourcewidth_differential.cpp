@@ -11,6 +11,7 @@
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/sourcewidthlimit.h>
+#include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/timefactor.h>
 
 #include <QFile>
@@ -358,6 +359,10 @@ ChildOutcome runInChild(const QTemporaryDir& dir, const Source& source)
 
 class SourceWidthDifferentialTest : public ::testing::Test {
 protected:
+    // The limit is set in settings of this test's own: test programs run
+    // side by side and would read it from a shared file.
+    kelo::testing::IsolatedEnvironment environment;
+
     void SetUp() override
     {
         QSettings settings;
