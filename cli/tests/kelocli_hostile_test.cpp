@@ -180,6 +180,9 @@ protected:
 
     void startServer(const QStringList& extra = {}) { testing::startServer(kelocli, port, server, extra); }
 
+    // The server of the wide sources (sourcesModule below).
+    void startSourcesServer();
+
     void expectStillServing() { testing::expectStillServing(port, *server, "hostile.js"); }
 
     Kelocli kelocli;
@@ -417,17 +420,23 @@ export function wideParameters(n) {
 }
 )js";
 
-TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
+// Building and measuring the wide texts takes a while on a loaded machine
+// and, under the sanitizers, more memory than the fixture's limit: limits
+// that no such run reaches, so that only the guard can end them.
+void KelocliHostileTest::startSourcesServer()
 {
     kelocli.writeScript(QStringLiteral("sources.js"), sourcesModule);
-    // Building and measuring the wide texts takes a while on a loaded machine
-    // and, under the sanitizers, more memory than the fixture's limit: limits
-    // that no such run reaches, so that only the guard can end them.
-    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
-    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
-    settings.setValue("script/max_run_memory_bytes", "4294967296");
-    settings.sync();
+    {
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
+        settings.setValue("script/max_run_memory_bytes", "4294967296");
+    }
     ASSERT_NO_FATAL_FAILURE(startServer());
+}
+
+TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
+{
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
     const QString limit = QStringLiteral(
         " items wide, more than the limit of 16384 (program setting script/max_source_width) | then: 3");
     struct Road {
@@ -484,12 +493,7 @@ TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
 // closed functions side by side, once refused, compile.
 TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
 {
-    kelocli.writeScript(QStringLiteral("sources.js"), sourcesModule);
-    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
-    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
-    settings.setValue("script/max_run_memory_bytes", "4294967296");
-    settings.sync();
-    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
     const QString limit = QStringLiteral(
         " items wide, more than the limit of 16384 (program setting script/max_source_width) | then: 3");
     struct Case {

@@ -138,6 +138,14 @@ private:
         frame.most = std::max(frame.most, open);
     }
 
+    // `held`, whose value takes a slot while `then` is evaluated.
+    void pushHeldWhile(AST::Node* held, AST::Node* then, const Visit& visit)
+    {
+        push(held, visit.frame, visit.open);
+        push(then, visit.frame, visit.open + 1);
+        reach(visit, visit.open + 1);
+    }
+
     void children(const Visit& visit, qint64 open)
     {
         m_children.clear();
@@ -313,17 +321,13 @@ private:
             // The left operand's value is held while the right one is
             // evaluated.
             auto* expression = static_cast<AST::BinaryExpression*>(node);
-            push(expression->left, visit.frame, visit.open);
-            push(expression->right, visit.frame, visit.open + 1);
-            reach(visit, visit.open + 1);
+            pushHeldWhile(expression->left, expression->right, visit);
             return;
         }
         case AST::Node::Kind_ArrayMemberExpression: {
             // So is the object while the key is.
             auto* expression = static_cast<AST::ArrayMemberExpression*>(node);
-            push(expression->base, visit.frame, visit.open);
-            push(expression->expression, visit.frame, visit.open + 1);
-            reach(visit, visit.open + 1);
+            pushHeldWhile(expression->base, expression->expression, visit);
             return;
         }
         case AST::Node::Kind_YieldExpression: {
