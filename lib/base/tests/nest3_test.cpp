@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -220,6 +222,60 @@ TEST(Nest3, EqualChunksArePackedOnceAndListedAgain)
     ASSERT_EQ(joined.size(), 1U);
     EXPECT_NEAR(joined[0].weight, 0.75, 1e-9);
     expectValid(half, bin, joined);
+}
+
+// Chunks packed apart leave part-filled containers whose contents are joined.
+// The packaging's canonical frame reverses an axis for some orders of its
+// sides, and its contents then lie against the upper side on that axis; the
+// joined contents stay inside the packaging for every order, and the join
+// leaves as few containers as the copies need.
+TEST(Nest3, JoinedContainersStayInsideThePackagingForEveryOrderOfItsSides)
+{
+    struct Case {
+        std::array<double, 3> sides;
+        std::array<double, 3> part;
+        std::int32_t copies;
+        std::size_t containers;
+    };
+    std::vector<Case> cases;
+    // 720 per container: two chunks of 1000 leave two containers of 280.
+    const std::array<double, 3> plate { 100, 100, 10 };
+    // 960 per container: three chunks of 1000 leave three containers of 40.
+    const std::array<double, 3> brick { 200, 100, 50 };
+    for (const auto& sides : { std::array<double, 3> { 400, 600, 300 }, std::array<double, 3> { 1200, 800, 1000 } }) {
+        const bool first = sides[0] == 400;
+        std::array<std::size_t, 3> order { 0, 1, 2 };
+        do {
+            cases.push_back({ { sides[order[0]], sides[order[1]], sides[order[2]] }, first ? plate : brick,
+                first ? 2000 : 3000, first ? 3U : 4U });
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    // Equal sides: 4 x 4 x 30 = 480 per container, 1000 per chunk leave 40.
+    for (const auto& sides : { std::array<double, 3> { 400, 400, 300 }, std::array<double, 3> { 400, 300, 400 },
+             std::array<double, 3> { 300, 400, 400 } }) {
+        cases.push_back({ sides, plate, 2000, 5U });
+    }
+    cases.push_back({ { 400, 400, 400 }, plate, 2000, 4U });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sides[0] << " x " << c.sides[1] << " x " << c.sides[2]);
+        const std::vector<InputPart> parts { part(boxAssembly(c.part[0], c.part[1], c.part[2]), c.copies, 0.01) };
+        const InputBin bin = binOf(c.sides[0], c.sides[1], c.sides[2], 1000);
+        const auto result = nest(parts, bin, 0);
+        EXPECT_EQ(result.size(), c.containers);
+        expectValid(parts, bin, result);
+    }
+
+    // One 100.4 mm cube per container of 201 mm, packed on the integer box
+    // from -100 to 100: two contents beside each other take 200.8 mm, which
+    // fit on neither side of a content that lies against -100, only when the
+    // first moves down to -100.5. Joined along x, y and z, four take one
+    // container.
+    const std::vector<InputPart> cubes { part(boxAssembly(100.4, 100.4, 100.4), 8, 0.01) };
+    InputBin wide = binOf(100.5, 100.5, 100.5, 1000);
+    wide.box.lower = { -100.5, -100.5, -100.5 };
+    const auto result = nest(cubes, wide, 0);
+    EXPECT_EQ(result.size(), 2U);
+    expectValid(cubes, wide, result);
 }
 
 } // namespace

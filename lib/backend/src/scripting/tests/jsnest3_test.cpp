@@ -124,6 +124,16 @@ TEST_F(JsNest3Test, PackedBoxesAreInsideApartAndWithinTheWeight)
         { "massless into a packaging that carries nothing",
             "return checked(bin(100, 100, 100, 0), [{ assembly: block(50, 50, 50), multiplicity: 9, mass: 0 }]);",
             "ok 2" },
+        // Part-filled containers of chunks packed apart are joined; these
+        // packagings' canonical frames reverse an axis.
+        { "joined, 400 x 600 x 300",
+            "return checked(bin(400, 600, 300, 1000), [{ assembly: block(100, 100, 10), multiplicity: 2000, "
+            "mass: 0.01 }]);",
+            "ok 3" },
+        { "joined, 1200 x 800 x 1000",
+            "return checked(bin(1200, 800, 1000, 1000), [{ assembly: block(200, 100, 50), multiplicity: 3000, "
+            "mass: 0.01 }]);",
+            "ok 4" },
         { "no parts", "return JSON.stringify(pack(bin(10, 10, 10, 1), []));", "[]" },
         { "heavier than the limit",
             "return JSON.stringify(pack(bin(100, 100, 100, 10), [{ assembly: block(5, 5, 5), "

@@ -97,9 +97,8 @@ nkgeo::CoordinateSystem3d placement(
     return nkgeo::compose(nkgeo::inverted(binFrame), nkgeo::compose(packed, part.frame));
 }
 
-std::array<double, 3> extentsOf(const nkgeo::d3::Assembly& assembly)
+std::array<double, 3> extentsOf(const nkgeo::Box3d& box)
 {
-    const nkgeo::Box3d box = nkgeo::d3::boundingBox(assembly);
     std::array<double, 3> extents {};
     if (!nkgeo::isEmpty(box)) {
         for (std::size_t k = 0; k < 3; ++k) {
@@ -109,36 +108,77 @@ std::array<double, 3> extentsOf(const nkgeo::d3::Assembly& assembly)
     return extents;
 }
 
+// Copies of the children of a container's content, moved by shift along one
+// axis, appended to joined.
+void addShifted(nkgeo::d3::Assembly& joined, const nkgeo::d3::Assembly& content, std::size_t axis, double shift)
+{
+    for (const auto& child : content.subAssemblies) {
+        auto copy = nkgeo::d3::clone(*child, nullptr);
+        copy->coordinateSystem.origin[axis] += shift;
+        joined.addSubAssembly(std::move(copy));
+    }
+}
+
 // Containers whose contents fit side by side into one container, and whose
 // masses together stay within the limit, become one. Chunks are packed
 // separately, so their last containers are often only partly full.
+//
+// A content lies against the side of the packaging where the packing bin
+// starts, and that is the upper side of every axis that the packaging's
+// canonical frame reverses. So the second content is not put at the first
+// one's extent from the lower side: it goes right beyond the first content on
+// the side that has room for it, and where neither side has (a content that
+// lies against neither side), the first content is moved against the lower
+// side and the second follows it.
 std::vector<ResultBox> mergeBins(const InputBin& bin, const std::vector<ResultBox>& boxes)
 {
+    std::array<double, 3> lower {};
+    std::array<double, 3> upper {};
     std::array<double, 3> limit {};
     for (std::size_t k = 0; k < 3; ++k) {
-        limit[k] = std::abs(bin.box.upper[k] - bin.box.lower[k]);
+        lower[k] = std::min(bin.box.lower[k], bin.box.upper[k]);
+        upper[k] = std::max(bin.box.lower[k], bin.box.upper[k]);
+        limit[k] = upper[k] - lower[k];
     }
     std::vector<ResultBox> out;
     for (const ResultBox& r : boxes) {
-        const std::array<double, 3> dr = extentsOf(*r.assembly);
+        const nkgeo::Box3d rb = nkgeo::d3::boundingBox(*r.assembly);
+        const std::array<double, 3> dr = extentsOf(rb);
         const std::array<std::size_t, 3> axes = axesByExtent(dr);
         bool merged = false;
         for (ResultBox& e : out) {
             if (!(r.weight + e.weight <= bin.maxWeight || (bin.maxWeight <= 0 && r.weight + e.weight <= 0))) {
                 continue;
             }
-            const std::array<double, 3> de = extentsOf(*e.assembly);
+            const nkgeo::Box3d eb = nkgeo::d3::boundingBox(*e.assembly);
+            const std::array<double, 3> de = extentsOf(eb);
             for (const std::size_t t : axes) {
                 if (dr[t] + de[t] > limit[t]) {
                     continue;
                 }
-                // A new assembly: another entry may share e's.
-                auto joined = nkgeo::d3::clone(*e.assembly, nullptr);
-                for (const auto& child : r.assembly->subAssemblies) {
-                    auto copy = nkgeo::d3::clone(*child, nullptr);
-                    copy->coordinateSystem.origin[t] += de[t];
-                    joined->addSubAssembly(std::move(copy));
+                double shiftE = 0.;
+                double shiftR = 0.;
+                if (nkgeo::isEmpty(rb) || nkgeo::isEmpty(eb)) {
+                    // Nothing to keep apart.
+                } else if (eb.upper[t] + dr[t] <= upper[t]) {
+                    shiftR = eb.upper[t] - rb.lower[t];
+                } else if (eb.lower[t] - dr[t] >= lower[t]) {
+                    shiftR = eb.lower[t] - rb.upper[t];
+                } else {
+                    shiftE = lower[t] - eb.lower[t];
+                    shiftR = lower[t] + de[t] - rb.lower[t];
                 }
+                // A new assembly: another entry may share e's.
+                std::shared_ptr<nkgeo::d3::Assembly> joined;
+                if (shiftE == 0.) {
+                    joined = nkgeo::d3::clone(*e.assembly, nullptr);
+                } else {
+                    joined = nkgeo::d3::Assembly::create();
+                    joined->name = e.assembly->name;
+                    joined->coordinateSystem = e.assembly->coordinateSystem;
+                    addShifted(*joined, *e.assembly, t, shiftE);
+                }
+                addShifted(*joined, *r.assembly, t, shiftR);
                 e.assembly = std::move(joined);
                 e.weight += r.weight;
                 merged = true;
