@@ -29,7 +29,7 @@ import { changeMaterialGlobally, enforceSheetParts, changeNodesProcessAndUserDat
 import { isLegacyAutomaticProcessConfig, convertLegacyAutomaticProcessConfig, isAutomaticProcessConfig }
   from 'qrc:/js/lib/graph_post_processing.js';
 import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
-import { computeBendDieChoiceCandidates } from 'qrc:/js/lib/node_utils.js';
+import { computeBendDieChoiceCandidates, computeNodeMass } from 'qrc:/js/lib/node_utils.js';
 const g = kelo.graph, node = kelo.node;
 function args() { return kelo.sharedData.positionalArguments(); }
 function plate() { return args()[0]; }
@@ -418,6 +418,22 @@ export function dieChoices() {
   });
 }
 
+// The packaging a node behind a plate's laser cut starts with when it becomes
+// a packaging node, with the mass of the node's article it is chosen by. (A
+// packaging node appended as a new node is made before its arc, alone: no
+// assembly, no mass, the first row.)
+export function initialPackaging() {
+  fresh();
+  add(plate(), 'p');
+  var v = gm.appendNode(cut(), 'slideGrinding', 'slideGrindingId');
+  var changed = gm.changeNodeProcessId(v, 'packagingId', true);
+  var p = ofType('packaging')[0];
+  if (p === undefined) { return 'no packaging node: ' + changed; }
+  var mass = computeNodeMass(p);
+  return JSON.stringify({ packaging: node.userData(p).packaging, mass: mass === undefined ? 'none' : mass,
+    sameArticle: g.article(p).length > 1 });
+}
+
 // Edits the graph handler fails after applying them: a sheet's nesting input
 // that does not read (a time limit below 0 in the shared data) fails the
 // run once the sheet is laid out again. Each answer, whether kelo.graph and
@@ -774,6 +790,21 @@ TEST_F(FixtureGraphTest, AnEditTheHandlerFailsLeavesTheGraphAsItWas)
              "graphManipulator.changeDieChoiceMap(): Undefined Error.", "was refused: the change fails" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
+}
+
+// A packaging node starts with the cheapest packaging that its article fits
+// by box and mass. The 200 x 100 x 1.5 mm plate of steel (7850 kg/m^3) weighs
+// 29130.56 mm^3 x 7850e-9 kg/mm^3; its 200 mm are not below box1's 200 mm,
+// and of the dearer rows the quarter pallet (400 x 600 x 130, up to 250 kg) is
+// the cheapest. Without the mass the choice fell back to box1.
+TEST_F(FixtureGraphTest, APackagingNodeStartsWithTheCheapestPackagingItsArticleFits)
+{
+    const QJsonObject values
+        = returned(QStringLiteral("graph.js"), QStringLiteral("initialPackaging"), parts()).toObject();
+    ASSERT_TRUE(values.value("sameArticle").toBool()) << err;
+    ASSERT_TRUE(values.value("mass").isDouble()) << err;
+    EXPECT_NEAR(values.value("mass").toDouble(), 29130.56423 * 7850e-9, 1e-6);
+    EXPECT_EQ(values.value("packaging").toObject().value("identifier").toString().toStdString(), "quarter-europalett");
 }
 
 } // namespace

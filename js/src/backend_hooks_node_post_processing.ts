@@ -5,7 +5,7 @@
 import type { ProcessType } from "../lib/generated/enum.js";
 import type { Process } from "../lib/generated/typeguard.js";
 import { computeInitialDeducedData } from "../lib/deduceddata_utils.js";
-import { engravingSegmentsForVertex, tubeProfileForVertex } from "../lib/node_utils.js";
+import { computeNodeMass, engravingSegmentsForVertex, tubeProfileForVertex } from "../lib/node_utils.js";
 import { computeOrderedProcesses, isAvailableProcess } from "../lib/process_utils.js";
 import { getSharedDataEntry } from "../lib/shared_data.js";
 import { getTable } from "../lib/table_utils.js";
@@ -123,8 +123,10 @@ function initialValueContext(vertex: kelo.Vertex, process: Readonly<Process> | u
         }
         case "packaging": {
             const assembly = kelo.node.assembly(vertex);
-            // The mass comes with the calculation of articles.
-            return { assembly: assembly !== undefined ? assembly : kelo.node.inputAssembly(vertex), mass: undefined };
+            return {
+                assembly: assembly !== undefined ? assembly : kelo.node.inputAssembly(vertex),
+                mass: computeNodeMass(vertex),
+            };
         }
         default:
             return {};
