@@ -14,6 +14,7 @@ import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
 import { computePackaging, PackagingInput } from "../lib/packaging_input.js";
 import { getTable } from "../lib/table_utils.js";
 import { assert, isEqual } from "../lib/utils.js";
+import { missingNestingReason } from "./export_calc_costs.js";
 
 export function createWorkStep(_vertex: kelo.Vertex): { processTable: Readonly<Process>[] } {
     const table = getTable("process");
@@ -51,7 +52,13 @@ export function updateWorkStep(
         return dieChoiceMap(vertex);
     }
     if (type === "sheet") {
-        return computeSheetNestingInput(vertex);
+        // Without an input the node gets no nesting: its parts are on no
+        // sheet, and the log says why.
+        const input = computeSheetNestingInput(vertex);
+        if (input === undefined) {
+            kelo.util.warn("Sheet node without nesting: " + missingNestingReason(vertex));
+        }
+        return input;
     }
     if (type === "tube") {
         return computeTubeNestingInput(vertex);

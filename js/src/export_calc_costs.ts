@@ -189,7 +189,7 @@ export function sheetMaterialCosts(sheetVertex: kelo.Vertex): number | undefined
 }
 
 // Why a sheet node has no nesting, in the words of the parts cut from it.
-function missingNestingReason(sheetVertex: kelo.Vertex): string {
+export function missingNestingReason(sheetVertex: kelo.Vertex): string {
     const parts = kelo.graph.targets(sheetVertex).map((target) => "\"" + partName(target) + "\"").join(", ");
     const thickness = kelo.node.sheetThickness(sheetVertex);
     const deduced = kelo.node.deducedData(sheetVertex);
