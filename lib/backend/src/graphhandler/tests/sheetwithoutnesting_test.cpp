@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::testing {
@@ -27,8 +28,9 @@ public:
     DefaultTablesJob()
         : ScriptedJob(std::make_shared<cam::WorkStepDispatchCode>())
     {
-        for (const char* hook : { "src/backend_hooks_node_pre_processing.js", "src/backend_hooks_node_post_processing.js",
-                 "src/backend_find_sheet_cutting_source.js", "src/backend_hooks_import.js" }) {
+        for (const char* hook :
+            { "src/backend_hooks_node_pre_processing.js", "src/backend_hooks_node_post_processing.js",
+                "src/backend_find_sheet_cutting_source.js", "src/backend_hooks_import.js" }) {
             QFile::remove(scripts.path() + QLatin1Char('/') + QLatin1String(hook));
         }
         const ScriptResult configured = engine.runScriptModule("c", ":/js/src/cli_configuration.js", "run", {});
