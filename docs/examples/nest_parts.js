@@ -10,7 +10,7 @@
 // thicknesses from 0.8 to 25 mm); with one, every sheet of the tables has
 // that size for this run. Parts for which no sheet of their material and
 // thickness is in stock are on no sheet: the example says which.
-import { missingNestingReason } from "qrc:/js/src/export_calc_costs.js";
+import { missingNestingReason } from "qrc:/js/lib/nesting_input.js";
 import { addInputs, baseName, readInput } from "./files.js";
 
 const mm = (value) => value.toFixed(0);

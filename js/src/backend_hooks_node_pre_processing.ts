@@ -7,6 +7,7 @@ import { isDieChoiceMapEntry, isProcess } from "../lib/generated/typeguard.js";
 import {
     computeSheetNestingInput,
     computeTubeNestingInput,
+    missingNestingReason,
     SheetNestingInput,
     TubeNestingInput,
 } from "../lib/nesting_input.js";
@@ -14,7 +15,6 @@ import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
 import { computePackaging, PackagingInput } from "../lib/packaging_input.js";
 import { getTable } from "../lib/table_utils.js";
 import { assert, isEqual } from "../lib/utils.js";
-import { missingNestingReason } from "./export_calc_costs.js";
 
 export function createWorkStep(_vertex: kelo.Vertex): { processTable: Readonly<Process>[] } {
     const table = getTable("process");
