@@ -111,7 +111,7 @@ TEST(SheetWithoutNesting, TheNestingSaysWhichPartsAreOnNoSheetAndWhy)
             EXPECT_TRUE(warnings.empty()) << warnings.front();
         } else {
             EXPECT_EQ(job.sheets(), std::make_pair(0, 1));
-            ASSERT_FALSE(warnings.empty()) << everything(log);
+            EXPECT_FALSE(warnings.empty()) << everything(log);
             for (const std::string& warning : warnings) {
                 EXPECT_EQ(warning, c.warning);
             }
