@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release program and runs its main job.
+# Standard output is the program's alone: what the install and the build print
+# goes to standard error, so that `bash tools/run.sh <arguments> | jq ...` reads
+# the program's answer.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bash "$here/install-deps.sh"
+bash "$here/install-deps.sh" >&2
 source "$here/env.sh"
-configure_and_build "$KELO_ROOT/build/release" Release -- kelocli
+configure_and_build "$KELO_ROOT/build/release" Release -- kelocli >&2
 # Without arguments: the program draws a sample part, adds it to an empty job
 # on the built-in default tables and prints what it makes of it: the process
 # of each node, the thickness, the bends and the flat size.

@@ -6,8 +6,11 @@
 //       part.step 5 [1000x500]
 //
 // Without a sheet size the parts go on the sheet of the tables (the default
-// tables have 3000 x 1500 mm sheets of every material and thickness); with
-// one, every sheet of the tables has that size for this run.
+// tables have 3000 x 1500 mm sheets of four materials in 11 or 14
+// thicknesses from 0.8 to 25 mm); with one, every sheet of the tables has
+// that size for this run. Parts for which no sheet of their material and
+// thickness is in stock are on no sheet: the example says which.
+import { missingNestingReason } from "qrc:/js/lib/nesting_input.js";
 import { addInputs, baseName, readInput } from "./files.js";
 
 const mm = (value) => value.toFixed(0);
@@ -50,8 +53,13 @@ export function run() {
         if (kelo.node.workStepType(v) === "userDefinedBase") {
             lines.push("not nested: " + kelo.geo.assembly.name(kelo.node.assembly(v)) + " (a purchased part)");
         }
-        const rep = kelo.node.workStepType(v) === "sheet" ? kelo.node.twoDimRep(v) : undefined;
+        if (kelo.node.workStepType(v) !== "sheet") {
+            continue;
+        }
+        // A sheet node without nesting: its parts were placed on no sheet.
+        const rep = kelo.node.twoDimRep(v);
         if (rep === undefined) {
+            lines.push("not nested: " + missingNestingReason(v));
             continue;
         }
         for (const d of kelo.cam.nest2.nestingDescriptors(rep)) {

@@ -4,10 +4,12 @@
 
 import { tubeForVertex } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
+import { sheetFilterSheetIds } from "./sheet_util.js";
 import { getSharedDataEntry } from "./shared_data.js";
 import { computeAllowedSheets, getTable } from "./table_utils.js";
 import { assert, assertDebug } from "./utils.js";
 import { getNodeUserDataEntry, isUserData } from "./userdata_utils.js";
+import { partName } from "./workstep_util.js";
 
 // 1 line, 2 counter-clockwise arc, 3 clockwise arc.
 interface PathSegment {
@@ -89,6 +91,26 @@ function rectangle(dimX: number, dimY: number): PolygonValue {
             line(p(0, dimY), p(0, 0)),
         ],
     };
+}
+
+// Why a sheet node has no nesting, in the words of the parts cut from it.
+export function missingNestingReason(sheetVertex: kelo.Vertex): string {
+    const parts = kelo.graph.targets(sheetVertex).map((target) => "\"" + partName(target) + "\"").join(", ");
+    const thickness = kelo.node.sheetThickness(sheetVertex);
+    const deduced = kelo.node.deducedData(sheetVertex);
+    const material = isUserData(deduced["sheetMaterial"]) ? deduced["sheetMaterial"]["identifier"] : undefined;
+    if (thickness === undefined || typeof material !== "string") {
+        return "the parts " + parts + " have no thickness or no single sheet material";
+    }
+    const sheet = "sheet of material \"" + material + "\" and thickness " + String(thickness) + " mm";
+    if (computeAllowedSheets(thickness, material, 0, 0).length === 0) {
+        return "no " + sheet + " is in stock for the parts " + parts;
+    }
+    if (deduced["targetsFitOnSheet"] === false) {
+        const filtered = sheetFilterSheetIds(sheetVertex) !== undefined ? " and admitted by their sheet filter" : "";
+        return "no " + sheet + " in stock" + filtered + " is large enough for the parts " + parts;
+    }
+    return "the parts " + parts + " found no layout on a " + sheet;
 }
 
 // Absent when no sheet format is allowed for the node.

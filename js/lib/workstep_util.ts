@@ -25,3 +25,21 @@ export function getArticleName(vertex: kelo.Vertex): string {
     return typeof name === "string" ? name : "";
 }
 
+// How messages name the part a node belongs to: its article name, else the
+// name of the model of one of the article's nodes, else the node's key.
+export function partName(vertex: kelo.Vertex): string {
+    const name = getArticleName(vertex);
+    if (name !== "") {
+        return name;
+    }
+    for (const node of [vertex].concat(kelo.graph.article(vertex))) {
+        for (const assembly of [kelo.node.inputAssembly(node), kelo.node.assembly(node)]) {
+            const assemblyName = assembly === undefined ? "" : kelo.geo.assembly.name(assembly);
+            if (assemblyName !== "") {
+                return assemblyName;
+            }
+        }
+    }
+    return kelo.util.toKey(vertex);
+}
+

@@ -7,6 +7,7 @@ import { isDieChoiceMapEntry, isProcess } from "../lib/generated/typeguard.js";
 import {
     computeSheetNestingInput,
     computeTubeNestingInput,
+    missingNestingReason,
     SheetNestingInput,
     TubeNestingInput,
 } from "../lib/nesting_input.js";
@@ -51,7 +52,13 @@ export function updateWorkStep(
         return dieChoiceMap(vertex);
     }
     if (type === "sheet") {
-        return computeSheetNestingInput(vertex);
+        // Without an input the node gets no nesting: its parts are on no
+        // sheet, and the log says why.
+        const input = computeSheetNestingInput(vertex);
+        if (input === undefined) {
+            kelo.util.warn("Sheet node without nesting: " + missingNestingReason(vertex));
+        }
+        return input;
     }
     if (type === "tube") {
         return computeTubeNestingInput(vertex);

@@ -32,9 +32,9 @@ import {
     sheetIdForVertex,
     tubeForVertex,
 } from "../lib/node_utils.js";
+import { missingNestingReason } from "../lib/nesting_input.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
-import { sheetFilterSheetIds } from "../lib/sheet_util.js";
-import { computeAllowedSheets, computeTubeVolume, getTable } from "../lib/table_utils.js";
+import { computeTubeVolume, getTable } from "../lib/table_utils.js";
 import {
     getNodeUserDataEntry,
     hasManufacturingCostOverride,
@@ -49,7 +49,6 @@ import {
     getFixedMultiplicity,
     packagingContainerWeights,
     packagingRow,
-    partName,
     userNonNegativeNumber,
 } from "./export_calc_times.js";
 
@@ -186,26 +185,6 @@ export function sheetMaterialCosts(sheetVertex: kelo.Vertex): number | undefined
         credit = scrapRow.scrapValue * computeSheetConsumptionMasses(sheet, { total, parts: parts as number }).scrap;
     }
     return testReport + Math.max(0, total * lookupSheetPrice(sheet.identifier) - credit);
-}
-
-// Why a sheet node has no nesting, in the words of the parts cut from it.
-function missingNestingReason(sheetVertex: kelo.Vertex): string {
-    const parts = kelo.graph.targets(sheetVertex).map((target) => "\"" + partName(target) + "\"").join(", ");
-    const thickness = kelo.node.sheetThickness(sheetVertex);
-    const deduced = kelo.node.deducedData(sheetVertex);
-    const material = isUserData(deduced["sheetMaterial"]) ? deduced["sheetMaterial"]["identifier"] : undefined;
-    if (thickness === undefined || typeof material !== "string") {
-        return "the parts " + parts + " have no thickness or no single sheet material";
-    }
-    const sheet = "sheet of material \"" + material + "\" and thickness " + String(thickness) + " mm";
-    if (computeAllowedSheets(thickness, material, 0, 0).length === 0) {
-        return "no " + sheet + " is in stock for the parts " + parts;
-    }
-    if (deduced["targetsFitOnSheet"] === false) {
-        const filtered = sheetFilterSheetIds(sheetVertex) !== undefined ? " and admitted by their sheet filter" : "";
-        return "no " + sheet + " in stock" + filtered + " is large enough for the parts " + parts;
-    }
-    return "the parts " + parts + " found no layout on a " + sheet;
 }
 
 // Masses in kg of the bars consumed and of what of them is not the parts.

@@ -40,30 +40,12 @@ import {
 } from "../lib/table_utils.js";
 import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
 import { assert, bbDimensionX, bbDimensionY, getRowForThreshold } from "../lib/utils.js";
-import { getArticleName } from "../lib/workstep_util.js";
+import { partName } from "../lib/workstep_util.js";
 import { CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
 
 export function getFixedMultiplicity(vertex: kelo.Vertex): number {
     const type = kelo.node.workStepType(vertex);
     return type === "packaging" || type === "tube" || type === "sheet" ? 1 : kelo.node.multiplicity(vertex);
-}
-
-// How messages name the part a node belongs to: its article name, else the
-// name of the model of one of the article's nodes, else the node's key.
-export function partName(vertex: kelo.Vertex): string {
-    const name = getArticleName(vertex);
-    if (name !== "") {
-        return name;
-    }
-    for (const node of [vertex].concat(kelo.graph.article(vertex))) {
-        for (const assembly of [kelo.node.inputAssembly(node), kelo.node.assembly(node)]) {
-            const assemblyName = assembly === undefined ? "" : kelo.geo.assembly.name(assembly);
-            if (assemblyName !== "") {
-                return assemblyName;
-            }
-        }
-    }
-    return kelo.util.toKey(vertex);
 }
 
 export function nodeDescription(vertex: kelo.Vertex): string {
