@@ -288,6 +288,8 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
         { "generated/mixed4.step", 1, 4, false },
         { "generated/box_120x80.step", 1.5, 4, false },
         { "generated/plate_200x100.step", 1.5, 0, false, representative },
+        { "generated/web_at_t_4p7.step", 4.7, 4, false },
+        { "generated/web_above_t_4p7.step", 4.7, 4, false },
     };
     for (const Case& c : cases) {
         if (!kelo::testing::runsInThisBuild(c.sweep)) {

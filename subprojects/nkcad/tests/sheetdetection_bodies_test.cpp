@@ -11,6 +11,7 @@
 #include <nkcad/sheet/sheetvalidity.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
+#include <nkgeo/kit/solidboolean.h>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,39 @@ TEST(SheetDetectionBodies, PlateWithHolesIsOneFlangeWithHoleWallsAsSideFaces)
     EXPECT_FALSE(nkcad::commonBendDirection(*sheet));
     EXPECT_FALSE(nkcad::isPrismBody(*sheet));
     EXPECT_FALSE(nkcad::isPrismaticAlongBends(*sheet));
+}
+
+// A cut-out through a flange of a narrow profile leaves a web beside it: the
+// web's sides, the profile's end face and the cut-out's wall, lie across the
+// material as well, exactly a thickness apart where the web is as wide as the
+// sheet is thick, and the end face is larger than any flange's surface. They
+// are side faces all the same: every bend stays, whichever end of the profile
+// the web lies at and whatever its width.
+TEST(SheetDetectionBodies, ACutOutBesideAWebAsWideAsTheSheetIsThickLeavesEveryBend)
+{
+    const double t = 2;
+    const double width = 6;
+    for (const double web : { t - 0.001, t, t + 0.001, 1.5, 3.0 }) {
+        for (const bool nearEnd : { false, true }) {
+            SCOPED_TRACE(std::to_string(web) + (nearEnd ? " at z = 0" : " at z = width"));
+            const double z0 = nearEnd ? web : 1.0;
+            const double z1 = nearEnd ? width - 1.0 : width - web;
+            // The third flange runs along x, its material at 36 <= y <= 38.
+            auto body = sheetbodies::profile(t, 2, width, { 40, 30, 30, 30 }, { 90, -90, 90 });
+            ASSERT_TRUE(nkgeo::kit::solidBooleanOperation(
+                body, nkgeo::kit::makeBox(Point3d(56, 35, z0), 10, t + 2, z1 - z0), nkgeo::kit::BooleanType::subtract));
+            const auto brep = sheetbodies::brepOf(body);
+            const auto sheet = nkcad::detectSheet(*brep, true);
+            ASSERT_TRUE(sheet);
+            const auto s = sheetbodies::summarize(*sheet);
+            SCOPED_TRACE(sheetbodies::describe(s));
+            EXPECT_NEAR(s.thickness, t, 1e-6);
+            EXPECT_NEAR(s.innerRadius, 2, 1e-6);
+            EXPECT_EQ(s.bends, 3u);
+            EXPECT_EQ(s.flanges, 4u);
+            EXPECT_TRUE(nkcad::isValidSheet(*sheet));
+        }
+    }
 }
 
 TEST(SheetDetectionBodies, PlacementInSpaceChangesNothingButTheUpperSide)

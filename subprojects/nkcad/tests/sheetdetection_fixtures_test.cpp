@@ -46,6 +46,10 @@ const Expected fixtures[] = {
     { "generated/hat4.step", true, 1.5, 2, 4, 5 },
     { "generated/mixed4.step", true, 1, 1.5, 4, 5 },
     { "generated/box_120x80.step", true, 1.5, 2, 4, 5 },
+    // A cut-out leaves a web exactly as wide as the sheet is thick (and a
+    // hundredth wider): the web's two sides are no surfaces of the sheet.
+    { "generated/web_at_t_4p7.step", true, 4.7, 3.8, 4, 5 },
+    { "generated/web_above_t_4p7.step", true, 4.7, 3.8, 4, 5 },
     // Real models: thickness and inner bend radius from the manifest, bends
     // from its bend axes.
     { "step/sm_hat_bracket_t2.step", true, 2, 2.4, 4, 5, representative },

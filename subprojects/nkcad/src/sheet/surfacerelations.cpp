@@ -47,6 +47,18 @@ double surfaceFaceArea(const Brep& brep, const SheetSurfaceProperty& surface)
     return sum;
 }
 
+// How much material a pair of surfaces can enclose: no more than the smaller
+// of the two covers. A surface alone says little: where a cut-out leaves a web
+// as wide as the sheet is thick, the body's end face pairs with the cut-out's
+// wall across the web, and the end face is larger than a flange's surface
+// while the wall is as small as the web.
+double pairArea(const Brep& brep, const SheetSurfaceProperty& surface)
+{
+    const double own = surfaceFaceArea(brep, surface);
+    const Property partner = surface.opposite.lock();
+    return partner ? std::min(own, surfaceFaceArea(brep, *partner)) : own;
+}
+
 const Property* entry(const SurfaceRelations& map, FaceUseDescriptor u)
 {
     const auto found = map.find(u);
@@ -91,7 +103,9 @@ void sideFacePass(const Brep& brep, SurfaceRelations& map)
             const Property* pu = entry(map, u);
             if (pu && *pu) {
                 const Property f = *pu;
-                const Property chosen = surfaceFaceArea(brep, *f) <= surfaceFaceArea(brep, *q) ? f : q;
+                // u lies on a surface of one pair and joins both sides of
+                // another: the pair of less material is the side faces'.
+                const Property chosen = pairArea(brep, *f) <= pairArea(brep, *q) ? f : q;
                 for (const FaceUseDescriptor x : chosen->faceUses) {
                     map[x] = nullptr;
                 }
