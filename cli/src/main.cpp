@@ -125,5 +125,9 @@ int main(int argc, char* argv[])
     new kelo::cli::CliFsmOwner(
         multiThreaded, std::move(parser), applicationName, kelo::currentProgramVersion, application);
 
-    kelo::cli::endProcess(QCoreApplication::exec());
+    const int exitCode = QCoreApplication::exec();
+    // The process ends at once, its threads with it: not inside a write of
+    // the settings.
+    kelo::backend::finishTableCacheWrites();
+    kelo::cli::endProcess(exitCode);
 }

@@ -538,12 +538,61 @@ export function run() {
 }
 )js";
 
+// Adds of a plate whose processing the graph handler fails, for a table or a
+// setting a script broke, through the script API and the shop; then the
+// same adds with everything restored.
+const QByteArray failedAddModule = R"js(
+import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';
+function lastRowOnly(type) {
+  kelo.tables.setInternalTable({ type: type, content: kelo.tables.get(type).content.slice(-1) });
+}
+const breakages = {
+  'empty sheetPrice': () => kelo.tables.setInternalTable({ type: 'sheetPrice', content: [] }),
+  'partial sheetPrice': () => lastRowOnly('sheetPrice'),
+  'empty sheetMaterial': () => kelo.tables.setInternalTable({ type: 'sheetMaterial', content: [] }),
+  'partial sheetMaterial': () => lastRowOnly('sheetMaterial'),
+  'empty laserSheetCuttingGas': () => kelo.tables.setInternalTable({ type: 'laserSheetCuttingGas', content: [] }),
+  'nesting limit -1': () => { const d = kelo.sharedData.read(); d.nestorTimeLimit = -1; kelo.sharedData.write(d); },
+  'nothing broken': () => {},
+};
+export function run() {
+  const bytes = kelo.io.fs.readFile(kelo.sharedData.positionalArguments()[0]);
+  const upload = JSON.stringify([[{ importId: 'plate', data: kelo.util.arrayBufferToString(kelo.util.toBase64(bytes)) }]]);
+  const tables = ['sheetPrice', 'sheetMaterial', 'laserSheetCuttingGas'].map((type) => kelo.tables.get(type));
+  const shared = kelo.sharedData.read();
+  const out = {};
+  for (const name of Object.keys(breakages)) {
+    kelo.graphManipulator.clear();
+    breakages[name]();
+    const before = kelo.graph.currentUuid();
+    kelo.util.info('api add: ' + name);
+    const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: bytes, id: 'plate' } }]);
+    const api = added.map((r) => r.id + ':' + r.status + ':' + r.vertices.length).join(',')
+      + ' ' + (kelo.graph.currentUuid() === before ? 'graph kept' : kelo.graph.vertices().length + ' vertices');
+    kelo.graphManipulator.clear();
+    kelo.util.info('shop add: ' + name);
+    let shop;
+    try {
+      shop = callApiFunction('addData', upload).map((r) => r.importId + ':' + r.tag).join(',');
+    } catch (e) {
+      shop = 'error: ' + e.message;
+    }
+    out[name] = api + ' | ' + shop + ' ' + kelo.graph.vertices().length + ' vertices';
+    tables.forEach((table) => kelo.tables.setInternalTable(table));
+    kelo.sharedData.write(shared);
+  }
+  kelo.util.info('done');
+  return JSON.stringify(out);
+}
+)js";
+
 class ScriptRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
         kelocli.writeScript(QStringLiteral("graph.js"), graphModule);
         kelocli.writeScript(QStringLiteral("parts.js"), partModule);
+        kelocli.writeScript(QStringLiteral("failedadd.js"), failedAddModule);
     }
 
     QJsonValue returned(const QString& module, const QString& function, const QStringList& arguments)
@@ -805,6 +854,51 @@ TEST_F(FixtureGraphTest, APackagingNodeStartsWithTheCheapestPackagingItsArticleF
     ASSERT_TRUE(values.value("mass").isDouble()) << err;
     EXPECT_NEAR(values.value("mass").toDouble(), 29130.56423 * 7850e-9, 1e-6);
     EXPECT_EQ(values.value("packaging").toObject().value("identifier").toString().toStdString(), "quarter-europalett");
+}
+
+// An add whose processing the graph handler fails adds nothing, and every
+// caller says so: the script API gives each input a record with a failure
+// (before, "success" and its vertices, the log alone telling of the failure),
+// and the shop's upload answers that the input was not taken. Once the
+// tables and settings are whole again, the same adds succeed.
+TEST_F(FixtureGraphTest, AnAddTheHandlerFailsAddsNothingAndEveryCallerSaysSo)
+{
+    const QJsonObject values = returned(QStringLiteral("failedadd.js"), QStringLiteral("run"),
+        { QString::fromStdString((fixtures / "generated/plate_200x100.step").string()) })
+                                   .toObject();
+    const std::string failed = "plate:undefinedError:0 graph kept | plate:InvalidInput 0 vertices";
+    struct Case {
+        const char* breakage;
+        std::string expected;
+        bool failure;
+    };
+    const Case cases[] = {
+        { "empty sheetPrice", failed, true },
+        { "partial sheetPrice", failed, true },
+        { "empty sheetMaterial", failed, true },
+        { "partial sheetMaterial", failed, true },
+        { "empty laserSheetCuttingGas", failed, true },
+        { "nesting limit -1", failed, true },
+        { "nothing broken", "plate:success:1 2 vertices | plate:AddSuccess 2 vertices", false },
+    };
+    // Each part of the log: from its marker to the next.
+    const auto logOf = [this](const std::string& marker) {
+        const std::size_t from = err.find(marker);
+        if (from == std::string::npos) {
+            return std::string();
+        }
+        const std::size_t to = err.find("[info]", from + marker.size());
+        return err.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.breakage);
+        EXPECT_EQ(values.value(QLatin1String(c.breakage)).toString().toStdString(), c.expected);
+        for (const char* road : { "api add: ", "shop add: " }) {
+            const std::string log = logOf(road + std::string(c.breakage));
+            EXPECT_FALSE(log.empty()) << road;
+            EXPECT_EQ(log.find("graphManipulator.add(): Undefined Error.") != std::string::npos, c.failure) << road;
+        }
+    }
 }
 
 } // namespace

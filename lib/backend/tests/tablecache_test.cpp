@@ -8,11 +8,18 @@
 #include <nkqtbase/settings.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
 #include <cereal/types/variant.hpp>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace kelo::backend {
 namespace {
@@ -232,6 +239,35 @@ TEST_F(TableCache, TheDataIsKeptApartFromTheSettingsAndCanBeRemoved)
     removeTableCacheData();
     EXPECT_FALSE(QFile::exists(tableCacheDataPath()));
     EXPECT_TRUE(readTableCache(snapshot()).empty());
+}
+
+// The program ends without running its threads to their end, so it waits for
+// a write of the cache under way: one cut short inside the settings' lock
+// leaves the lock file without its owner, and the next program waits until
+// that counts as stale. Here another program holds the lock while the write
+// starts, so the write is still under way when the wait begins.
+TEST_F(TableCache, TheEndOfTheProgramWaitsForAWriteUnderWay)
+{
+    const QString settingsFile = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+        QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                                     .fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+    QLockFile otherProgram(settingsFile + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherProgram.tryLock(0)) << settingsFile.toStdString();
+    startTableCacheWrite(snapshot());
+    std::atomic<bool> released { false };
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = true;
+        otherProgram.unlock();
+    });
+    finishTableCacheWrites();
+    const bool releasedBeforeTheEnd = released;
+    release.join();
+    EXPECT_TRUE(releasedBeforeTheEnd);
+    // The write is complete: flag, data and checksum.
+    EXPECT_EQ(readTableCache(snapshot()).size(), 2U);
+    EXPECT_FALSE(QFile::exists(settingsFile + QStringLiteral(".lock")));
 }
 
 } // namespace

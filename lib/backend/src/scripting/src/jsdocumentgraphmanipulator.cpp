@@ -1269,18 +1269,22 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
     }
     const nkgeo::kit::StepReadControl stepControl = interruptibleStepRead(qjsEngine(this));
     // The editor starts, and the hooks' modules load, while the files are read.
+    // An add the editor fails installs nothing: its inputs are not added, and
+    // the graph stays the one before the call.
     std::optional<HandlerSession> session;
     readStepInputs(inputs, stepInputs, stepControl, entries, [this, &session] {
-        session.emplace(*this, "addImpl");
+        session.emplace(*this, "addImpl", HandlerSession::Delivery::held);
         if (GraphEditor* editor = session->editor()) {
             editor->prepareForAddedParts();
         }
     });
     if (!session) {
-        session.emplace(*this, "addImpl");
+        session.emplace(*this, "addImpl", HandlerSession::Delivery::held);
     }
 
     std::vector<AddResult> results;
+    // The ids of the inputs handed to the editor, in input order.
+    std::vector<QString> sent;
     GraphEditor* editor = session->editor();
     for (AddEntry& entry : entries) {
         if (std::holds_alternative<std::monostate>(entry.content)) {
@@ -1290,6 +1294,7 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
             continue;
         }
         if (auto* assembly = std::get_if<std::shared_ptr<nkgeo::d3::Assembly>>(&entry.content)) {
+            sent.push_back(entry.id);
             if (editor != nullptr) {
                 editor->addAssembly(std::move(*assembly), entry.id);
             }
@@ -1298,15 +1303,20 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
             if (!assembly) {
                 spdlog::error("graphManipulator.add(): Layered is invalid.");
                 results.push_back(failedResult(entry.id, AddResultStatus::undefinedError));
-            } else if (editor != nullptr) {
-                editor->addAssembly(std::move(assembly), entry.id);
+            } else {
+                sent.push_back(entry.id);
+                if (editor != nullptr) {
+                    editor->addAssembly(std::move(assembly), entry.id);
+                }
             }
         } else if (auto* graph = std::get_if<std::shared_ptr<const kelo::DocumentGraph>>(&entry.content)) {
+            sent.push_back(entry.id);
             if (editor != nullptr) {
                 editor->addDocumentGraph(std::move(*graph), entry.id);
             }
         } else if (auto* twoDimRep
             = std::get_if<std::shared_ptr<const kelo::cam::TwoDimRepresentation>>(&entry.content)) {
+            sent.push_back(entry.id);
             if (editor != nullptr) {
                 editor->addTwoDimRep(std::move(*twoDimRep), *entry.thickness, entry.name.value_or(QString()), entry.id);
             }
@@ -1325,12 +1335,16 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
             },
             Qt::DirectConnection);
     }
-    const bool success = session->wait();
-    if (!success) {
+    if (!session->wait()) {
         spdlog::error("graphManipulator.add(): Undefined Error.");
-        // What went in stays in the graph: the script learns of it, and of
-        // the inputs that failed, rather than seeing nothing added.
+        // Every input handed to the editor gets its record all the same, with
+        // the failure.
+        for (const QString& id : sent) {
+            results.push_back(failedResult(id, AddResultStatus::undefinedError));
+        }
+        return results;
     }
+    session->install();
     for (const auto& [rootIds, id] : reports) {
         AddResult result { id, rootIds.empty() ? AddResultStatus::undefinedError : AddResultStatus::success, {} };
         if (!rootIds.empty()) {

@@ -207,19 +207,32 @@ protected:
     kelo::backend::MainScriptEngine engine { false, false, {}, std::nullopt };
 };
 
-TEST_F(JsDocumentGraphManipulatorTest, AFailedAddStillReportsWhatWentIn)
+// An add the editor fails, after the content went in, adds nothing: every
+// input has its record, with a failure, and the graph is the one before.
+TEST_F(JsDocumentGraphManipulatorTest, AFailedAddReportsEveryInputAsFailedAndAddsNothing)
 {
     editors->success = false;
-    const auto result = run("var r = m.add([{ type: 'undefined', content: {} }, { type: 'layered', content: { "
+    kelo::testing::LogCapture log;
+    const auto result = run("var before = g.currentUuid();\n"
+                            "var r = m.add([{ type: 'undefined', content: {} }, { type: 'layered', content: { "
                             "data: "
         + squareDrawing()
         + ", thickness: 2, tolerance: 0.01, name: 'p', id: 'job' } }]);\n"
-          "return JSON.stringify(r.map(function (x) { return [x.id, x.status, x.vertices.length, "
-          "x.vertices.length > 0 && x.vertices[0].documentGraph === g.currentUuid()]; })) + '|' + "
-          "g.vertices().length;");
+          "return JSON.stringify(r.map(function (x) { return [x.id, x.status, x.vertices.length]; })) + '|' + "
+          "g.vertices().length + '|' + (g.currentUuid() === before);");
     ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
     EXPECT_EQ(result.returnValue.toString().toStdString(),
-        "[[\"\",\"unsupportedFormat\",0,false],[\"job\",\"success\",1,true]]|1");
+        "[[\"\",\"unsupportedFormat\",0],[\"job\",\"undefinedError\",0]]|0|true");
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "graphManipulator.add(): Undefined Error."), errors.end());
+    // The next add that the editor accepts is added.
+    editors->success = true;
+    EXPECT_EQ(run("var r = m.add([{ type: 'layered', content: { data: " + squareDrawing()
+                  + ", thickness: 2, tolerance: 0.01, name: 'p', id: 'job' } }]);\n"
+                    "return r[0].status + '|' + r[0].vertices.length + '|' + g.vertices().length;")
+                  .returnValue.toString()
+                  .toStdString(),
+        "success|1|1");
 }
 
 TEST_F(JsDocumentGraphManipulatorTest, AnEditWaitsForTheReportOfItsRequest)

@@ -14,7 +14,6 @@
 #include <kelo/storage/tablecache.h>
 #include <kelo/storage/tablestate.h>
 #include <nkqtbase/dispatchresult.h>
-#include <nkqtbase/pooltask.h>
 
 #include <QAuthenticator>
 #include <QJsonArray>
@@ -434,8 +433,9 @@ void Database::asyncWriteTableCache()
         writeTableCache(snapshot);
         return;
     }
-    // Nobody waits for the write: the next read checks what it finds.
-    (void)nkqtbase::runOnGlobalPool([snapshot = std::move(snapshot)] { writeTableCache(snapshot); });
+    // Only the end of the program waits for the write: the next read checks
+    // what it finds.
+    startTableCacheWrite(std::move(snapshot));
 }
 
 void Database::onLoginChanged(const kelo::LoginDataReply& reply)

@@ -5,6 +5,7 @@
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/storage/auxdata.h>
 #include <kelo/storage/tablecache.h>
+#include <nkqtbase/pooltask.h>
 #include <nkqtbase/settings.h>
 
 #include <QDir>
@@ -17,7 +18,9 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace kelo::backend {
@@ -290,6 +293,50 @@ void writeTableCache(const TableCacheSnapshot& snapshot) noexcept
     } catch (...) {
         // Nothing stored beyond this point; the earlier checksum rejects the rest.
     }
+}
+
+namespace {
+
+// The writes under way on the pool.
+struct PendingWrites {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+PendingWrites& pendingWrites()
+{
+    // Never destroyed: a pool thread may still leave it as the process ends.
+    static auto* writes = new PendingWrites;
+    return *writes;
+}
+
+} // namespace
+
+void startTableCacheWrite(TableCacheSnapshot snapshot)
+{
+    PendingWrites& writes = pendingWrites();
+    {
+        const std::lock_guard lock(writes.mutex);
+        ++writes.running;
+    }
+    // Counted before the task exists: a wait that begins now includes it.
+    (void)nkqtbase::runOnGlobalPool([snapshot = std::move(snapshot)] {
+        writeTableCache(snapshot);
+        PendingWrites& ended = pendingWrites();
+        {
+            const std::lock_guard lock(ended.mutex);
+            --ended.running;
+        }
+        ended.done.notify_all();
+    });
+}
+
+void finishTableCacheWrites()
+{
+    PendingWrites& writes = pendingWrites();
+    std::unique_lock lock(writes.mutex);
+    writes.done.wait(lock, [&writes] { return writes.running == 0; });
 }
 
 QString tableCacheDataPath()

@@ -50,6 +50,18 @@ rowapi::AnyTables readTableCache(const TableCacheSnapshot& snapshot) noexcept;
 // Stores the availability flag, the data and then their checksum.
 void writeTableCache(const TableCacheSnapshot& snapshot) noexcept;
 
+// Runs writeTableCache on the global pool; nobody waits for it but the end of
+// the program. The process must not end inside such a write: the settings
+// write behind a lock file, and a process that ends between making that file
+// and writing its owner into it leaves an empty lock, which every later
+// program waits out before it reads or writes a setting (Qt's age of a stale
+// lock: half a minute).
+void startTableCacheWrite(TableCacheSnapshot snapshot);
+
+// Waits until no write started by startTableCacheWrite runs any more; the
+// program calls it as it ends.
+void finishTableCacheWrites();
+
 // The file of the cache data, apart from the settings file: it can be large.
 QString tableCacheDataPath();
 
