@@ -29,8 +29,14 @@ QVariant JsSettings::read(const QVariant& key)
     return invoke("read", [&] {
         const QString name = storeKey(readScriptArgument<JsSettings, "read", 0>(key));
         // A fresh store per call: another engine or process may have written since.
-        const QVariant value = QSettings().value(name);
-        return value.isNull() ? QVariant() : QVariant(value.toString());
+        const QSettings settings;
+        // Asked whether the key is there, not whether the value is null: the
+        // store holds a written empty text as a null text until it is reread.
+        if (!settings.contains(name)) {
+            return QVariant();
+        }
+        const QString text = settings.value(name).toString();
+        return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
     });
 }
 
@@ -40,7 +46,8 @@ QVariant JsSettings::write(const QVariant& key, const QVariant& value)
         const QString text = readScriptArgument<JsSettings, "write", 1>(value);
         const QString name = storeKey(readScriptArgument<JsSettings, "write", 0>(key));
         QSettings settings;
-        settings.setValue(name, text);
+        // Stored as a text that is not null, as the store reads it back.
+        settings.setValue(name, text.isNull() ? QString(QLatin1String("")) : text);
         return QVariant();
     });
 }
