@@ -400,6 +400,22 @@ TEST_F(JsTablesTest, TypedArraysAndDataViewsAreReadAsTheBytesTheyView)
     EXPECT_EQ(text("typeof kelo.tables.deserialize(new Uint8Array(0))"), "undefined");
 }
 
+// The bytes of tables end with the last table: anything after it (a byte of
+// damage, a second copy run on) makes them no tables.
+TEST_F(JsTablesTest, BytesAfterTheLastTableReadAsUndefined)
+{
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          "var whole = new Uint8Array(kelo.tables.serialize(['sheetMaterial', 'sheet']));"
+          "function padded(extra) { var b = new Uint8Array(whole.length + extra.length); b.set(whole, 0);"
+          "  b.set(extra, whole.length); return b.buffer; }");
+    ASSERT_EQ(run("kelo.tables.deserialize(whole.buffer).length"), QVariant(2));
+    for (const char* extra : { "[0]", "[0, 0, 0, 0]", "[255]", "Array.prototype.slice.call(whole)" }) {
+        SCOPED_TRACE(extra);
+        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.deserialize(padded(%1))").arg(extra)), "undefined");
+    }
+}
+
 // Bytes from files and requests: any damage reads as undefined, and no count
 // in the bytes makes the reader allocate beyond what the bytes can hold.
 TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
