@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST(UserTableJson, Reading)
         { "a number with a unit", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "12 EUR"}])",
             none },
         { "a boolean as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": true}])", none },
-        { "null as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": null}])", none },
+        { "null as whole number", Type::tubeStock, R"([{"tubeId": "t", "count": null}])", none },
         { "an object as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": {}}])", none },
         { "a number as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": 12, "density": 1}])", none },
         { "null as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": null, "density": 1}])", none },
@@ -365,6 +366,25 @@ TEST(UserTableJson, Reading)
         if (read) {
             expectSameTable(*read, *c.expected, c.what);
         }
+    }
+}
+
+// A number that is not finite is written as null, which reads back as NaN:
+// the writer's text of a table holding one stays a table of its type.
+TEST(UserTableJson, ANumberThatIsNotFiniteReadsBackAsNaN)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double value : { std::numeric_limits<double>::quiet_NaN(), inf, -inf }) {
+        SCOPED_TRACE(value);
+        const QString text = tableToJson(tableOf<Type::tubePrice>({ { "t", value }, { "u", 2.5 } }));
+        const auto read = tableFromJson(Type::tubePrice, text);
+        ASSERT_TRUE(read.has_value()) << text.toStdString();
+        const auto& rows = std::get<static_cast<std::size_t>(Type::tubePrice)>(*read);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].tubeId, "t");
+        EXPECT_TRUE(std::isnan(rows[0].pricePerTube));
+        EXPECT_EQ(rows[1].pricePerTube, 2.5);
+        EXPECT_EQ(tableToJson(*read), text);
     }
 }
 

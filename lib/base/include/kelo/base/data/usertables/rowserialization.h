@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -80,8 +81,9 @@ template <class Archive> void booleanMember(Archive& ar, const char* name, bool&
 // own JSON kind: a number a JSON number, a text a JSON string, a boolean true
 // or false, an integer a whole number within its range. Any other value (a
 // numeric text for a number too: the program writes numbers as numbers) makes
-// the text no table of its type, as a missing member does. Script values keep
-// their conversions.
+// the text no table of its type, as a missing member does. A number that is
+// not finite has no JSON form: the writer gives null, read back as NaN.
+// Script values keep their conversions.
 template <class Archive>
 inline constexpr bool tableTextArchive = std::is_same_v<Archive, nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive>>;
 
@@ -98,6 +100,11 @@ template <class M> M tableTextValue(const QVariant& value)
         }
     } else {
         static_assert(std::is_same_v<M, double> || std::is_same_v<M, std::int32_t>);
+        if constexpr (std::is_same_v<M, double>) {
+            if (kind == QMetaType::Nullptr) {
+                return std::numeric_limits<double>::quiet_NaN();
+            }
+        }
         const bool number = kind == QMetaType::Double || kind == QMetaType::Int || kind == QMetaType::LongLong
             || kind == QMetaType::UInt || kind == QMetaType::ULongLong;
         if (number) {
