@@ -29,13 +29,14 @@ QVariant JsSettings::read(const QVariant& key)
     return invoke("read", [&] {
         const QString name = storeKey(readScriptArgument<JsSettings, "read", 0>(key));
         // A fresh store per call: another engine or process may have written since.
-        const QSettings settings;
-        // Asked whether the key is there, not whether the value is null: the
-        // store holds a written empty text as a null text until it is reread.
-        if (!settings.contains(name)) {
+        const QVariant value = QSettings().value(name);
+        // Whether the store holds a value, not whether the value is null: a
+        // written empty text may be held as a null text until the store is
+        // read again from its file.
+        if (!value.isValid()) {
             return QVariant();
         }
-        const QString text = settings.value(name).toString();
+        const QString text = value.toString();
         return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
     });
 }
