@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <tngeo/geofileio.h>
 #include <tngeo/partcopy.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <new>
 #include <random>
 #include <sstream>
+#include <string>
 
 using namespace TnGeo;
 using namespace TnGeo::testing;
@@ -271,7 +273,8 @@ TEST(GeoFile, AThicknessTheReaderRefusesIsNotWritten)
     const Case refused[] = { { std::numeric_limits<double>::quiet_NaN(), "nan" },
         { std::numeric_limits<double>::infinity(), "inf" }, { -std::numeric_limits<double>::infinity(), "-inf" },
         { 1000.5, "1000.5" }, { 1e308, "1e+308" }, { -2, "-2" } };
-    const std::string path = ::testing::TempDir() + "geofile_thickness_test.geo";
+    // Named after the process: the builds' test programs may run side by side.
+    const std::string path = ::testing::TempDir() + "geofile_thickness_" + std::to_string(::getpid()) + ".geo";
     for (const Case& c : refused) {
         SCOPED_TRACE(c.found);
         const TcGeoFile file = withThickness(c.thickness);
@@ -287,9 +290,9 @@ TEST(GeoFile, AThicknessTheReaderRefusesIsNotWritten)
         EXPECT_EQ(out.str(), "");
         std::remove(path.c_str());
         EXPECT_THROW(writeGeoFile(file, path, false), TcWriteException);
-        std::ifstream written(path);
-        EXPECT_FALSE(written.good()) << "a file was created";
+        EXPECT_FALSE(std::ifstream(path).good()) << "a file was created";
     }
+    std::remove(path.c_str());
     for (const double thickness : { 0.0, 0.5, 12.5, 1000.0 }) {
         SCOPED_TRACE(thickness);
         EXPECT_EQ(read(write(withThickness(thickness)))->getHeader().getThickness(), thickness);
