@@ -19,6 +19,8 @@ export interface SharedData {
     bendLineEngravingLength: number;
 }
 
+export declare function isBendLineEngravingLength(value: unknown): value is number;
+
 export declare function getSharedDataEntry<K extends keyof SharedData>(
     key: K,
     sharedData?: { [key: string]: unknown },

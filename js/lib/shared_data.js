@@ -12,6 +12,23 @@ function isTimeLimit(value) {
     return typeof value === "number" && isFinite(value) && value >= 0;
 }
 
+// A whole number within [lowest, highest].
+function isWholeNumberWithin(value, lowest, highest) {
+    return typeof value === "number" && Number.isInteger(value) && value >= lowest && value <= highest;
+}
+
+// The packing time limit in milliseconds, as cam.nest3.asyncNest takes it: a
+// 32-bit integer, not negative (0: none).
+function isPackingTimeLimit(value) {
+    return isWholeNumberWithin(value, 0, 2147483647);
+}
+
+// The length of a bend-line engraving in millimetres, within the bounds of its
+// dialog (0: the bend line is engraved whole).
+export function isBendLineEngravingLength(value) {
+    return isWholeNumberWithin(value, 0, 10000000);
+}
+
 function isBoolean(value) {
     return typeof value === "boolean";
 }
@@ -37,7 +54,8 @@ function isBendLineEngravingMode(value) {
 // Defaults are functions so that no caller ever shares a default object. An
 // entry with a `written` check refuses a value that fails it where it is set,
 // with `expected` in the message: the sheet nodes read the nesting time limit
-// in seconds, and one that is no time would leave them without layouts.
+// in seconds, and one that is no time would leave them without layouts; the
+// packing takes its time limit as whole milliseconds.
 const entries = {
     nestorTimeLimit: {
         test: isNumber,
@@ -47,10 +65,20 @@ const entries = {
     },
     sheetMergingEnabled: { test: isBoolean, defaultValue: () => true },
     automaticProcessConfig: { test: isAutomaticProcessConfig, defaultValue: () => ({}) },
-    prismNestingTimeLimit: { test: isNumber, defaultValue: () => 100 },
+    prismNestingTimeLimit: {
+        test: isNumber,
+        written: isPackingTimeLimit,
+        expected: "a whole number of milliseconds from 0 to 2147483647",
+        defaultValue: () => 100,
+    },
     defaultSheetMaterialId: { test: isOptionalString, defaultValue: () => undefined },
     defaultBendLineEngravingMode: { test: isBendLineEngravingMode, defaultValue: () => "none" },
-    bendLineEngravingLength: { test: isNumber, defaultValue: () => 0 },
+    bendLineEngravingLength: {
+        test: isNumber,
+        written: isBendLineEngravingLength,
+        expected: "a whole number of millimetres from 0 to 10000000",
+        defaultValue: () => 0,
+    },
 };
 
 // The entry when it passes its check, else its default.

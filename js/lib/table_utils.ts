@@ -196,6 +196,12 @@ export const rowGuards: { readonly [T in TableType]: (value: unknown) => value i
     tubeMaterialScrapValue: g.isTubeMaterialScrapValue,
 };
 
+// The text of a table file or reply. Undefined when the bytes hold a zero
+// byte: no JSON or CSV text holds one, and the text would silently end there.
+export function tableText(data: ArrayBuffer): string | undefined {
+    return new Uint8Array(data).indexOf(0) >= 0 ? undefined : kelo.util.arrayBufferToString(data);
+}
+
 export function isTable<T extends TableType>(type: T, value: unknown): value is TableRowTypeMap[T][] {
     const guard = rowGuards[type] as (value: unknown) => boolean;
     return Array.isArray(value) && value.every((row) => guard(row));

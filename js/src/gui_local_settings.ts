@@ -4,9 +4,10 @@
 // defaults until a new one is written.
 
 import type { AutomaticProcessConfig, BendLineEngravingMode } from "qrc:/js/lib/shared_data.js";
+import { isBendLineEngravingLength } from "qrc:/js/lib/shared_data.js";
 import { isAutomaticProcessConfig, isLegacyAutomaticProcessConfig } from "qrc:/js/lib/graph_post_processing.js";
 import type { LegacyAutomaticProcessConfig } from "qrc:/js/lib/graph_post_processing.js";
-import { isBoolean, isNumber, isString, readSetting as readStoredSetting } from "qrc:/js/lib/utils.js";
+import { isBoolean, isString, readSetting as readStoredSetting } from "qrc:/js/lib/utils.js";
 
 export interface GuiLocalSettings {
     sheetMergingEnabled: boolean;
@@ -66,7 +67,13 @@ const entries: Entries = {
         test: isBendLineEngravingMode,
         defaultValue: () => "none",
     },
-    bendLineEngravingLength: { storedKey: "bend_line_engraving_length", test: isNumber, defaultValue: () => 0 },
+    // Taken as the shared data takes it, so that a stored value that entry
+    // refuses falls back here.
+    bendLineEngravingLength: {
+        storedKey: "bend_line_engraving_length",
+        test: isBendLineEngravingLength,
+        defaultValue: () => 0,
+    },
     lstConfigJson: { storedKey: "lst_config_json", test: isString, defaultValue: () => "" },
 };
 

@@ -16,7 +16,7 @@ import {
 } from "qrc:/js/lib/generated/typeguard.js";
 import { getSettingOrDefault } from "qrc:/js/lib/settings_table.js";
 import type { TableRowTypeMap } from "qrc:/js/lib/table_utils.js";
-import { getTable, rowGuards } from "qrc:/js/lib/table_utils.js";
+import { getTable, rowGuards, tableText } from "qrc:/js/lib/table_utils.js";
 import { isString, parseCsv, parseJson, readSetting, writeSetting } from "qrc:/js/lib/utils.js";
 
 // How a cell of a member is read.
@@ -534,7 +534,8 @@ function importFiles(filter: string, parse: (type: TableType, text: string) => o
         if (type === undefined) {
             continue;
         }
-        const content = parse(type, kelo.util.arrayBufferToString(data));
+        const text = tableText(data);
+        const content = text === undefined ? undefined : parse(type, text);
         if (content === undefined) {
             kelo.util.warn("Cannot parse table: " + path);
             continue;
@@ -581,7 +582,8 @@ export function importTablesFromHttpServer(): void {
         if (body === undefined) {
             continue;
         }
-        const content = parseJson(kelo.util.arrayBufferToString(body), isArrayOfObjects);
+        const text = tableText(body);
+        const content = text === undefined ? undefined : parseJson(text, isArrayOfObjects);
         if (content === undefined) {
             kelo.util.warn("Table server reply is no array of objects: " + base + type);
             continue;

@@ -10,7 +10,7 @@ import type { TableType } from "qrc:/js/lib/generated/enum.js";
 import { TableType as TableTypes } from "qrc:/js/lib/generated/enum.js";
 import type { AnyTable } from "qrc:/js/lib/generated/typeguard.js";
 import { getSettingOrDefault } from "qrc:/js/lib/settings_table.js";
-import { isTable } from "qrc:/js/lib/table_utils.js";
+import { isTable, tableText } from "qrc:/js/lib/table_utils.js";
 import { assertDebug, parseCsvTable } from "qrc:/js/lib/utils.js";
 import { convertToAnyTable, namesEveryMember } from "qrc:/js/src/table_import.js";
 
@@ -96,7 +96,8 @@ export function run(): void {
                 failed = true;
                 continue;
             }
-            const table = parseTable(type, path, kelo.util.arrayBufferToString(data));
+            const text = tableText(data);
+            const table = text === undefined ? undefined : parseTable(type, path, text);
             if (table === undefined || !isTable(type, table.content)) {
                 kelo.util.error("Cannot parse table: " + path);
                 failed = true;

@@ -158,10 +158,11 @@ TEST(UserTableBinary, SerialisedSetFixtures)
     ASSERT_EQ(read->size(), 3u);
     EXPECT_EQ(std::get<27>((*read)[2])[0].value, "y");
 
-    // Bytes after the last table change nothing.
-    const auto trailing = deserializeTables(twice + QByteArray("\x07\x07\x07", 3));
-    ASSERT_TRUE(trailing.has_value());
-    EXPECT_EQ(trailing->size(), 3u);
+    // Bytes after the last table make the bytes no tables: damage, or two
+    // files run together.
+    EXPECT_FALSE(deserializeTables(twice + QByteArray("\x07\x07\x07", 3)).has_value());
+    EXPECT_FALSE(deserializeTables(twice + QByteArray(1, '\0')).has_value());
+    EXPECT_FALSE(deserializeTables(twice + twice).has_value());
 }
 
 struct OldLayout {

@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -224,13 +225,25 @@ TEST(UserTableJson, Reading)
             R"([{"serialization_version": "x", "globalMaterialId": "st", "density": 1}])", density("st", 1) },
         { "a version that is an object", Type::sheetMaterialDensity,
             R"([{"serialization_version": {}, "sheetMaterialId": "st", "density": 1}])", none },
-        { "a number as text", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7.85"}])",
-            density("st", 7.85) },
+        // A member holds a value of its own JSON kind, or the text is no table.
+        { "a number as text", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7.85"}])", none },
         { "text without a number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7,85"}])",
-            density("st", 0) },
+            none },
+        { "an empty text as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": ""}])",
+            none },
+        { "a number with a unit", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "12 EUR"}])",
+            none },
+        { "a boolean as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": true}])", none },
+        { "null as whole number", Type::tubeStock, R"([{"tubeId": "t", "count": null}])", none },
         { "an object as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": {}}])", none },
-        { "a number as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": 12, "density": 1}])",
-            density("12", 1) },
+        { "a number as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": 12, "density": 1}])", none },
+        { "null as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": null, "density": 1}])", none },
+        { "a boolean as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": false, "density": 1}])",
+            none },
+        { "a bad value in a later row", Type::sheetMaterialDensity,
+            R"([{"sheetMaterialId": "a", "density": 1}, {"sheetMaterialId": "b", "density": "x"}])", none },
+        { "a negative number and a fraction", Type::sheetMaterialDensity,
+            R"([{"sheetMaterialId": "st", "density": -0.5}])", density("st", -0.5) },
         { "an unknown member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": 1, "x": []}])",
             density("st", 1) },
 
@@ -333,6 +346,17 @@ TEST(UserTableJson, Reading)
             none },
         { "tube stock", Type::tubeStock, R"([{"tubeId": "t", "count": 3}])",
             expected<Type::tubeStock>({ { "t", 3 } }) },
+        { "a fraction as whole number", Type::tubeStock, R"([{"tubeId": "t", "count": 2.5}])", none },
+        { "a whole number as text", Type::tubeStock, R"([{"tubeId": "t", "count": "3"}])", none },
+        { "a whole number beyond 32 bits", Type::tubeStock, R"([{"tubeId": "t", "count": 4294967296}])", none },
+        { "a boolean as number 1", Type::process,
+            R"([{"identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n", "costCenter": "",
+              "active": 1, "childrenActive": true, "description": ""}])",
+            none },
+        { "a boolean as text", Type::process,
+            R"([{"identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n", "costCenter": "",
+              "active": "false", "childrenActive": true, "description": ""}])",
+            none },
         { "setting values stay text", Type::setting, R"([{"key": "k", "value": "true"}])",
             expected<Type::setting>({ { "k", "true" } }) },
     };
@@ -342,6 +366,25 @@ TEST(UserTableJson, Reading)
         if (read) {
             expectSameTable(*read, *c.expected, c.what);
         }
+    }
+}
+
+// A number that is not finite is written as null, which reads back as NaN:
+// the writer's text of a table holding one stays a table of its type.
+TEST(UserTableJson, ANumberThatIsNotFiniteReadsBackAsNaN)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double value : { std::numeric_limits<double>::quiet_NaN(), inf, -inf }) {
+        SCOPED_TRACE(value);
+        const QString text = tableToJson(tableOf<Type::tubePrice>({ { "t", value }, { "u", 2.5 } }));
+        const auto read = tableFromJson(Type::tubePrice, text);
+        ASSERT_TRUE(read.has_value()) << text.toStdString();
+        const auto& rows = std::get<static_cast<std::size_t>(Type::tubePrice)>(*read);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].tubeId, "t");
+        EXPECT_TRUE(std::isnan(rows[0].pricePerTube));
+        EXPECT_EQ(rows[1].pricePerTube, 2.5);
+        EXPECT_EQ(tableToJson(*read), text);
     }
 }
 

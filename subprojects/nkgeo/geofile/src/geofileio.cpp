@@ -4,6 +4,7 @@
 #include <tngeo/geofileio.h>
 
 #include <fstream>
+#include <string>
 
 namespace TnGeo {
 
@@ -35,8 +36,21 @@ std::shared_ptr<TcGeoFile> readGeoFile(std::istream& in)
     }
 }
 
+namespace {
+
+// What the reader would refuse is not written at all.
+void checkWritable(const TiGeoFile& file)
+{
+    if (std::string error = sheetThicknessError(file.getHeader().getThickness()); !error.empty()) {
+        throw TcWriteException(error);
+    }
+}
+
+} // namespace
+
 void writeGeoFile(const TiGeoFile& file, std::ostream& out, bool compactPartHeaders)
 {
+    checkWritable(file);
     GeoLineWriter writer(out);
     writeHeaderSection(file.getHeader(), writer);
     GeoPartWriter(writer, compactPartHeaders).writeParts(file.getParts());
@@ -45,6 +59,7 @@ void writeGeoFile(const TiGeoFile& file, std::ostream& out, bool compactPartHead
 
 void writeGeoFile(const TiGeoFile& file, const std::string& path, bool compactPartHeaders)
 {
+    checkWritable(file);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         return;

@@ -3,10 +3,8 @@
 
 #include <tngeo/readexception.h>
 
-#include <cmath>
-#include <locale>
-#include <sstream>
 #include <string>
+#include <utility>
 
 namespace TnGeo {
 
@@ -14,19 +12,6 @@ namespace {
 
 // The same constant on both sides: the text 1.03 read back meets it.
 constexpr double longExtensionVersion = 1.03;
-
-// Thicker than any sheet or plate a machine takes: such a value is damage,
-// and every area, weight and price computed from it would be nonsense. Zero
-// stays allowed: it is what the writer gives a drawing without a thickness.
-constexpr double maxThickness = 1000.0;
-
-std::string thicknessError(double thickness)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << thickness;
-    return messages::plain("sheet thickness from 0 to " + std::to_string(static_cast<int>(maxThickness)), text.str());
-}
 
 } // namespace
 
@@ -65,8 +50,8 @@ void GeoHeaderReader::readExtension()
     h.setText6(m_reader.readLine());
     h.setMaterial(m_reader.readLine());
     const double thickness = m_reader.readDouble();
-    if (!std::isfinite(thickness) || thickness < 0.0 || thickness > maxThickness) {
-        m_reader.fail(thicknessError(thickness));
+    if (std::string error = sheetThicknessError(thickness); !error.empty()) {
+        m_reader.fail(std::move(error));
     }
     m_reader.expectLineEnd();
     h.setThickness(thickness);

@@ -2,6 +2,10 @@
 
 #include <tngeo/readexception.h>
 
+#include <cmath>
+#include <locale>
+#include <sstream>
+
 namespace TnGeo {
 
 TcReadException::TcReadException(std::string message, std::uint64_t lineNumber)
@@ -51,5 +55,30 @@ std::string duplicatePoint(std::int32_t number)
 }
 
 } // namespace messages
+
+namespace {
+
+// Thicker than any sheet or plate a machine takes: such a value is damage,
+// and every area, weight and price computed from it would be nonsense. Zero
+// stays allowed: it is what the writer gives a drawing without a thickness.
+constexpr double maxThickness = 1000.0;
+
+} // namespace
+
+std::string sheetThicknessError(double thickness)
+{
+    if (std::isfinite(thickness) && thickness >= 0.0 && thickness <= maxThickness) {
+        return {};
+    }
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << thickness;
+    return messages::plain("sheet thickness from 0 to " + std::to_string(static_cast<int>(maxThickness)), text.str());
+}
+
+TcWriteException::TcWriteException(const std::string& message)
+    : std::runtime_error(message)
+{
+}
 
 } // namespace TnGeo

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <tngeo/geofileio.h>
 #include <tngeo/partcopy.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <new>
 #include <random>
 #include <sstream>
+#include <string>
 
 using namespace TnGeo;
 using namespace TnGeo::testing;
@@ -246,6 +251,52 @@ TEST(GeoFile, SheetThicknessIsFiniteAndInRange)
         EXPECT_EQ(line, c.line) << c.thickness;
     }
     EXPECT_EQ(read(withThickness("12.5"))->getHeader().getThickness(), 12.5);
+}
+
+// The writer holds to the reader's rule: a thickness the reader refuses is not
+// written, to a stream or a file, with the reader's message; every thickness
+// it writes reads back.
+TEST(GeoFile, AThicknessTheReaderRefusesIsNotWritten)
+{
+    const auto base = read(fixtureText());
+    const auto withThickness = [&](double thickness) {
+        TcGeoFile file = *base;
+        TcHeader header = dynamic_cast<const TcHeader&>(base->getHeader());
+        header.setThickness(thickness);
+        file.setHeader(header);
+        return file;
+    };
+    struct Case {
+        double thickness;
+        const char* found;
+    };
+    const Case refused[] = { { std::numeric_limits<double>::quiet_NaN(), "nan" },
+        { std::numeric_limits<double>::infinity(), "inf" }, { -std::numeric_limits<double>::infinity(), "-inf" },
+        { 1000.5, "1000.5" }, { 1e308, "1e+308" }, { -2, "-2" } };
+    // Named after the process: the builds' test programs may run side by side.
+    const std::string path = ::testing::TempDir() + "geofile_thickness_" + std::to_string(::getpid()) + ".geo";
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.found);
+        const TcGeoFile file = withThickness(c.thickness);
+        const std::string message
+            = std::string("Expected sheet thickness from 0 to 1000, but found '") + c.found + "'.";
+        std::ostringstream out;
+        try {
+            writeGeoFile(file, out, false);
+            ADD_FAILURE() << "written";
+        } catch (const TcWriteException& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(out.str(), "");
+        std::remove(path.c_str());
+        EXPECT_THROW(writeGeoFile(file, path, false), TcWriteException);
+        EXPECT_FALSE(std::ifstream(path).good()) << "a file was created";
+    }
+    std::remove(path.c_str());
+    for (const double thickness : { 0.0, 0.5, 12.5, 1000.0 }) {
+        SCOPED_TRACE(thickness);
+        EXPECT_EQ(read(write(withThickness(thickness)))->getHeader().getThickness(), thickness);
+    }
 }
 
 TEST(GeoFile, ListsAreBounded)

@@ -19,10 +19,10 @@ struct CsvGrammar : qi::grammar<Iterator, CsvRows(), Skipper> {
         quoted = qi::lexeme['"' >> *((qi::lit("\"\"") >> qi::attr('"')) | ~qi::char_('"')) >> '"'];
         // The skipper runs before every character, which drops blanks inside
         // the field as well; a separator that is a blank is therefore never seen.
-        unquoted = *(qi::char_ - (qi::lit(separator) | qi::lit('\r') | qi::lit('\n')));
-        // hold: a quote without its closing quote is read again as an
-        // unquoted field, without what the failed attempt collected.
-        field = qi::hold[quoted] | unquoted;
+        // A field that opens with a quote is a quoted one: without its closing
+        // quote the text is no CSV, not a cell holding the rest of the line.
+        unquoted = !qi::lit('"') >> *(qi::char_ - (qi::lit(separator) | qi::lit('\r') | qi::lit('\n')));
+        field = quoted | unquoted;
         row = field % qi::lit(separator);
         text = row % qi::eol;
     }

@@ -29,6 +29,7 @@
 
 #include <cereal/archives/portable_binary.hpp>
 #include <spdlog/spdlog.h>
+#include <tngeo/readexception.h>
 
 #include <algorithm>
 #include <cmath>
@@ -712,7 +713,13 @@ QVariant JsGeometryUtil::renderScene(const QVariant& scene, const QVariant& file
             bytes = writeDxf(*s);
             break;
         case kelo::FileType::geo:
-            bytes = renderGeo(*s);
+            try {
+                bytes = renderGeo(*s);
+            } catch (const TnGeo::TcWriteException& e) {
+                // What the program's own reader would refuse is not exported.
+                fail("renderScene", QString::fromStdString(e.what()));
+                return detail::toQVariant(QByteArray());
+            }
             // An empty file would pass for a drawing with nothing to cut.
             if (bytes.empty()) {
                 fail("renderScene",

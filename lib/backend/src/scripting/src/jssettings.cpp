@@ -30,7 +30,14 @@ QVariant JsSettings::read(const QVariant& key)
         const QString name = storeKey(readScriptArgument<JsSettings, "read", 0>(key));
         // A fresh store per call: another engine or process may have written since.
         const QVariant value = QSettings().value(name);
-        return value.isNull() ? QVariant() : QVariant(value.toString());
+        // Whether the store holds a value, not whether the value is null: a
+        // written empty text may be held as a null text until the store is
+        // read again from its file.
+        if (!value.isValid()) {
+            return QVariant();
+        }
+        const QString text = value.toString();
+        return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
     });
 }
 
@@ -40,7 +47,8 @@ QVariant JsSettings::write(const QVariant& key, const QVariant& value)
         const QString text = readScriptArgument<JsSettings, "write", 1>(value);
         const QString name = storeKey(readScriptArgument<JsSettings, "write", 0>(key));
         QSettings settings;
-        settings.setValue(name, text);
+        // Stored as a text that is not null, as the store reads it back.
+        settings.setValue(name, text.isNull() ? QString(QLatin1String("")) : text);
         return QVariant();
     });
 }

@@ -16,7 +16,8 @@ namespace kelo::backend {
 // The SVG document on a canvas of 1600 x 1200, the drawing (or the view port) fitted and centred.
 std::string renderSvg(const nkgeo::d2::Scene& scene, const std::optional<nkgeo::Box2d>& viewPort);
 std::string writeDxf(const nkgeo::d2::Scene& scene);
-// Empty when the scene holds no part; throws when GEO output is unavailable.
+// Empty when the scene holds no part; throws when GEO output is unavailable, and
+// TnGeo::TcWriteException for scene data that no GEO file holds.
 std::string renderGeo(const nkgeo::d2::Scene& scene);
 
 // DXF first, then GEO; none when neither reader accepts the bytes.

@@ -2,6 +2,7 @@
 // The script forms of vertices paired with per-node data, and of article
 // attributes, as the graph manipulator takes them.
 
+#include "legacyattachment.h"
 #include "vertexobject.h"
 
 #include <kelo/base/documentgraph/graphnode.h>
@@ -12,8 +13,10 @@
 #include <QVariantMap>
 
 #include <cereal/cereal.hpp>
+#include <cereal/types/vector.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -57,8 +60,10 @@ struct ScriptArticleAttributes {
     template <class Archive> void load(Archive& ar, std::uint32_t version)
     {
         if (version == 0) {
+            // Read in their own form, so that malformed attachments fail the
+            // whole argument, and then dropped.
             QString name;
-            QVariant attachments;
+            std::vector<kelo::legacy::Attachment> attachments;
             ar(cereal::make_nvp("name", name), cereal::make_nvp("attachments", attachments));
             return;
         }

@@ -68,6 +68,7 @@ export function setExternal(type, rows) { kelo.tables.setExternalTable({ type: t
 export function removeInternal(type) { kelo.tables.removeInternalTable(type); }
 export function tableJson(type) { return kelo.tables.toJson(type); }
 export function settingRows() { return JSON.stringify(kelo.tables.get("setting").content); }
+export function store(key, value) { kelo.io.settings.write(key, value); }
 export function stored(key) { var v = kelo.io.settings.read(key); return v === undefined ? "undefined" : String(v); }
 import { createScriptsSection } from "qrc:/js/src/gui_configuration.js";
 import * as guiInternal from "qrc:/js/src/gui_internal.js";
@@ -472,6 +473,25 @@ TEST_F(GuiEntryPointsTest, StoredSettingsDialogsWriteWholeAnswersOnly)
     }
     EXPECT_EQ(QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("defaultSheetMaterialId"),
         QJsonValue(material));
+}
+
+// A stored engraving length that the shared data would refuse is read as the
+// default, so that the configuration still starts and shares a length it takes.
+TEST_F(GuiEntryPointsTest, AStoredEngravingLengthTheSharedDataRefuseIsReadAsTheDefault)
+{
+    for (const char* stored : { "-1", "2.5", "1e300", "\"12\"" }) {
+        SCOPED_TRACE(stored);
+        probe("store", { "gui_local_settings_bend_line_engraving_length", stored });
+        const ScriptResult r = module(QStringLiteral(":/js/src/gui_configuration.js"), QStringLiteral("run"));
+        ASSERT_EQ(r.type, ScriptResult::Type::Success) << r.error.toStdString();
+        EXPECT_EQ(
+            QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("bendLineEngravingLength"), QJsonValue(0));
+    }
+    probe("store", { "gui_local_settings_bend_line_engraving_length", "40" });
+    ASSERT_EQ(module(QStringLiteral(":/js/src/gui_configuration.js"), QStringLiteral("run")).type,
+        ScriptResult::Type::Success);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("bendLineEngravingLength"), QJsonValue(40));
 }
 
 // The table editors start from the tables in force; a part is created only

@@ -677,6 +677,32 @@ TEST_F(JsGeometryUtilTest, RenderingAndReadingEdgeCases)
         "true,true,false,true,true,true,{\"material\":\"\",\"name\":\"\",\"thickness\":0}]");
 }
 
+// A GEO export holds to the rule of the program's own GEO reader: a thickness
+// it refuses ends the call with its message and gives no bytes; every one it
+// takes is exported and reads back.
+TEST_F(JsGeometryUtilTest, AGeoExportOfAThicknessTheReaderRefusesFails)
+{
+    const auto scene = [](const char* thickness) {
+        return QStringLiteral("u.addInnerOuterPolygonsToScene(u.createScene({ material: '', thickness: %1, "
+                              "identifier: '', comment: '', globalMaterial: '' }), [iop(rect(0, 0, 10, 5))], {})")
+            .arg(QLatin1String(thickness));
+    };
+    const std::pair<const char*, const char*> refused[]
+        = { { "NaN", "nan" }, { "Infinity", "inf" }, { "1000.5", "1000.5" }, { "1e300", "1e+300" } };
+    for (const auto& [thickness, found] : refused) {
+        SCOPED_TRACE(thickness);
+        EXPECT_EQ(error(QStringLiteral("u.renderScene(%1, 'geo', {});").arg(scene(thickness))),
+            std::string("geo.util.renderScene():  Expected sheet thickness from 0 to 1000, but found '") + found
+                + "'.");
+    }
+    for (const char* thickness : { "0", "2.5", "1000" }) {
+        SCOPED_TRACE(thickness);
+        EXPECT_EQ(number(QStringLiteral("return u.createLayeredExtraData(u.renderScene(%1, 'geo', {})).thickness;")
+                             .arg(scene(thickness))),
+            QString(thickness).toDouble());
+    }
+}
+
 // A drawing says that it is in millimetres: a reader that is not told takes
 // the unit from its own settings, and a flat drawn in inches is 25.4 times too
 // large.

@@ -67,6 +67,28 @@ TEST_F(JsSettingsTest, ValuesWithoutATextFormAreRefusedAndStoreNothing)
     EXPECT_EQ(run("kelo.io.settings.read('k')"), QVariant("kept"));
 }
 
+// What is written reads back as written at once, in the engine that wrote it,
+// the empty text included, and the store holds it as that text.
+TEST_F(JsSettingsTest, AWrittenValueReadsBackAsWrittenInTheSameRun)
+{
+    const std::pair<const char*, const char*> values[]
+        = { { "''", "string " }, { "0", "string 0" }, { "false", "string false" }, { "' '", "string  " } };
+    for (const auto& [value, read] : values) {
+        SCOPED_TRACE(value);
+        run(QStringLiteral("kelo.io.settings.write('k', 'before')"));
+        run(QStringLiteral("kelo.io.settings.write('k', %1)").arg(QLatin1String(value)));
+        EXPECT_EQ(run("var v = kelo.io.settings.read('k'); typeof v + ' ' + v"), QVariant(read));
+    }
+    run("kelo.io.settings.write('empty', '')");
+    EXPECT_EQ(run("kelo.io.settings.read('empty') === ''"), QVariant(true));
+    HookScriptEngine hook { false, false, {}, std::nullopt };
+    EXPECT_EQ(runText(hook, "h", "kelo.io.settings.read('EMPTY') === ''").returnValue, QVariant(true));
+    QSettings settings;
+    settings.sync();
+    EXPECT_TRUE(settings.contains("scriptenv/empty"));
+    EXPECT_EQ(settings.value("scriptenv/empty").toString(), QString(""));
+}
+
 TEST_F(JsSettingsTest, EnginesShareTheStore)
 {
     HookScriptEngine hook { false, false, {}, std::nullopt };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -141,6 +142,36 @@ TEST_F(JsTablesTest, JsonTextsAndDefaultsRoundTrip)
     }
     EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '[]').content.length"), QVariant(0));
     EXPECT_EQ(text("kelo.tables.parseJson('sheetMaterial', '[]').type"), "sheetMaterial");
+}
+
+// A value that is not of its member's kind makes the text no table of its
+// type, as a missing member does; what the program writes itself, every
+// default table among it, reads back as it was.
+TEST_F(JsTablesTest, AValueNotOfItsMembersKindMakesTheTextNoTable)
+{
+    for (std::size_t index = 0; index < std::variant_size_v<kelo::rowapi::AnyTable>; ++index) {
+        const auto name = QString::fromLatin1(kelo::rowapi::typeName(static_cast<kelo::rowapi::Type>(index)).data());
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(
+            run(QStringLiteral("kelo.tables.setInternalTable(kelo.tables.getDefault('%1'));"
+                               "var back = kelo.tables.parseJson('%1', kelo.tables.toJson('%1'));"
+                               "back !== undefined && JSON.stringify(back) === JSON.stringify(kelo.tables.get('%1'))")
+                    .arg(name)),
+            QVariant(true));
+    }
+    const QString row = QStringLiteral("{\"name\": %1, \"type\": %2, \"value\": %3, \"description\": \"\"}");
+    const QString taken = row.arg("\"a\"", "\"piece\"", "2.5");
+    ASSERT_EQ(
+        run(QStringLiteral("kelo.tables.parseJson('surcharge', '[%1]').content[0].value").arg(taken)), QVariant(2.5));
+    const QString refused[] = { row.arg("\"a\"", "\"piece\"", "\"2,5\""), row.arg("\"a\"", "\"piece\"", "\"\""),
+        row.arg("\"a\"", "\"piece\"", "\"abc\""), row.arg("\"a\"", "\"piece\"", "\"12 EUR\""),
+        row.arg("\"a\"", "\"piece\"", "\"2.5\""), row.arg("\"a\"", "\"piece\"", "true"),
+        row.arg("null", "\"piece\"", "1"), row.arg("5", "\"piece\"", "1"), row.arg("\"a\"", "false", "1") };
+    for (const QString& bad : refused) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_EQ(
+            text(QStringLiteral("typeof kelo.tables.parseJson('surcharge', '[%1, %2]')").arg(taken, bad)), "undefined");
+    }
 }
 
 // A default table looks and behaves as one converted at once, whether its rows
@@ -398,6 +429,22 @@ TEST_F(JsTablesTest, TypedArraysAndDataViewsAreReadAsTheBytesTheyView)
             run(QStringLiteral("JSON.stringify(kelo.tables.deserialize(%1)) === expected").arg(view)), QVariant(true));
     }
     EXPECT_EQ(text("typeof kelo.tables.deserialize(new Uint8Array(0))"), "undefined");
+}
+
+// The bytes of tables end with the last table: anything after it (a byte of
+// damage, a second copy run on) makes them no tables.
+TEST_F(JsTablesTest, BytesAfterTheLastTableReadAsUndefined)
+{
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          "var whole = new Uint8Array(kelo.tables.serialize(['sheetMaterial', 'sheet']));"
+          "function padded(extra) { var b = new Uint8Array(whole.length + extra.length); b.set(whole, 0);"
+          "  b.set(extra, whole.length); return b.buffer; }");
+    ASSERT_EQ(run("kelo.tables.deserialize(whole.buffer).length"), QVariant(2));
+    for (const char* extra : { "[0]", "[0, 0, 0, 0]", "[255]", "Array.prototype.slice.call(whole)" }) {
+        SCOPED_TRACE(extra);
+        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.deserialize(padded(%1))").arg(extra)), "undefined");
+    }
 }
 
 // Bytes from files and requests: any damage reads as undefined, and no count

@@ -273,7 +273,11 @@ TEST_F(JsUtilTest, ParseCsvReadsRowsAndFields)
         { " a b ; c ", ";", "ab/c" },
         { "\t\"a\" \t;b", ";", "a/b" },
         { "\"ab\"c;d", ";", "undefined" },
-        { "a;\"b c", ";", "a/\"bc" },
+        // A quote that is not closed leaves no CSV text, not a cell of the rest.
+        { "a;\"b c", ";", "undefined" },
+        { "\"abc", ";", "undefined" },
+        { R"(a;b\r\n\"c;d)", ";", "undefined" },
+        { R"(\"a\r\nb;c)", ";", "undefined" },
         { "a,b;c", ",", "a/b;c" },
         { "\u00e4,\u20ac", ",", "\u00e4/\u20ac" },
         // Blanks are skipped before the separator test, so they never separate.

@@ -126,6 +126,18 @@ TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
         // rows and not the columns of the type.
         { "surcharge.csv", "name;type;va" },
         { "surcharge.csv", "sheetId;count\r\n" },
+        // A value that is not of its member's kind makes the text no table,
+        // as a missing member does; so does a NUL after the array and a
+        // quote that is not closed.
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": "2,5", "description": ""}])" },
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": "", "description": ""}])" },
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": "abc", "description": ""}])" },
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": "12 EUR", "description": ""}])" },
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": true, "description": ""}])" },
+        { "surcharge.json", R"([{"name": null, "type": "piece", "value": 1, "description": ""}])" },
+        { "surcharge.json", R"([{"name": 5, "type": "piece", "value": 1, "description": ""}])" },
+        { "surcharge.json", QByteArray("[]\0\0", 4) },
+        { "surcharge.csv", "name;type;value;description\r\n\"a;piece;1;\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());

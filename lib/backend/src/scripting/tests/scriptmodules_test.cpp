@@ -177,6 +177,52 @@ TEST_F(ScriptModulesTest, ANestingTimeLimitThatIsNoTimeIsRefusedWhereItIsSet)
     }
 }
 
+// The packing takes its time limit as a 32-bit number of milliseconds and the
+// engraving its length as the dialog bounds it: a value they cannot take is
+// refused where it is set, by name, as the nesting time limit is.
+TEST_F(ScriptModulesTest, APackingTimeLimitOrEngravingLengthOutOfItsRangeIsRefusedWhereItIsSet)
+{
+    kelo::testing::LogCapture log;
+    const auto update = [&](const char* key, const QVariant& value) {
+        return engine.runScriptModule(
+            "u", ":/js/lib/shared_data.js", "createUpdatedSharedData", { key, value, QVariantMap {} });
+    };
+    struct Entry {
+        const char* key;
+        const char* expected;
+        std::vector<QVariant> taken;
+    };
+    const Entry entries[] = {
+        { "prismNestingTimeLimit", "a whole number of milliseconds from 0 to 2147483647", { 0, 100, 2147483647.0 } },
+        { "bendLineEngravingLength", "a whole number of millimetres from 0 to 10000000", { 0, 12, 10000000 } },
+    };
+    struct Case {
+        QVariant value;
+        const char* shown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case refusedValues[] = { { -1, "-1" }, { std::numeric_limits<double>::quiet_NaN(), "NaN" },
+        { inf, "Infinity" }, { -inf, "-Infinity" }, { 1e-9, "1e-9" }, { 1e300, "1e+300" }, { 2.5, "2.5" },
+        { "5", "\"5\"" }, { true, "true" } };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.key);
+        for (const QVariant& value : entry.taken) {
+            const ScriptResult set = update(entry.key, value);
+            EXPECT_EQ(set.type, Type::Success) << set.error.toStdString();
+            EXPECT_EQ(set.returnValue.toMap().value(entry.key).toDouble(), value.toDouble());
+        }
+        for (const Case& c : refusedValues) {
+            SCOPED_TRACE(c.shown);
+            const ScriptResult refused = update(entry.key, c.value);
+            EXPECT_EQ(refused.type, Type::Error);
+            EXPECT_TRUE(refused.error.endsWith(
+                QStringLiteral("Error: createUpdatedSharedData(): %1 %2 is refused; expecting %3")
+                    .arg(QLatin1String(entry.key), QLatin1String(c.shown), QLatin1String(entry.expected))))
+                << refused.error.toStdString();
+        }
+    }
+}
+
 TEST_F(ScriptModulesTest, AnUnknownSharedDataKeyIsAnError)
 {
     kelo::testing::LogCapture log;

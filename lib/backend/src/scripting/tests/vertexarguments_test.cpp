@@ -61,6 +61,25 @@ TEST(VertexArguments, ArticleAttributesOfTheOlderFormAreReadAndDropped)
         detail::ConversionException);
 }
 
+// The older form's attachments are read in their own form before they are
+// dropped: one that is malformed fails the whole argument.
+TEST(VertexArguments, ArticleAttributesOfTheOlderFormWithAMalformedAttachmentFail)
+{
+    const auto legacy = detail::fromQVariant<ScriptArticleAttributes>(
+        script("{ serialization_version: 0, name: 'old', attachments: [{ name: 'a.txt', data: 'text' }, "
+               "{ name: 'b.bin', data: new Uint8Array([104, 105]).buffer }] }"));
+    EXPECT_TRUE(legacy.value.userData.isEmpty());
+    for (const char* malformed : { "{ serialization_version: 0, name: 'old', attachments: [42] }",
+             "{ serialization_version: 0, name: 'old', attachments: 5 }",
+             "{ serialization_version: 0, name: 'old', attachments: [{ name: 'a.txt' }] }",
+             "{ serialization_version: 0, name: 'old', attachments: [{ name: 'a.txt', data: 'x' }, null] }",
+             "{ serialization_version: 0, name: 'old', attachments: [{ data: 'x' }] }",
+             "{ serialization_version: 0, name: 'old' }" }) {
+        SCOPED_TRACE(malformed);
+        EXPECT_THROW(detail::fromQVariant<ScriptArticleAttributes>(script(malformed)), detail::ConversionException);
+    }
+}
+
 TEST(GraphInputs, TheTypeNameSelectsTheContent)
 {
     const auto inputs = detail::fromQVariant<ApiReadonlyVector<GraphInput>>(

@@ -127,6 +127,11 @@ std::optional<AnyTables> deserializeTables(const QByteArray& bytes)
         InputArchive ar(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         SerializationContent content;
         ar(content);
+        // Bytes after the last table are no part of the tables: damage, or
+        // two files run together.
+        if (ar.remaining() != 0) {
+            return std::nullopt;
+        }
         return std::move(content.read);
     } catch (const nkcore::NewerClassVersion& e) {
         // Not damaged data but a file of a newer program: the one failure

@@ -33,4 +33,16 @@ std::string missingSeparator(const std::string& line);
 std::string duplicatePoint(std::int32_t number);
 } // namespace messages
 
+// Whether a sheet thickness is one a GEO file can hold; the reader refuses
+// any other and the writer writes none. The message tells why when it is not,
+// and is empty when it is.
+std::string sheetThicknessError(double thickness);
+
+// Thrown by the writer, before anything is written, for a file that the
+// reader would refuse.
+class TcWriteException : public std::runtime_error {
+public:
+    explicit TcWriteException(const std::string& message);
+};
+
 } // namespace TnGeo

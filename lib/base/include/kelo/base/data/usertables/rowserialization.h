@@ -19,15 +19,20 @@
 #include <kelo/base/data/usertables/tabletypelist.h>
 #include <kelo/base/documentgraph/processtype.h>
 #include <nkcore/nkexception.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive_leaves.h>
 #include <nkqtbase/qvariantinputarchive_stack.h>
 #include <nkqtbase/qvariantoutputarchive_stack.h>
 
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 #include <cereal/cereal.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -72,12 +77,57 @@ template <class Archive> void booleanMember(Archive& ar, const char* name, bool&
     }
 }
 
+// The reader of table texts (JSON). A member's value must be of the member's
+// own JSON kind: a number a JSON number, a text a JSON string, a boolean true
+// or false, an integer a whole number within its range. Any other value (a
+// numeric text for a number too: the program writes numbers as numbers) makes
+// the text no table of its type, as a missing member does. A number that is
+// not finite has no JSON form: the writer gives null, read back as NaN.
+// Script values keep their conversions.
+template <class Archive>
+inline constexpr bool tableTextArchive = std::is_same_v<Archive, nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive>>;
+
+template <class M> M tableTextValue(const QVariant& value)
+{
+    const int kind = value.userType();
+    if constexpr (std::is_same_v<M, QString>) {
+        if (kind == QMetaType::QString) {
+            return value.toString();
+        }
+    } else if constexpr (std::is_same_v<M, bool>) {
+        if (kind == QMetaType::Bool) {
+            return value.toBool();
+        }
+    } else {
+        static_assert(std::is_same_v<M, double> || std::is_same_v<M, std::int32_t>);
+        if constexpr (std::is_same_v<M, double>) {
+            if (kind == QMetaType::Nullptr) {
+                return std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+        const bool number = kind == QMetaType::Double || kind == QMetaType::Int || kind == QMetaType::LongLong
+            || kind == QMetaType::UInt || kind == QMetaType::ULongLong;
+        if (number) {
+            return nkqtbase::detail::input::strictNumber<M>(value);
+        }
+    }
+    throw NKCerealException("Table text holds " + nkqtbase::valueKindName(value) + " where "
+        + (std::is_same_v<M, QString>     ? "a string"
+                : std::is_same_v<M, bool> ? "a boolean"
+                                          : "a number")
+        + " is expected");
+}
+
 // One member under `name`. Instantiated per archive and member kind only, not
 // per row type, and kept out of line: the 57 row types share a handful of
 // these instead of each inlining its own copy of the archive's work.
 template <class Archive, class M> [[gnu::noinline]] void member(Archive& ar, const char* name, M& value)
 {
-    if constexpr (std::is_same_v<M, ProcessType>) {
+    if constexpr (tableTextArchive<Archive> && !std::is_same_v<M, ProcessType>) {
+        QVariant text;
+        ar(cereal::make_nvp(name, text));
+        value = tableTextValue<M>(text);
+    } else if constexpr (std::is_same_v<M, ProcessType>) {
         processTypeMember(ar, name, value);
     } else if constexpr (std::is_same_v<M, bool>) {
         booleanMember(ar, name, value);

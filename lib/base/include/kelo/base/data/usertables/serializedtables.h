@@ -17,9 +17,9 @@ namespace kelo {
 QByteArray serializeTables(const rowapi::AnyTables& tables);
 
 // The tables of such bytes, each read in the class version it was written
-// with; bytes after the last table are ignored. No value when the bytes cannot
-// be read (too short, a type number outside 0 to 56, a count beyond the bytes
-// they hold, a process type outside its range) or were written by a newer
+// with. No value when the bytes cannot be read (too short, bytes after the
+// last table, a type number outside 0 to 56, a count beyond the bytes they
+// hold, a process type outside its range) or were written by a newer
 // program (a content or row class version above this program's; logged as a
 // warning that names both versions). Never throws.
 std::optional<rowapi::AnyTables> deserializeTables(const QByteArray& bytes);

@@ -17,7 +17,8 @@
 
 namespace nkgeo::d2 {
 
-// Empty when the scene holds no part.
+// Empty when the scene holds no part. Throws TnGeo::TcWriteException when the
+// scene's data hold what no GEO file holds (a thickness the reader refuses).
 std::string createGeoText(const Scene& scene);
 // No value (and an error in the log) when the scene holds no closed outline. Throws
 // std::runtime_error when the local date cannot be determined.

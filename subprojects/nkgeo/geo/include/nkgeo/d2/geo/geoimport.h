@@ -26,7 +26,8 @@ inline constexpr std::int32_t geoLayerCount = 37;
 
 // Empty when the text is not a valid GEO file; the reader's message is not passed on.
 std::optional<std::shared_ptr<GeoLocal>> readGeo(std::string text);
-// Empty when the handle or its file is unset.
+// Empty when the handle or its file is unset. Throws TnGeo::TcWriteException
+// for a file that readGeo would refuse.
 std::string writeGeo(const std::shared_ptr<GeoLocal>& geo);
 
 // Empty when a part's matrix is not exactly the identity or an element cannot be drawn.
