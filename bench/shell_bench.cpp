@@ -2,7 +2,9 @@
 // 16,000 lines piped into `kelocli -c`, each line leaving the text open until
 // the last, and the start-up alone as the yardstick. The time beyond the
 // start-up grows with the lines in proportion (the fitted complexity says
-// so), not with their square.
+// so), not with their square. The shell keeps its history file at every
+// line: with the home on a disk that syncs, that write is most of the time
+// (TMPDIR=/dev/shm measures the shell alone).
 #include "programrun.h"
 
 #include <benchmark/benchmark.h>
@@ -60,8 +62,11 @@ void BM_ShellOpenFunction(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ShellOpenFunction)
-    ->RangeMultiplier(2)
-    ->Range(1000, 16000)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime()

@@ -265,8 +265,13 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
         QString error;
     };
     const std::vector<Case> cases {
-        // The native call refuses the value, after converting it.
-        { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
+        // The native call refuses a value nested too deeply before it reads
+        // it any deeper, one it reads as being of the wrong type.
+        { call("deepNative", "[100000]"), "Error",
+            "RangeError: io.fs.exists(): A value nested deeper than 1000 levels" },
+        { call("deepNative", "[400000]"), "Error",
+            "RangeError: io.fs.exists(): A value nested deeper than 1000 levels" },
+        { call("deepNative", "[999]"), "Error", "Error converting script argument" },
         // JSON.stringify refuses what a native call would refuse, before it recurses.
         { call("deepJson", "[200000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         { call("deepJson", "[20000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
