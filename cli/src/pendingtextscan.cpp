@@ -317,8 +317,9 @@ void PendingTextScan::endWord()
     if (isAnyOf(m_word, { u"if", u"while", u"for", u"with" })) {
         m_nextParenthesis = 's';
         m_before = Before::doubt;
-    } else if (isAnyOf(m_word, { u"return", u"typeof", u"instanceof", u"in", u"new", u"delete", u"void", u"throw",
-                                   u"case", u"do", u"else", u"extends", u"break", u"continue", u"debugger" })) {
+    } else if (isAnyOf(m_word,
+                   { u"return", u"typeof", u"instanceof", u"in", u"new", u"delete", u"void", u"throw", u"case", u"do",
+                       u"else", u"extends", u"break", u"continue", u"debugger" })) {
         m_before = Before::regex;
     } else if (isAnyOf(m_word, { u"yield", u"await", u"of" })) {
         // A regular expression in a generator or an async function, or after

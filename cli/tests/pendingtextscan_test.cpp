@@ -74,8 +74,7 @@ TEST(PendingTextScan, IsOpenOnlyWhereTheTextCertainlyGoesOn)
         for (const auto& [line, open] : c.lines) {
             text += line + u"\n";
             scan.addLine(QStringView(line.data(), static_cast<qsizetype>(line.size())));
-            EXPECT_EQ(scan.certainlyOpen(), open)
-                << QString::fromStdU16String(text).toStdString();
+            EXPECT_EQ(scan.certainlyOpen(), open) << QString::fromStdU16String(text).toStdString();
         }
     }
 }
