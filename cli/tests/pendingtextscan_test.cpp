@@ -2,11 +2,15 @@
 // the text read so far can be a complete script.
 #include "pendingtextscan.h"
 
+#include <kelo/scripting/scriptengine.h>
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +44,8 @@ TEST(PendingTextScan, IsOpenOnlyWhereTheTextCertainlyGoesOn)
         { { { u"x = 1 // (", false }, { u"y = 2 /* { */", false } } },
         { { { u"x = /[(]/.test(s) + /\\(/.source + /[/(]/.flags", false } } },
         { { { u"if (a) /}/.test(b)", false } } },
+        { { { u"if (a) /[/.test(b)]/.test(c)", false } } },
+        { { { u"x = /[/([]/.source", false } } },
         { { { u"while (a) /{/g.exec(b)", false } } },
         { { { u"x = a ? /(/ : /)/", false } } },
         { { { u"x = typeof /(/", false }, { u"y = [/[/]/]", false } } },
@@ -77,6 +83,79 @@ TEST(PendingTextScan, IsOpenOnlyWhereTheTextCertainlyGoesOn)
             EXPECT_EQ(scan.certainlyOpen(), open) << QString::fromStdU16String(text).toStdString();
         }
     }
+}
+
+// The text as the shell runs it: what the engine answers for it.
+kelo::ScriptResult::Type engineVerdict(kelo::backend::ScriptEngineBase& engine, const QString& text)
+{
+    kelo::ScriptResult::Type type = kelo::ScriptResult::Type::Error;
+    const auto connection = QObject::connect(&engine, &kelo::backend::ScriptEngineBase::scriptResult,
+        [&](const kelo::ScriptResult& result) { type = result.type; });
+    engine.onRunScript(QStringLiteral("t"), text, {});
+    QObject::disconnect(connection);
+    return type;
+}
+
+// One fragment of a valid script: atoms, operators and brackets, with line
+// breaks where the shell reads on, nested `depth` more levels at most.
+std::string fragment(std::mt19937& random, int depth)
+{
+    static const std::vector<std::string> atoms { "a", "1", "\"([{\"", "'}'", "`x${a}(`", "/[(]/", "/\\)/g",
+        "/[/{]/.source", "/[/([]/", "a.typeof", "b[0]", "(a)", "\"a\\\n(\"", "`\n{\n`", "/* ( */ a", "a // (\n" };
+    static const std::vector<std::string> operators { " + ", " / ", " - ", " * ", " / (1) / ", "\n/ " };
+    const int pick = static_cast<int>(random() % (depth > 0 ? 9 : 4));
+    switch (pick) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return atoms[random() % atoms.size()];
+    case 4:
+        return fragment(random, depth - 1) + operators[random() % operators.size()] + fragment(random, depth - 1);
+    case 5:
+        return "f(\n" + fragment(random, depth - 1) + ",\n" + fragment(random, depth - 1) + ")";
+    case 6:
+        return "[\n" + fragment(random, depth - 1) + "\n]";
+    case 7:
+        return "`a ${\n" + fragment(random, depth - 1) + "\n} b\n`";
+    default:
+        return "(function () {\n if (a) /}/.test(b);\n if (b) /[/.test(b)]/.test(a);\n return "
+            + fragment(random, depth - 1) + ";\n})()";
+    }
+}
+
+// Where the reading says open, the engine waits for more input too: the
+// shell holds no line of a text that the engine would run. Tables of the
+// cases above and of seeded random valid scripts.
+TEST(PendingTextScan, IsOpenOnlyWhereTheEngineFindsTheTextIncomplete)
+{
+    kelo::backend::MainScriptEngine engine { false, false, {}, kelo::ProgramVersion { 1, 16, 3 } };
+    ASSERT_EQ(engineVerdict(engine, QStringLiteral("var a = 1, b = [1], f = function () {};")),
+        kelo::ScriptResult::Type::Success);
+    std::mt19937 random(20270101);
+    int open = 0;
+    int run = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string script = "x = " + fragment(random, 4) + ";";
+        SCOPED_TRACE(script);
+        ASSERT_EQ(engineVerdict(engine, QString::fromStdString(script)), kelo::ScriptResult::Type::Success);
+        PendingTextScan scan;
+        QString text;
+        for (const QString& line : QString::fromStdString(script).split(QLatin1Char('\n'))) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+            scan.addLine(line);
+            if (scan.certainlyOpen()) {
+                ++open;
+                EXPECT_EQ(engineVerdict(engine, text), kelo::ScriptResult::Type::Incomplete) << text.toStdString();
+            } else {
+                ++run;
+            }
+        }
+        EXPECT_FALSE(scan.certainlyOpen());
+    }
+    // Both verdicts are drawn many times.
+    EXPECT_GT(open, 300);
+    EXPECT_GT(run, 300);
 }
 
 } // namespace
