@@ -48,9 +48,10 @@ private:
 };
 
 // Starts a program with its standard output on a pipe (or discarded when
-// `outputFd` is null) and its standard error discarded; -1 when it could not
-// be started.
-inline pid_t spawnProgram(std::string program, const std::vector<std::string>& arguments, int* outputFd)
+// `outputFd` is null), its standard error discarded and its standard input
+// read from `inputPath`; -1 when it could not be started.
+inline pid_t spawnProgram(std::string program, const std::vector<std::string>& arguments, int* outputFd,
+    const std::string& inputPath = "/dev/null")
 {
     std::vector<char*> argv;
     argv.push_back(program.data());
@@ -68,7 +69,7 @@ inline pid_t spawnProgram(std::string program, const std::vector<std::string>& a
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -99,10 +100,11 @@ struct ProgramOutput {
 };
 
 // Runs a program to its exit.
-inline ProgramOutput runProgram(const std::string& program, const std::vector<std::string>& arguments)
+inline ProgramOutput runProgram(
+    const std::string& program, const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null")
 {
     int output = -1;
-    const pid_t pid = spawnProgram(program, arguments, &output);
+    const pid_t pid = spawnProgram(program, arguments, &output, inputPath);
     ProgramOutput result;
     result.out = readAll(output);
     if (output >= 0) {

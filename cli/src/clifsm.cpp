@@ -73,6 +73,14 @@ void printIncompleteScript(Context& c, const kelo::ScriptResult& result, const c
     c.actions.printShellResult(ended);
 }
 
+// The shell's text starts anew.
+void clearPendingScript(Context& c)
+{
+    c.data.pendingScript.clear();
+    c.data.pendingScan = PendingTextScan();
+    c.data.pendingRunLength = 0;
+}
+
 // The shell's result: the pending text ends unless more input may complete it.
 void showResult(Context& c, CliEvent& event)
 {
@@ -86,7 +94,7 @@ void showResult(Context& c, CliEvent& event)
     if (result.type == ScriptType::Incomplete && completable) {
         c.actions.setPrompt(incompleteScriptPrompt(c.data.pendingScript));
     } else {
-        c.data.pendingScript.clear();
+        clearPendingScript(c);
         if (result.type == ScriptType::Incomplete) {
             printIncompleteScript(c, result, "at a NUL byte");
         } else {
@@ -97,12 +105,49 @@ void showResult(Context& c, CliEvent& event)
     c.actions.requestInputLine();
 }
 
+void appendLine(Context& c, const QString& line)
+{
+    if (!c.data.pendingScript.isEmpty()) {
+        c.data.pendingScript += QLatin1Char('\n');
+    }
+    c.data.pendingScript += line;
+    c.data.pendingScan.addLine(line);
+}
+
 void runLine(Context& c, CliEvent& event)
 {
-    const QString line = QString::fromStdString(payload<event::InputLine>(event).line);
-    QString script = c.data.pendingScript.isEmpty() ? line : c.data.pendingScript + QLatin1Char('\n') + line;
-    c.actions.runShellScript(script);
-    c.data.pendingScript = std::move(script);
+    appendLine(c, QString::fromStdString(payload<event::InputLine>(event).line));
+    c.data.pendingRunLength = c.data.pendingScript.size();
+    c.actions.runShellScript(c.data.pendingScript);
+}
+
+// A line after which the pending text is certainly still open waits for the
+// next without a run, whose parse would read the whole text again: the runs
+// of a long text cost time in its square. The text still runs once it has
+// grown to twice its length at its last run, so that a syntax error inside
+// it is answered after a bounded number of lines, and every parse together
+// reads the text a bounded number of times over.
+bool holdsLine(Context& c, const CliEvent& event)
+{
+    if (c.data.pendingRunLength == 0) {
+        return false;
+    }
+    const std::string& line = payload<event::InputLine>(event).line;
+    const qsizetype length = c.data.pendingScript.size() + 1 + static_cast<qsizetype>(line.size());
+    if (length >= 2 * c.data.pendingRunLength) {
+        return false;
+    }
+    PendingTextScan scan = c.data.pendingScan;
+    scan.addLine(QString::fromStdString(line));
+    return scan.certainlyOpen();
+}
+
+void holdLine(Context& c, CliEvent& event)
+{
+    appendLine(c, QString::fromStdString(payload<event::InputLine>(event).line));
+    c.actions.holdShellLine();
+    c.actions.setPrompt(incompleteScriptPrompt(c.data.pendingScript));
+    c.actions.requestInputLine();
 }
 
 // A syntax error that no further input can repair would otherwise keep
@@ -117,7 +162,7 @@ void discardPendingScript(Context& c)
     if (!c.data.pendingScript.isEmpty()) {
         spdlog::info("Incomplete script discarded.");
     }
-    c.data.pendingScript.clear();
+    clearPendingScript(c);
     c.actions.setPrompt(standardPrompt());
 }
 
@@ -237,6 +282,7 @@ std::vector<CliFsmRow> buildTable()
                 c.actions.requestInputLine();
             },
             std::nullopt },
+        { S::ShellWaitForInput, on<InputLine>, holdsLine, holdLine, std::nullopt },
         { S::ShellWaitForInput, on<InputLine>, nullptr, runLine, S::ShellScriptRun },
         { S::ShellWaitForInput, on<InputInterrupted>, nullptr, [](Context& c, CliEvent&) { discardPendingScript(c); },
             std::nullopt },
@@ -245,7 +291,7 @@ std::vector<CliFsmRow> buildTable()
                 // The input ended inside a text that waited for more.
                 if (!c.data.pendingScript.isEmpty()) {
                     printIncompleteScript(c, kelo::ScriptResult {}, "at the end of input");
-                    c.data.pendingScript.clear();
+                    clearPendingScript(c);
                 }
                 addQuitCodes(c, event);
             },

@@ -48,6 +48,9 @@ public:
     virtual void setPrompt(const QString& prompt) = 0;
     // Runs shell script text under the next run id.
     virtual void runShellScript(const QString& script) = 0;
+    // A line that leaves the shell's text open, kept without a run: it uses
+    // up the run id that its run would have had.
+    virtual void holdShellLine() = 0;
     virtual void printShellResult(const kelo::ScriptResult& result) = 0;
 
     // Module run.

@@ -1,6 +1,7 @@
 #pragma once
 // The data record of the command-line state machine.
 
+#include "pendingtextscan.h"
 #include "returncode.h"
 
 #include <QString>
@@ -17,6 +18,10 @@ struct CliFsmData {
     ReturnCodes returnCodes;
     // The shell's script text awaiting its result or its continuation.
     QString pendingScript;
+    // The cheap reading of pendingScript, line by line, and the length the
+    // text had when it last ran.
+    PendingTextScan pendingScan;
+    qsizetype pendingRunLength = 0;
 };
 
 } // namespace kelo::cli

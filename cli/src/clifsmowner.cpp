@@ -404,6 +404,11 @@ void CliFsmOwner::runShellScript(const QString& script)
     emit runScript(nextRunId(), script, QVariantList());
 }
 
+void CliFsmOwner::holdShellLine()
+{
+    nextRunId();
+}
+
 void CliFsmOwner::printShellResult(const kelo::ScriptResult& result)
 {
     writeToStdout(toJson(result) + '\n');

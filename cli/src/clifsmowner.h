@@ -118,6 +118,7 @@ private:
     void requestInputLine() override;
     void setPrompt(const QString& prompt) override;
     void runShellScript(const QString& script) override;
+    void holdShellLine() override;
     void printShellResult(const kelo::ScriptResult& result) override;
     void runModule() override;
     ReturnCode reportModuleSelection() override;

@@ -16,8 +16,14 @@ QString shownPendingText(const QString& pendingScript)
 {
     constexpr int maxLineFeeds = 8;
     const QChar lineFeed = QLatin1Char('\n');
-    if (pendingScript.count(lineFeed) <= maxLineFeeds) {
-        return pendingScript;
+    // Counted no further than the line feed after the eighth: the prompt of
+    // each line of a long text reads its ends only.
+    int found = -1;
+    for (int i = 0; i <= maxLineFeeds; ++i) {
+        found = pendingScript.indexOf(lineFeed, found + 1);
+        if (found < 0) {
+            return pendingScript;
+        }
     }
     // More than eight line feeds: both searches find what they look for.
     int head = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -54,6 +55,7 @@ public:
         record(prompt == standardPrompt() ? std::string("setPrompt standard") : "setPrompt " + prompt.toStdString());
     }
     void runShellScript(const QString& script) override { record("runShellScript " + script.toStdString()); }
+    void holdShellLine() override { record("holdShellLine"); }
     void printShellResult(const kelo::ScriptResult& result) override
     {
         record("printShellResult " + result.runId.toStdString());
@@ -345,11 +347,11 @@ TEST(CliFsm, EveryOtherPairIsIgnored)
     }
 }
 
-TEST(CliFsm, TheTableHoldsTheRowsOfTheRunAndItsThreeAdditions)
+TEST(CliFsm, TheTableHoldsTheRowsOfTheRunAndItsFourAdditions)
 {
     // 36 rows of the run, plus: no configuration module, an empty line and
-    // Ctrl+C giving up pending text.
-    EXPECT_EQ(CliFsmImplT::transitionTable().size(), 39U);
+    // Ctrl+C giving up pending text, a line held while the text is open.
+    EXPECT_EQ(CliFsmImplT::transitionTable().size(), 40U);
 }
 
 TEST(CliFsm, StartDeliveredFiveTimesReachesWaitForDatabase)
@@ -409,6 +411,75 @@ TEST(CliFsm, AnIncompleteLineStaysPendingUntilCompleted)
     machine.process(finished(ScriptType::Success));
     EXPECT_TRUE(machine.data().pendingScript.isEmpty());
     EXPECT_EQ(actions.calls[3], "runShellScript function f() {\n}");
+}
+
+// The lines of a long open text do not each run it: a run parses the whole
+// text, so that runs on every line cost time in the square of its length.
+// Every line still uses up its run id, and the text runs as soon as it may
+// be complete.
+TEST(CliFsm, ALongOpenTextRunsABoundedNumberOfTimes)
+{
+    RecordingActions actions;
+    CliFsmImplT machine(actions, CliState::ShellWaitForInput);
+    const int lines = 2000;
+    const auto feed = [&](const std::string& line) {
+        machine.process(event::InputLine { line });
+        if (machine.state() == CliState::ShellScriptRun) {
+            machine.process(finished(ScriptType::Incomplete));
+        }
+        ASSERT_EQ(machine.state(), CliState::ShellWaitForInput);
+    };
+    feed("function f() {");
+    for (int i = 0; i < lines; ++i) {
+        feed("  var x" + std::to_string(i) + " = [1, 2, \"}\", /]/];");
+    }
+    const auto count = [&](const std::string& prefix) {
+        return std::count_if(actions.calls.begin(), actions.calls.end(),
+            [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    };
+    // The first line runs, then each time the text has doubled: the text is
+    // read in all a bounded number of times over.
+    EXPECT_LE(count("runShellScript "), 16);
+    EXPECT_EQ(count("runShellScript ") + count("holdShellLine"), lines + 1);
+    machine.process(event::InputLine { "}" });
+    ASSERT_EQ(machine.state(), CliState::ShellScriptRun);
+    EXPECT_EQ(actions.calls.back().substr(0, 30), "runShellScript function f() {\n");
+    machine.process(finished(ScriptType::Success));
+    EXPECT_TRUE(machine.data().pendingScript.isEmpty());
+}
+
+// A line that may complete the text runs it, and so does the first line of
+// a text: a syntax error inside it is answered at once. A short line that
+// leaves the text open is held.
+TEST(CliFsm, ALineThatMayCompleteTheTextRunsIt)
+{
+    RecordingActions actions;
+    CliFsmImplT machine(actions, CliState::ShellWaitForInput);
+    struct Line {
+        std::string text;
+        bool runs;
+        ScriptType result;
+    };
+    const std::vector<Line> lines {
+        { "f(a b", true, ScriptType::Error },
+        { "if (someCondition) { call(", true, ScriptType::Incomplete },
+        { "  \"(\" +", false, ScriptType::Incomplete },
+        { "  1) }", true, ScriptType::Success },
+        { "var text = `a long template ${", true, ScriptType::Incomplete },
+        { "  x } b", false, ScriptType::Incomplete },
+        { "` /* ( */ + /[(]/", true, ScriptType::Success },
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        machine.process(event::InputLine { line.text });
+        if (line.runs) {
+            ASSERT_EQ(machine.state(), CliState::ShellScriptRun);
+            machine.process(finished(line.result));
+        } else {
+            EXPECT_EQ(actions.calls[actions.calls.size() - 3], "holdShellLine");
+        }
+        ASSERT_EQ(machine.state(), CliState::ShellWaitForInput);
+    }
 }
 
 TEST(CliFsm, BackgroundThreadChangesAddUp)

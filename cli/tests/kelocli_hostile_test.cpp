@@ -265,8 +265,13 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
         QString error;
     };
     const std::vector<Case> cases {
-        // The native call refuses the value, after converting it.
-        { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
+        // The native call refuses a value nested too deeply before it reads
+        // it any deeper, one it reads as being of the wrong type.
+        { call("deepNative", "[100000]"), "Error",
+            "RangeError: io.fs.exists(): A value nested deeper than 1000 levels" },
+        { call("deepNative", "[400000]"), "Error",
+            "RangeError: io.fs.exists(): A value nested deeper than 1000 levels" },
+        { call("deepNative", "[999]"), "Error", "Error converting script argument" },
         // JSON.stringify refuses what a native call would refuse, before it recurses.
         { call("deepJson", "[200000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         { call("deepJson", "[20000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
@@ -298,6 +303,30 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
 
 // Values wider than the script stack: what the engine would write past its
 // end is refused, also where the web shop parses its client's arguments.
+// The issue's depths of a native call's argument, from the shell and from a
+// pass-through server: refused, and the next line is answered.
+TEST_F(KelocliHostileTest, ArgumentsNestedTooDeeplyAreRefusedInTheShellAndAPassThroughServer)
+{
+    const QByteArray input
+        = "var o = {}; for (var i = 0; i < 140000; ++i) { o = { a: o }; } kelo.sharedData.write({ x: o })\n"
+          "var a = []; for (var i = 0; i < 400000; ++i) { a = [a]; } kelo.sharedData.write({ x: a })\n"
+          "kelo.sharedData.write({ ok: 1 }); kelo.sharedData.read().ok\n";
+    const std::string refused = " at line 1:0: RangeError: sharedData.write(): A value nested deeper than 1000 "
+                                "levels\",\"return\":null,\"runId\":\"";
+    for (const auto& [arguments, file] :
+        std::vector<std::pair<QStringList, std::vector<std::string>>> { { { QStringLiteral("-c") }, { "1", "2", "3" } },
+            { { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                  QStringLiteral("--pass-through") },
+                { "serverRequest", "serverRequest", "serverRequest" } } }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(arguments, input);
+        EXPECT_EQ(result.out.toStdString(),
+            R"({"error":"In script \"file:)" + file[0] + "\\\"" + refused + file[0] + R"(","type":"Error"})" + "\n"
+                + R"({"error":"In script \"file:)" + file[1] + "\\\"" + refused + file[1] + R"(","type":"Error"})"
+                + "\n" + R"({"error":"","return":1,"runId":")" + file[2] + R"(","type":"Success"})" + "\n");
+    }
+}
+
 TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
 {
     // Parsing and refusing the wide texts takes seconds on a loaded machine: a

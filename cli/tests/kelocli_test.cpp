@@ -413,13 +413,25 @@ TEST_F(KelocliTest, APipedShellAnswersSyntaxErrorsAtOnceAndNamesATextLeftOpen)
 }
 
 // A line that ends inside a string whose line continues, or inside a block
-// comment, waits for the next one, whatever ends the line.
+// comment, template or bracket, waits for the next one, whatever ends the
+// line.
 TEST_F(KelocliTest, APipedShellJoinsAStringOrACommentContinuedOnTheNextLine)
 {
     const std::vector<std::pair<QByteArray, QByteArray>> cases {
         { "var s = \"a\\\nb\"; s\n", R"({"error":"","return":"ab","runId":"2","type":"Success"})" },
         { "var s = \"a\\\r\nb\"; s\n", R"({"error":"","return":"ab","runId":"2","type":"Success"})" },
         { "1 + /* one\nmore */ 2\n", R"({"error":"","return":3,"runId":"2","type":"Success"})" },
+        // Templates across lines, brackets inside strings, comments and
+        // regular expressions, a slash that divides after a parenthesis; the
+        // lines that leave a text open count their run ids as runs do.
+        { "var t = `a\n${1 +\n2}b`; t\n", R"({"error":"","return":"a\n3b","runId":"3","type":"Success"})" },
+        { "var r = [/[(]/,\n/\\{/, /}/]; r.length\n", R"({"error":"","return":3,"runId":"2","type":"Success"})" },
+        { "var o = {a: \"{\",\nb: '(' + `[`}; o.a + o.b\n",
+            R"({"error":"","return":"{([","runId":"2","type":"Success"})" },
+        { "var f = function () { // {\nreturn 1; /* ( */ }; f()\n",
+            R"({"error":"","return":1,"runId":"2","type":"Success"})" },
+        { "var y = (4 + 2) / (1 +\n2); y\n", R"({"error":"","return":2,"runId":"2","type":"Success"})" },
+        { "[\n1,\n2,\n3,\n4,\n5,\n6,\n7\n].length\n", R"({"error":"","return":7,"runId":"9","type":"Success"})" },
     };
     for (const auto& [input, answer] : cases) {
         SCOPED_TRACE(input.toStdString());

@@ -84,6 +84,11 @@ ConversionException::ConversionException(
 {
 }
 
+NestedTooDeep::NestedTooDeep(int maxDepth)
+    : m_message("A value nested deeper than " + std::to_string(maxDepth) + " levels")
+{
+}
+
 std::string demangledTypeName(const std::string& mangledName)
 {
     int status = 0;

@@ -269,8 +269,9 @@ public:
 
 template <class Reported, class Read> auto load(const QVariant& value, Read read)
 {
+    const QVariant plain = plainScriptValue(value);
     try {
-        return read(plainScriptValue(value));
+        return read(plain);
     } catch (Failure& failure) {
         throw ConversionException(typeid(Reported), &value, std::move(failure.field), std::move(failure.found));
     } catch (const ConversionException&) {

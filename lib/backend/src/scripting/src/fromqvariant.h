@@ -2,7 +2,8 @@
 // The loaders of script arguments. Every argument is read by the same frame:
 // the value is copied into a script-API archive and the native type reads
 // itself from it by its own serialisation. Whatever goes wrong inside, the
-// caller sees one ConversionException naming the native type.
+// caller sees one ConversionException naming the native type; a value nested
+// too deeply to read is NestedTooDeep.
 
 #include "archiveconfigurations.h"
 #include "scriptobject.h"
@@ -34,8 +35,9 @@ template <class Form, class Reported> Form loadScriptValue(ApiReferencer* refere
 {
     std::string field;
     std::string found;
+    const QVariant plain = plainScriptValue(value);
     try {
-        Api<nkqtbase::QVariantInputArchive> ar(plainScriptValue(value), referencer);
+        Api<nkqtbase::QVariantInputArchive> ar(plain, referencer);
         try {
             Form result {};
             ar(result);

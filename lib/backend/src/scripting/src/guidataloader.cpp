@@ -39,8 +39,9 @@ GuiData loadGuiData(Archive& ar)
 
 GuiData guiDataFromQVariant(const QVariant& value, ApiReferencer* referencer)
 {
+    const QVariant plain = plainScriptValue(value);
     try {
-        Archive ar(plainScriptValue(value), referencer);
+        Archive ar(plain, referencer);
         GuiData data = loadGuiData(ar);
         ar.nextListElement();
         return data;

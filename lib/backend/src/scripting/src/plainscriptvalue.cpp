@@ -1,5 +1,8 @@
 #include "fromqvariant.h"
 #include "scriptbytes.h"
+#include "scriptengineconversion.h"
+
+#include <kelo/scripting/conversionexception.h>
 
 #include <QJSValue>
 
@@ -10,6 +13,7 @@
 #include <private/qv4objectiterator_p.h>
 #include <private/qv4scopedvalue_p.h>
 
+#include <cstddef>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -26,6 +30,11 @@ namespace {
 // nothing, a container already on the way down (a cycle) as an empty list or
 // map, and every other value (dates, regular expressions, buffers, wrapped
 // native values, primitives) by the engine's own conversion.
+//
+// A container opened deeper than maxConversionDepth is refused: the walk
+// recurses once per level, and what it makes would have every later
+// conversion (and its destruction) recurse as deeply. A getter or proxy may
+// nest fresh containers without end, which no cycle check sees.
 class PlainValue {
 public:
     explicit PlainValue(QV4::ExecutionEngine& engine)
@@ -63,6 +72,9 @@ private:
         }
         if (object.as<QV4::FunctionObject>() != nullptr) {
             return QVariant();
+        }
+        if (m_path.size() >= static_cast<std::size_t>(maxConversionDepth)) {
+            throw NestedTooDeep(maxConversionDepth);
         }
         // The container and each member stay where the collector sees them
         // while getters run.

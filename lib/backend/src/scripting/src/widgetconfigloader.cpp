@@ -70,8 +70,9 @@ WidgetConfig readConfig(InputArchive& ar)
 
 WidgetConfig widgetConfigFromQVariant(ApiReferencer* referencer, const QVariant& value)
 {
+    const QVariant plain = plainScriptValue(value);
     try {
-        InputArchive ar(plainScriptValue(value), referencer);
+        InputArchive ar(plain, referencer);
         return readConfig(ar);
     } catch (...) {
         // The reason is dropped: the script learns only that the whole

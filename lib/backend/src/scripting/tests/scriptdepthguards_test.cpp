@@ -134,6 +134,60 @@ TEST_F(ScriptDepthGuardsTest, ValuesNestedTooDeeplyAreRangeErrors)
     }
 }
 
+// Every argument of a native method is read by one walk of its members,
+// which refuses a value nested deeper than 1000 levels on every road that
+// reads arguments: what it would make would have every later conversion
+// recurse as deeply. A refused call changes nothing.
+TEST_F(ScriptDepthGuardsTest, ArgumentsNestedTooDeeplyForANativeMethodAreRangeErrors)
+{
+    const std::string tooDeep = "A value nested deeper than 1000 levels";
+    struct Case {
+        std::string body;
+        std::string error; // empty: the call succeeds
+    };
+    const std::vector<Case> cases {
+        { "kelo.sharedData.write({ x: deepObject(1000) });", "RangeError: sharedData.write(): " + tooDeep },
+        { "kelo.sharedData.write([deepArray(1000)]);", "RangeError: sharedData.write(): " + tooDeep },
+        { "kelo.sharedData.write({ x: deepObject(200000) });", "RangeError: sharedData.write(): " + tooDeep },
+        { "kelo.sharedData.write({ x: [deepArray(400000)] });", "RangeError: sharedData.write(): " + tooDeep },
+        // Bytes at depth are read where they stand.
+        { "var o = new Uint8Array(4); for (var i = 0; i < 1001; ++i) { o = { a: o }; } kelo.sharedData.write(o);",
+            "RangeError: sharedData.write(): " + tooDeep },
+        // A getter that nests a fresh object without end: no cycle to see.
+        { "var endless = function () { var o = {}; Object.defineProperty(o, 'a', { enumerable: true, get: endless }); "
+          "return o; }; kelo.sharedData.write(endless());",
+            "RangeError: sharedData.write(): " + tooDeep },
+        { "kelo.tables.setInternalTable({ type: 'sheet', content: [deepObject(1000)] });",
+            "RangeError: tables.setInternalTable(): " + tooDeep },
+        { "kelo.tables.setExternalTable({ type: 'sheet', content: [[deepArray(1000)]] });",
+            "RangeError: tables.setExternalTable(): " + tooDeep },
+        // 1000 levels are read.
+        { "kelo.sharedData.write(deepObject(1000)); var o = kelo.sharedData.read(); var n = 0; "
+          "while (o.a !== undefined) { o = o.a; ++n; } if (n !== 999) { throw new Error(String(n)); }",
+            "" },
+        { "var o = new Uint8Array(4); for (var i = 0; i < 1000; ++i) { o = { a: o }; } kelo.sharedData.write(o);", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_EQ(runText(engine, "before", "kelo.sharedData.write({ kept: 1 }); 1").type, ScriptResult::Type::Success);
+        const ScriptResult result = run(c.body);
+        if (c.error.empty()) {
+            EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.type, ScriptResult::Type::Error);
+        EXPECT_NE(result.error.toStdString().find(c.error), std::string::npos) << result.error.toStdString();
+        // The script catches it as the RangeError it is, and the refused
+        // write kept the data as they were.
+        const ScriptResult caught = run("try { " + c.body
+            + " return 'no error'; } catch (e) { return (e instanceof "
+              "RangeError) + ' ' + kelo.sharedData.read().kept; }");
+        EXPECT_EQ(caught.returnValue, QVariant("true 1")) << caught.error.toStdString();
+        EXPECT_EQ(runText(engine, "next", "kelo.sharedData.write({ b: [1] }); kelo.sharedData.read().b[0]").returnValue,
+            QVariant(1));
+    }
+}
+
 TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
 {
     struct Case {

@@ -33,6 +33,18 @@ private:
     std::string m_found;
 };
 
+// A script value nested deeper than a conversion takes it: the wrapper of the
+// method turns it into a RangeError with the message.
+class NestedTooDeep {
+public:
+    explicit NestedTooDeep(int maxDepth);
+
+    const std::string& message() const noexcept { return m_message; }
+
+private:
+    std::string m_message;
+};
+
 // The readable form of a mangled type name; the name itself when it cannot be
 // demangled.
 std::string demangledTypeName(const std::string& mangledName);

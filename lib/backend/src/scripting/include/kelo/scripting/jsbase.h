@@ -9,6 +9,8 @@
 #include <nkcore/nkexception.h>
 
 #include <QByteArray>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
@@ -50,7 +52,8 @@ protected:
     // Runs one script method: converts, works and converts back inside
     // `work`, timed while profiling. A script value that does not convert
     // becomes a script error naming the native type and the method; the
-    // method's result is then undefined.
+    // method's result is then undefined. A value nested too deeply to
+    // convert is a RangeError "<path>.<method>(): <reason>".
     //
     // Any other exception of the work ends the script call as a script error
     // "<path>.<method>(): <reason>" as well: an exception that unwound through
@@ -63,6 +66,8 @@ protected:
         FunctionCallTimer timer(m_profile, m_profiling, Derived::scriptPath, method);
         try {
             return std::forward<Work>(work)();
+        } catch (const detail::NestedTooDeep& e) {
+            emitRangeError(workFailure(method, QString::fromStdString(e.message())));
         } catch (const detail::ConversionException& e) {
             emitError(QString::fromStdString(
                 detail::conversionErrorMessage(Derived::scriptPath, method, e, argumentPlace(call, method, e))));
@@ -130,6 +135,17 @@ private:
     }
 
     void emitError(const QString& message) { emit static_cast<Derived*>(this)->throwErrorSignal(message); }
+
+    // Thrown into the engine that runs the method; an object that no engine
+    // wraps has the error of its signal.
+    void emitRangeError(const QString& message)
+    {
+        if (QJSEngine* engine = qjsEngine(this)) {
+            engine->throwError(QJSValue::RangeError, message);
+        } else {
+            emitError(message);
+        }
+    }
 
     ApiReferencer* const* m_referencer;
     FunctionCallProfile* m_profile;
