@@ -10,7 +10,11 @@ namespace kelo::backend {
 // The temporary of a target "name" is ".name.kelo-save-" and six letters or
 // digits. It is locked while it is written; one that is not locked was left
 // by a program that ended part way, and the next save of the target removes
-// it. Other files beside the target are never touched.
+// it. Which ones there may be, the target's record ".name.kelo-save" says:
+// each save writes its temporary's name into it before it makes the
+// temporary, and the last of the saves that run together removes it when it
+// ends. So a save looks at the recorded names alone, never at the rest of the
+// folder. Other files beside the target are never touched.
 class FileSave {
 public:
     // A symbolic link is followed: the file it leads to is written.
@@ -31,10 +35,14 @@ public:
 
 private:
     bool fail(const QString& what);
+    void leaveRecord();
 
     QString m_target;
     QString m_temporary;
     int m_fd = -1;
+    QByteArray m_recordPath;
+    // The record, locked shared from open to the end of the save.
+    int m_record = -1;
     QString m_error;
 };
 
