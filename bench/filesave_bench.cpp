@@ -19,9 +19,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <spdlog/spdlog.h>
-
 #include <fcntl.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,8 +51,8 @@ bool plainSave(const QString& path, const QByteArray& content)
     if (fd < 0) {
         return false;
     }
-    const bool written = ::write(fd, content.constData(), static_cast<size_t>(content.size())) == content.size()
-        && ::fsync(fd) == 0;
+    const bool written
+        = ::write(fd, content.constData(), static_cast<size_t>(content.size())) == content.size() && ::fsync(fd) == 0;
     ::close(fd);
     return written && ::rename(temporary.constData(), target.constData()) == 0;
 }
@@ -177,8 +176,8 @@ void registerViews()
         const char* name;
         const char* expression;
     };
-    for (const View v : { View { "Uint8Array", "new Uint8Array(buffer)" }, View { "Float64Array", "new Float64Array(buffer)" },
-             View { "DataView", "new DataView(buffer)" },
+    for (const View v : { View { "Uint8Array", "new Uint8Array(buffer)" },
+             View { "Float64Array", "new Float64Array(buffer)" }, View { "DataView", "new DataView(buffer)" },
              View { "Uint8ArrayFromOffset", "new Uint8Array(buffer, 1, buffer.byteLength - 2)" } }) {
         benchmark::RegisterBenchmark((std::string("writeFile64MB/") + v.name).c_str(),
             [expression = v.expression](benchmark::State& state) { writeFileOfAView(state, expression); })
