@@ -57,6 +57,20 @@ bool plainSave(const QString& path, const QByteArray& content)
     return written && ::rename(temporary.constData(), target.constData()) == 0;
 }
 
+// One save of `name` in each folder, the save first; their seconds are added
+// to `ours` and `plain`.
+bool pairOfSaves(const QTemporaryDir& oursDir, const QTemporaryDir& plainDir, const QString& name,
+    const QByteArray& content, double& ours, double& plain)
+{
+    const auto t0 = Clock::now();
+    const bool saved = save(oursDir.filePath(name), content);
+    ours += secondsSince(t0);
+    const auto t1 = Clock::now();
+    const bool plainSaved = plainSave(plainDir.filePath(name), content);
+    plain += secondsSince(t1);
+    return saved && plainSaved;
+}
+
 void reportAgainstPlain(benchmark::State& state, double ours, double plain, double saves)
 {
     state.counters["save_ms"] = 1e3 * ours / saves;
@@ -79,13 +93,8 @@ void saveBesideFiles(benchmark::State& state)
     double ourTime = 0;
     double plainTime = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const bool saved = save(ours.filePath(QStringLiteral("job.kelo")), content);
-        const double o = secondsSince(t0);
-        const auto t1 = Clock::now();
-        const bool plainSaved = plainSave(plain.filePath(QStringLiteral("job.kelo")), content);
-        plainTime += secondsSince(t1);
-        if (!saved || !plainSaved) {
+        double o = 0;
+        if (!pairOfSaves(ours, plain, QStringLiteral("job.kelo"), content, o, plainTime)) {
             state.SkipWithError("a save failed");
             return;
         }
@@ -106,14 +115,7 @@ void savesIntoOneFolder(benchmark::State& state)
         QTemporaryDir plain;
         double o = 0;
         for (int i = 0; i < state.range(0); ++i) {
-            const QString name = QStringLiteral("part-%1.kelo").arg(i);
-            const auto t0 = Clock::now();
-            const bool saved = save(ours.filePath(name), content);
-            o += secondsSince(t0);
-            const auto t1 = Clock::now();
-            const bool plainSaved = plainSave(plain.filePath(name), content);
-            plainTime += secondsSince(t1);
-            if (!saved || !plainSaved) {
+            if (!pairOfSaves(ours, plain, QStringLiteral("part-%1.kelo").arg(i), content, o, plainTime)) {
                 state.SkipWithError("a save failed");
                 return;
             }
@@ -125,8 +127,8 @@ void savesIntoOneFolder(benchmark::State& state)
 }
 BENCHMARK(savesIntoOneFolder)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Each script writes the buffer and the view in turn, `rounds` times, and
-// answers the milliseconds of each.
+// Each script writes the buffer and the view in turn, four times, and
+// answers the mean milliseconds of each.
 void writeFileOfAView(benchmark::State& state, const char* view)
 {
     QTemporaryDir dir;
