@@ -18,6 +18,7 @@ namespace kelo::backend {
 namespace {
 
 constexpr int suffixLength = 6;
+constexpr char firstSuffix[] = "000000";
 
 QString temporaryPrefix(const QString& targetName)
 {
@@ -98,18 +99,19 @@ void removeIfStale(const QByteArray& path)
 }
 
 // The record, opened for appending and locked shared while this save runs;
-// -1 where there is none to be had (the file system keeps no locks, or
-// something other than a regular file has its name).
-int joinRecord(const QByteArray& path)
+// -1 where there is none to be had: none there and `create` not asked, the
+// file system keeps no locks, or something other than a regular file has its
+// name.
+int joinRecord(const QByteArray& path, bool create)
 {
     constexpr int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        bool created = true;
-        int fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0666);
-        if (fd < 0 && errno == EEXIST) {
+        bool created = create;
+        int fd = create ? ::open(path.constData(), flags | O_CREAT | O_EXCL, 0666) : -1;
+        if (!create || (fd < 0 && errno == EEXIST)) {
             created = false;
             fd = ::open(path.constData(), flags);
-            if (fd < 0 && errno == ENOENT) {
+            if (fd < 0 && errno == ENOENT && create) {
                 continue;
             }
         }
@@ -129,7 +131,7 @@ int joinRecord(const QByteArray& path)
             return -1;
         }
         // The last save before may have removed it in the moment before the
-        // lock: then a new one is made.
+        // lock: then it is looked for, or made, again.
         if (!stillNamed(fd, path)) {
             ::close(fd);
             continue;
@@ -137,6 +139,30 @@ int joinRecord(const QByteArray& path)
         return fd;
     }
     return -1;
+}
+
+// A new temporary of that name, locked. No descriptor where the name is taken
+// (`error` EEXIST) or it cannot be made, and none either, with no error,
+// where another save took it for stale in the moment before the lock.
+struct NewTemporary {
+    int fd = -1;
+    int error = 0;
+};
+
+NewTemporary createTemporary(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        return { -1, errno };
+    }
+    // Where the file system keeps no locks, no save can take the lock of
+    // another's temporary either, and none is removed as stale.
+    lockWaiting(fd, LOCK_EX);
+    if (!stillNamed(fd, path)) {
+        ::close(fd);
+        return {};
+    }
+    return { fd, 0 };
 }
 
 bool appendLine(int fd, const QByteArray& line)
@@ -206,44 +232,66 @@ bool FileSave::open()
     const QString directory = target.absolutePath();
     const QString prefix = temporaryPrefix(target.fileName());
     m_recordPath = QFile::encodeName(directory + QLatin1Char('/') + recordName(target.fileName()));
-    m_record = joinRecord(m_recordPath);
+    // Saves killed while others ran left their names in the record.
+    m_record = joinRecord(m_recordPath, false);
     if (m_record >= 0) {
         removeStaleRecorded(m_record, directory, prefix);
     }
+    // A save that runs alone takes the target's first name, where the next
+    // save looks without a record.
+    const QString first = directory + QLatin1Char('/') + prefix + QLatin1String(firstSuffix);
+    const QByteArray encodedFirst = QFile::encodeName(first);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const NewTemporary made = createTemporary(encodedFirst);
+        if (made.fd >= 0) {
+            return opened(made.fd, first);
+        }
+        if (made.error != 0 && made.error != EEXIST) {
+            return fail(QString::fromLocal8Bit(std::strerror(made.error)));
+        }
+        if (made.error == EEXIST) {
+            removeIfStale(encodedFirst);
+            struct stat named { };
+            if (::lstat(encodedFirst.constData(), &named) == 0) {
+                break;
+            }
+        }
+    }
+    // Saves that run together: the others take random names, each in the
+    // record before it is made, so that a save killed at any point after
+    // leaves no temporary that the next save does not know of.
+    if (m_record < 0) {
+        m_record = joinRecord(m_recordPath, true);
+        if (m_record >= 0) {
+            removeStaleRecorded(m_record, directory, prefix);
+        }
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray suffix = randomSuffix();
-        // In the record before it is made: a save killed at any point after
-        // leaves no temporary that the next save does not know of.
         if (m_record >= 0 && !appendLine(m_record, suffix)) {
             return fail(systemError());
         }
         const QString candidate = directory + QLatin1Char('/') + prefix + QString::fromLatin1(suffix);
-        const QByteArray encoded = QFile::encodeName(candidate);
-        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            return fail(systemError());
+        const NewTemporary made = createTemporary(QFile::encodeName(candidate));
+        if (made.fd >= 0) {
+            return opened(made.fd, candidate);
         }
-        // Where the file system keeps no locks, no save can take the lock of
-        // another's temporary either, and none is removed as stale.
-        lockWaiting(fd, LOCK_EX);
-        // Another save of the target may have taken it for stale in the
-        // moment before the lock: then it is gone and another name is tried.
-        if (!stillNamed(fd, encoded)) {
-            ::close(fd);
-            continue;
+        if (made.error != 0 && made.error != EEXIST) {
+            return fail(QString::fromLocal8Bit(std::strerror(made.error)));
         }
-        m_fd = fd;
-        m_temporary = candidate;
-        struct stat existing { };
-        if (::stat(QFile::encodeName(m_target).constData(), &existing) == 0) {
-            ::fchmod(m_fd, existing.st_mode & 07777);
-        }
-        return true;
     }
     return fail(QStringLiteral("No temporary file could be made beside the file"));
+}
+
+bool FileSave::opened(int fd, const QString& temporary)
+{
+    m_fd = fd;
+    m_temporary = temporary;
+    struct stat existing { };
+    if (::stat(QFile::encodeName(m_target).constData(), &existing) == 0) {
+        ::fchmod(m_fd, existing.st_mode & 07777);
+    }
+    return true;
 }
 
 bool FileSave::write(const QByteArray& content)

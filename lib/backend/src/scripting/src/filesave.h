@@ -10,11 +10,11 @@ namespace kelo::backend {
 // The temporary of a target "name" is ".name.kelo-save-" and six letters or
 // digits. It is locked while it is written; one that is not locked was left
 // by a program that ended part way, and the next save of the target removes
-// it. Which ones there may be, the target's record ".name.kelo-save" says:
-// each save writes its temporary's name into it before it makes the
-// temporary, and the last of the saves that run together removes it when it
-// ends. So a save looks at the recorded names alone, never at the rest of the
-// folder. Other files beside the target are never touched.
+// it, looking only where there may be one, never at the rest of the folder: a
+// save that runs alone takes the first name, "000000"; saves that run beside
+// it take random names, each written first into the target's record
+// ".name.kelo-save", which the last of those saves to end removes. Other files
+// beside the target are never touched.
 class FileSave {
 public:
     // A symbolic link is followed: the file it leads to is written.
@@ -35,6 +35,7 @@ public:
 
 private:
     bool fail(const QString& what);
+    bool opened(int fd, const QString& temporary);
     void leaveRecord();
 
     QString m_target;

@@ -324,10 +324,14 @@ TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingEls
 
     // The live save ends last, and leaves no record.
     live.cancelWriting();
+    // A link where a save that runs alone puts its temporary is no temporary either.
+    ASSERT_TRUE(QFile::link(path("user.txt"), path(".job.kelo.kelo-save-000000")));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'newer')").arg(js("job.kelo"))), QVariant(true));
+    EXPECT_EQ(contentOf(path("job.kelo")), QByteArray("newer"));
     QStringList expected = kept;
     expected << "job.kelo"
              << "drawing.kelo" << otherTarget << ".job.kelo.kelo-save-Dir123"
-             << ".job.kelo.kelo-save-Lnk123" << becameDirectory << becameLink;
+             << ".job.kelo.kelo-save-Lnk123" << becameDirectory << becameLink << ".job.kelo.kelo-save-000000";
     expected.sort();
     EXPECT_EQ(namesIn(dir.path()), expected);
     for (const QString& name : kept) {
@@ -335,6 +339,7 @@ TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingEls
     }
     EXPECT_TRUE(QFileInfo(path(".job.kelo.kelo-save-Lnk123")).isSymLink());
     EXPECT_TRUE(QFileInfo(path(becameLink)).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(".job.kelo.kelo-save-000000")).isSymLink());
     EXPECT_EQ(contentOf(path("user.txt")), QByteArray("whole copy"));
 }
 
