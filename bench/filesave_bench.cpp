@@ -1,13 +1,13 @@
 // A whole-or-nothing save (FileSave, the road of io.fs.writeFile) against the
 // plain write, fsync and rename of a temporary of a fixed name, the two
 // interleaved save by save in one run: one 4 KB save beside 0 or 20,000 other
-// files, and 8,000 saves of distinct targets into one folder that starts
-// empty. The benchmark's time is the save's; the counters give the plain
-// road's time and the ratio save / plain. Then io.fs.writeFile of 64 MB from
-// a script, an ArrayBuffer against views of it (typed arrays, a DataView, a
-// view from an offset), interleaved in one script; the ratio is view /
-// ArrayBuffer. The folders are made where TMPDIR names (a RAM disk:
-// TMPDIR=/dev/shm).
+// files (the plain road's folder holds as many), and 8,000 saves of distinct
+// targets into one folder that starts empty. The benchmark's time is the
+// save's; the counters give the plain road's time and the ratio save / plain.
+// Then io.fs.writeFile of 64 MB from a script, an ArrayBuffer against views of
+// it (typed arrays, a DataView, a view from an offset), interleaved in one
+// script; the ratio is view / ArrayBuffer. The folders are made where TMPDIR
+// names (a RAM disk: TMPDIR=/dev/shm).
 #include "filesave.h"
 #include "qtbenchmarkmain.h"
 
@@ -83,10 +83,12 @@ void saveBesideFiles(benchmark::State& state)
     QTemporaryDir ours;
     QTemporaryDir plain;
     for (int i = 0; i < state.range(0); ++i) {
-        QFile file(ours.filePath(QStringLiteral("part-%1.kelo").arg(i)));
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot fill the folder");
-            return;
+        for (const QTemporaryDir* folder : { &ours, &plain }) {
+            QFile file(folder->filePath(QStringLiteral("part-%1.kelo").arg(i)));
+            if (!file.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("cannot fill the folder");
+                return;
+            }
         }
     }
     const QByteArray content(4096, 'k');
