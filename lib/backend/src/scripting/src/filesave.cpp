@@ -25,8 +25,8 @@ QString temporaryPrefix(const QString& targetName)
     return QLatin1Char('.') + targetName + QStringLiteral(".kelo-save-");
 }
 
-// The record of the target's saves: the names of the temporaries that the
-// saves since it was made have given out, a line each.
+// The record of the target's saves that ran beside another: the random names
+// of temporaries they have given out since it was made, a line each.
 QString recordName(const QString& targetName)
 {
     return QLatin1Char('.') + targetName + QStringLiteral(".kelo-save");

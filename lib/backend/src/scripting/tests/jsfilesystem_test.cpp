@@ -273,12 +273,13 @@ QStringList killedSaves(const QString& target, int count)
     return left;
 }
 
-// A save killed part way leaves its temporary beside the target, unlocked,
-// with its name in the target's record of saves. The next save of that target
-// removes it, and nothing else: not the temporary of a save that runs now (it
-// holds its lock), not what a recorded name now names if it is a directory or
-// a link, not files of other names, not what another target's saves left.
-// The last save of the target to end removes the record.
+// A save killed part way leaves its temporary beside the target, unlocked
+// (a save that ran beside another, with its name in the target's record).
+// The next save of that target removes it, and nothing else: not the
+// temporary of a save that runs now (it holds its lock), not what a
+// temporary's name now names if it is a directory or a link, not files of
+// other names, not what another target's saves left. The last save of the
+// target to end leaves no record.
 TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingElse)
 {
     put(path("job.kelo"), "old");
