@@ -4,6 +4,7 @@
 
 #include <kelo/testing/timefactor.h>
 #include <nkcore/deadline.h>
+#include <nkcore/xoroshiro128plus.h>
 #include <nkgeo/d2/tour.h>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ bool isPermutation(std::vector<std::uint32_t> tour, std::size_t n)
 TEST(Xoroshiro128Plus, FirstDrawsOfTheTourSeed)
 {
     // Computed by an independent implementation of the published generator.
-    nkgeo::d2::Xoroshiro128Plus g(0xF85CEB1B949C9140ULL, 0xDA8DA974EA24D843ULL);
+    nkcore::Xoroshiro128Plus g(0xF85CEB1B949C9140ULL, 0xDA8DA974EA24D843ULL);
     EXPECT_EQ(g(), 0xd2ea94907ec16983ULL);
     EXPECT_EQ(g(), 0xbdbb43e70e46ee42ULL);
     EXPECT_EQ(g(), 0xd728a79a495bb14bULL);

@@ -2,7 +2,6 @@
 // The conversions of parts into the integer grid that preprocessing and the
 // pre-steps share.
 
-#include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/nest/inttypes.h>
 
 #include <nknest/records.h>
@@ -26,15 +25,6 @@ nkgeo::d2::IntPolygonSet fitsInRing(const nkgeo::d2::IntRing& ring, const nkgeo:
 
 // Grid units per unit of length: the boundary's longer side spans the grid.
 double integerScale(const api::GlobalSettings& settings);
-// Grid units each part grows by, so that grown parts that touch keep the distance.
-std::int64_t growthOf(const api::GlobalSettings& settings, double scale);
-
-// The part turned by `angle`, polygonized, rounded outwards to the grid and
-// grown; empty when the turned part's box is wider or higher than the
-// boundary's, or nothing of it is left.
-nkgeo::d2::BoostPolygon<int> freshPolygon(
-    const nkgeo::d2::InnerOuterPolygon& part, double angle, const api::GlobalSettings& settings, double scale);
-
 // The coarse forms the two angle concepts search with. Both cover the shape.
 nkgeo::d2::RectilinearPolygonWithHoles angleConcept0Data(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
 nkgeo::d2::BoostPolygon<int> angleConcept1Data(const nkgeo::d2::BoostPolygon<int>& shape, double scale);

@@ -9,7 +9,6 @@
 #include <nkgeo/nest/intpolygonset.h>
 #include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/minkowskisum.h>
-#include <nkgeo/nest/offsetter.h>
 #include <nkgeo/nest/rectilinear.h>
 
 #include <fmt/format.h>
@@ -171,36 +170,6 @@ nkgeo::d2::IntPolygonSet fitIntoHoles(const BoostPolygon<int>& fixed, const Boos
     return fits;
 }
 
-// Grows the outer ring by the distance and shrinks every hole by it: a hole
-// keeps the points from which a square of that half side stays inside it.
-BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d, std::size_t maxCrossings)
-{
-    BoostPolygon<int> outer;
-    outer.outer = shape.outer;
-    nkgeo::d2::IntPolygonOffsetter offsetter;
-    BoostPolygon<int> result = offsetter.offset(outer, static_cast<int>(d));
-    result.holes.clear();
-    const int h = static_cast<int>(d);
-    BoostPolygon<int> square;
-    square.outer = IntRing { { -h, -h }, { h, -h }, { h, h }, { -h, h } };
-    const IntBox squareBox { -h, -h, h, h };
-    for (const auto& hole : shape.holes) {
-        if (hole.size() < 3) {
-            continue;
-        }
-        for (const auto& piece :
-            fitsInRing(counterClockwise(hole), square, squareBox, maxCrossings).polygonsWithHoles()) {
-            IntRing ring = piece.outer;
-            // Holes run clockwise, as the integer polygons give them.
-            if (nkgeo::d2::orientation(ring) > 0) {
-                std::reverse(ring.begin(), ring.end());
-            }
-            result.holes.push_back(std::move(ring));
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 double integerScale(const api::GlobalSettings& settings)
@@ -208,46 +177,6 @@ double integerScale(const api::GlobalSettings& settings)
     const auto& box = settings.targetBoundary.boundingBox();
     const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
     return nkgeo::d2::nestingScaleRange / side;
-}
-
-std::int64_t growthOf(const api::GlobalSettings& settings, double scale)
-{
-    // Half the distance on each part, rounded up, so that two grown parts that
-    // touch keep at least the full distance; one grid unit more covers the
-    // rounding of slanted edges to the grid, so touching never means overlapping.
-    return static_cast<std::int64_t>(std::ceil(0.5 * settings.nestingDistance * scale)) + 1;
-}
-
-BoostPolygon<int> freshPolygon(
-    const nkgeo::d2::InnerOuterPolygon& part, double angle, const api::GlobalSettings& settings, double scale)
-{
-    const auto rotated = nkgeo::d2::transform(part, rotationAboutOrigin(angle));
-    const auto& rotatedBox = rotated.outerPolygon.boundingBox();
-    const auto& boundaryBox = settings.targetBoundary.boundingBox();
-    const double width = rotatedBox.upper.x() - rotatedBox.lower.x();
-    const double height = rotatedBox.upper.y() - rotatedBox.lower.y();
-    if (width > boundaryBox.upper.x() - boundaryBox.lower.x()
-        || height > boundaryBox.upper.y() - boundaryBox.lower.y()) {
-        return {};
-    }
-    const double smaller = std::min(width, height);
-    // Small parts get a finer chord tolerance than the setting.
-    const double tolerance = settings.polygonizationTolerance <= 0.1
-        ? 0.1
-        : std::max(0.1, std::min(settings.polygonizationTolerance, 0.035 * smaller));
-    // Rounded outwards: the integer polygon covers the part it stands for.
-    BoostPolygon<int> shape = nkgeo::d2::toIntegerPolygonWithHoles(rotated, tolerance, scale, false).toBoostPolygon();
-    if (shape.outer.size() < 3) {
-        return {};
-    }
-    const std::int64_t growth = growthOf(settings, scale);
-    if (growth > 0 && growth <= nkgeo::d2::nestingScaleRange) {
-        shape = grown(shape, growth, settings.maxSumCrossings);
-        if (shape.outer.size() < 3) {
-            return {};
-        }
-    }
-    return shape;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "detail/neighbourtour.h"
 
 #include <nkcore/deadline.h>
+#include <nkcore/xoroshiro128plus.h>
 #include <nkgeo/d2/tour.h>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ std::vector<std::uint32_t> shortTour(std::span<const Point2d> points)
     std::vector<std::uint32_t> kept;
     removed.reserve(n);
     kept.reserve(n);
-    Xoroshiro128Plus generator(seed0, seed1);
+    nkcore::Xoroshiro128Plus generator(seed0, seed1);
     for (int round = 0; round < rounds; ++round) {
         const std::size_t i = static_cast<std::size_t>(generator() % n);
         const std::size_t j = static_cast<std::size_t>(generator() % n);

@@ -10,7 +10,11 @@ namespace kelo::backend {
 // The temporary of a target "name" is ".name.kelo-save-" and six letters or
 // digits. It is locked while it is written; one that is not locked was left
 // by a program that ended part way, and the next save of the target removes
-// it. Other files beside the target are never touched.
+// it, looking only where there may be one, never at the rest of the folder: a
+// save that runs alone takes the first name, "000000"; saves that run beside
+// it take random names, each written first into the target's record
+// ".name.kelo-save", which the last of those saves to end removes. Other files
+// beside the target are never touched.
 class FileSave {
 public:
     // A symbolic link is followed: the file it leads to is written.
@@ -31,10 +35,15 @@ public:
 
 private:
     bool fail(const QString& what);
+    bool opened(int fd, const QString& temporary);
+    void leaveRecord();
 
     QString m_target;
     QString m_temporary;
     int m_fd = -1;
+    QByteArray m_recordPath;
+    // The record, locked shared from open to the end of the save.
+    int m_record = -1;
     QString m_error;
 };
 

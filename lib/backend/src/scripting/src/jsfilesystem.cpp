@@ -100,8 +100,10 @@ QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
         // (undefined, null, an object, an array) is no content at all: the file
         // is not opened, so an existing file keeps what it holds and a missing
         // one stays missing.
-        const std::optional<QByteArray> view = detail::bytesOfView(content);
-        const QByteArray bytes = view ? *view : detail::bytesFromQVariant(content);
+        // A view's bytes are written where they lie, as an ArrayBuffer's are:
+        // no script runs before the write ends.
+        const std::optional<detail::ViewedRange> view = detail::viewedRange(content);
+        const QByteArray bytes = view ? view->inPlace() : detail::bytesFromQVariant(content);
         const bool explicitContent = view.has_value() || content.userType() == QMetaType::QString
             || content.userType() == QMetaType::QByteArray;
         if (bytes.isEmpty() && !explicitContent) {

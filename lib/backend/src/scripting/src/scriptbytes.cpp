@@ -13,19 +13,31 @@ namespace kelo::backend::detail {
 
 namespace {
 
-QByteArray viewedBytes(const QV4::Heap::SharedArrayBuffer* buffer, quint64 offset, quint64 length)
+std::optional<ViewedRange> rangeOf(const QV4::Heap::SharedArrayBuffer* buffer, quint64 offset, quint64 length)
 {
+    ViewedRange range;
     // A detached buffer holds nothing; a view never reaches past its buffer,
     // but a range that would is read as no bytes rather than beyond it.
     if (buffer == nullptr || buffer->data == nullptr || offset + length > static_cast<quint64>(buffer->data->size)) {
-        return {};
+        return range;
     }
-    return QByteArray(buffer->data->data() + offset, static_cast<int>(length));
+    // The buffer's own bytes, shared as the engine shares them with the
+    // QByteArray it makes of an ArrayBuffer; bytes that cannot be shared are
+    // copied.
+    QTypedArrayData<char>* data = buffer->data;
+    if (data->ref.ref()) {
+        range.buffer = QByteArray(QByteArrayDataPtr { data });
+    } else {
+        range.buffer = QByteArray(data->data(), data->size);
+    }
+    range.offset = static_cast<int>(offset);
+    range.length = static_cast<int>(length);
+    return range;
 }
 
 } // namespace
 
-std::optional<QByteArray> bytesOfView(const QVariant& value)
+std::optional<ViewedRange> viewedRange(const QVariant& value)
 {
     if (value.userType() != qMetaTypeId<QJSValue>()) {
         return std::nullopt;
@@ -35,29 +47,39 @@ std::optional<QByteArray> bytesOfView(const QVariant& value)
     if (v4 == nullptr) {
         return std::nullopt;
     }
-    return bytesOfView(*v4);
+    return viewedRange(*v4);
 }
 
-std::optional<QByteArray> bytesOfView(const QV4::Value& value)
+std::optional<ViewedRange> viewedRange(const QV4::Value& value)
 {
     if (const QV4::TypedArray* array = value.as<QV4::TypedArray>()) {
         const QV4::Heap::TypedArray* heap = array->d();
-        return viewedBytes(heap->buffer, heap->byteOffset, heap->byteLength);
+        return rangeOf(heap->buffer, heap->byteOffset, heap->byteLength);
     }
     // The DataView class exports no vtable to compare with; its class name
     // is its own.
     const QV4::Object* object = value.as<QV4::Object>();
     if (object != nullptr && std::strcmp(object->vtable()->className, "DataView") == 0) {
         const auto* heap = static_cast<const QV4::Heap::DataView*>(object->d());
-        return viewedBytes(heap->buffer, heap->byteOffset, heap->byteLength);
+        return rangeOf(heap->buffer, heap->byteOffset, heap->byteLength);
     }
     return std::nullopt;
 }
 
+std::optional<QByteArray> bytesOfView(const QV4::Value& value)
+{
+    const std::optional<ViewedRange> range = viewedRange(value);
+    if (!range) {
+        return std::nullopt;
+    }
+    // Copied: the view's buffer may change after the call.
+    return QByteArray(range->buffer.constData() + range->offset, range->length);
+}
+
 QByteArray bytesFromQVariant(const QVariant& value)
 {
-    if (std::optional<QByteArray> view = bytesOfView(value)) {
-        return std::move(*view);
+    if (const std::optional<ViewedRange> range = viewedRange(value)) {
+        return range->buffer.mid(range->offset, range->length);
     }
     if (!value.isValid() || value.userType() == qMetaTypeId<QJSValue>() || value.userType() == QMetaType::QVariantMap
         || value.userType() == QMetaType::QVariantList) {

@@ -7,6 +7,7 @@
 #include "editarguments.h"
 #include "fromqvariant.h"
 #include "guidataloader.h"
+#include "scriptbytes.h"
 #include "scriptobject.h"
 #include "toqvariant.h"
 
@@ -370,6 +371,55 @@ TEST(ArgumentLoading, ViewsAreTheirBytesAtAnyDepthOtherValuesAsTheEngineReadsThe
     EXPECT_EQ(plainScriptValue(QVariant(5)), QVariant(5));
     EXPECT_EQ(plainScriptValue(QVariant(QVariantMap { { "x", QVariantList { 1 } } })),
         QVariant(QVariantMap { { "x", QVariantList { 1 } } }));
+}
+
+// A view's bytes, for the call that reads them, are its buffer's own, as an
+// ArrayBuffer's are: the engine's bytes, not a copy, and still there when the
+// engine has collected the view and its buffer. Where they are kept (a plain
+// value) they are copied, so that a later change of the buffer does not reach
+// them.
+TEST(ArgumentLoading, AViewsBytesAreHandedOverWhereTheyLieAndCopiedWhereKept)
+{
+    using kelo::backend::detail::bytesFromQVariant;
+    using kelo::backend::detail::plainScriptValue;
+    using kelo::backend::detail::viewedRange;
+    QJSEngine engine;
+    engine.evaluate("var b = new ArrayBuffer(64); new Uint8Array(b).forEach(function (_, i, a) { a[i] = i; });");
+    // The engine's own conversion of an ArrayBuffer shares its bytes.
+    const QByteArray whole = engine.evaluate("b").toVariant().toByteArray();
+    ASSERT_EQ(whole.size(), 64);
+    struct Case {
+        const char* view;
+        int offset;
+        int length;
+    };
+    for (const Case c : { Case { "new Uint8Array(b)", 0, 64 }, Case { "new Float64Array(b)", 0, 64 },
+             Case { "new DataView(b)", 0, 64 }, Case { "new Uint8Array(b, 3, 50)", 3, 50 },
+             Case { "new Int16Array(b).subarray(2)", 4, 60 }, Case { "new DataView(b, 8, 8)", 8, 8 } }) {
+        SCOPED_TRACE(c.view);
+        const QVariant view = scriptArgument(engine, c.view);
+        const auto range = viewedRange(view);
+        ASSERT_TRUE(range.has_value());
+        EXPECT_EQ(range->inPlace().constData(), whole.constData() + c.offset);
+        EXPECT_EQ(range->inPlace(), whole.mid(c.offset, c.length));
+        const QByteArray bytes = bytesFromQVariant(view);
+        EXPECT_EQ(bytes, whole.mid(c.offset, c.length));
+        if (c.length == whole.size()) {
+            EXPECT_EQ(bytes.constData(), whole.constData());
+        }
+    }
+
+    const auto kept = viewedRange(scriptArgument(engine, "new Uint8Array(new Uint8Array([7, 8, 9]).buffer, 1, 2)"));
+    ASSERT_TRUE(kept.has_value());
+    engine.collectGarbage();
+    EXPECT_EQ(kept->inPlace(), QByteArray("\x08\x09"));
+
+    const QByteArray before(whole.constData(), whole.size());
+    const QVariant plainWhole = plainScriptValue(scriptArgument(engine, "new Uint8Array(b)"));
+    const QVariant plainPart = plainScriptValue(scriptArgument(engine, "new DataView(b, 1, 3)"));
+    engine.evaluate("new Uint8Array(b).fill(99)");
+    EXPECT_EQ(plainWhole, QVariant(before));
+    EXPECT_EQ(plainPart, QVariant(QByteArray("\x01\x02\x03")));
 }
 
 QVariantMap connection()

@@ -1,4 +1,5 @@
 // io.fs on the real file system, inside a temporary folder.
+#include "filesave.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -9,12 +10,15 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -214,42 +218,173 @@ TEST_F(JsFileSystemTest, AFailedWriteReportsFalseWithTwoLinesAndKeepsTheOldFile)
     EXPECT_EQ(log.messages(spdlog::level::info), std::vector<std::string> {});
 }
 
-// A save killed part way leaves its temporary beside the target, unlocked. The
-// next save of that target removes it, and nothing else: not the temporary of
-// a save that runs now (it holds its lock), not files of other names.
+// The names in the folder, hidden ones, directories and links included.
+QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Saves of the target that run together, each killed part way through its
+// write: the names of the files they leave beside the target.
+QStringList killedSaves(const QString& target, int count)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    const QStringList before = namesIn(folder);
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            kelo::backend::FileSave save(target);
+            if (save.open() && save.write("part of the c")) {
+                const char written = 'w';
+                if (::write(ready[1], &written, 1) == 1) {
+                    for (;;) {
+                        ::pause();
+                    }
+                }
+            }
+            ::_exit(1);
+        }
+        children.push_back(child);
+    }
+    ::close(ready[1]);
+    int writing = 0;
+    char byte = 0;
+    while (writing < count && ::read(ready[0], &byte, 1) == 1) {
+        ++writing;
+    }
+    ::close(ready[0]);
+    EXPECT_EQ(writing, count) << "not every save got to its write";
+    for (const pid_t child : children) {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+    }
+    QStringList left;
+    for (const QString& name : namesIn(folder)) {
+        if (!before.contains(name)) {
+            left << name;
+        }
+    }
+    return left;
+}
+
+// A save killed part way leaves its temporary beside the target, unlocked
+// (a save that ran beside another, with its name in the target's record).
+// The next save of that target removes it, and nothing else: not the
+// temporary of a save that runs now (it holds its lock), not what a
+// temporary's name now names if it is a directory or a link, not files of
+// other names, not what another target's saves left. The last save of the
+// target to end leaves no record.
 TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingElse)
 {
     put(path("job.kelo"), "old");
-    const QStringList stale { ".job.kelo.kelo-save-Ab12Cd", ".job.kelo.kelo-save-zzzzzz" };
+    put(path("drawing.kelo"), "drawing");
     const QStringList kept { "job.kelo.AbCdEf", "job.kelo.backup", ".job.kelo.kelo-save-Ab12C",
         ".job.kelo.kelo-save-Ab12Cde", ".job.kelo.kelo-save-Ab-2Cd", ".other.kelo.kelo-save-Ab12Cd",
-        "job.kelo.kelo-save-Ab12Cd", ".job.kelo.kelo-save-Live12", "user.txt" };
-    for (const QString& name : stale + kept) {
+        "job.kelo.kelo-save-Ab12Cd", "user.txt" };
+    for (const QString& name : kept) {
         put(path(name), "whole copy");
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(".job.kelo.kelo-save-Dir123"));
     ASSERT_TRUE(QFile::link(path("user.txt"), path(".job.kelo.kelo-save-Lnk123")));
-    const int live = ::open(QFile::encodeName(path(".job.kelo.kelo-save-Live12")).constData(), O_RDONLY);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    // A save that runs now.
+    const QStringList beforeLive = namesIn(dir.path());
+    kelo::backend::FileSave live(path("job.kelo"));
+    ASSERT_TRUE(live.open());
+    QStringList liveTemporary = namesIn(dir.path()).filter(QRegularExpression("^\\.job\\.kelo\\.kelo-save-"));
+    for (const QString& name : beforeLive) {
+        liveTemporary.removeAll(name);
+    }
+    ASSERT_EQ(liveTemporary.size(), 1);
+
+    // Four saves killed while they wrote; the temporaries of two of them are
+    // then replaced by a directory and a link of the same names.
+    QStringList stale = killedSaves(path("job.kelo"), 4).filter(QRegularExpression("^\\.job\\.kelo\\.kelo-save-"));
+    ASSERT_EQ(stale.size(), 4) << stale.join(' ').toStdString();
+    const QString becameDirectory = stale.takeLast();
+    ASSERT_TRUE(QFile::remove(path(becameDirectory)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(becameDirectory));
+    const QString becameLink = stale.takeLast();
+    ASSERT_TRUE(QFile::remove(path(becameLink)));
+    ASSERT_TRUE(QFile::link(path("user.txt"), path(becameLink)));
+    const QStringList otherTarget = killedSaves(path("drawing.kelo"), 1);
+    ASSERT_EQ(otherTarget.filter(QRegularExpression("^\\.drawing\\.kelo\\.kelo-save-")).size(), 1);
 
     EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'new')").arg(js("job.kelo"))), QVariant(true));
-    ::close(live);
-
     EXPECT_EQ(contentOf(path("job.kelo")), QByteArray("new"));
+    for (const QString& name : stale) {
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(path(liveTemporary.value(0))));
+
+    // The live save ends last, and leaves no record.
+    live.cancelWriting();
+    // A link where a save that runs alone puts its temporary is no temporary either.
+    ASSERT_TRUE(QFile::link(path("user.txt"), path(".job.kelo.kelo-save-000000")));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'newer')").arg(js("job.kelo"))), QVariant(true));
+    EXPECT_EQ(contentOf(path("job.kelo")), QByteArray("newer"));
     QStringList expected = kept;
     expected << "job.kelo"
-             << ".job.kelo.kelo-save-Dir123"
-             << ".job.kelo.kelo-save-Lnk123";
+             << "drawing.kelo" << otherTarget << ".job.kelo.kelo-save-Dir123"
+             << ".job.kelo.kelo-save-Lnk123" << becameDirectory << becameLink << ".job.kelo.kelo-save-000000";
     expected.sort();
-    QStringList present
-        = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    present.sort();
-    EXPECT_EQ(present, expected);
+    EXPECT_EQ(namesIn(dir.path()), expected);
     for (const QString& name : kept) {
         EXPECT_EQ(contentOf(path(name)), QByteArray("whole copy")) << name.toStdString();
     }
     EXPECT_TRUE(QFileInfo(path(".job.kelo.kelo-save-Lnk123")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(becameLink)).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(".job.kelo.kelo-save-000000")).isSymLink());
+    EXPECT_EQ(contentOf(path("user.txt")), QByteArray("whole copy"));
+}
+
+// A save costs the same beside any number of files: it never lists its folder,
+// neither when nothing is left to clear nor when it clears what a killed save
+// left. (The folder itself opened, for a listing, is an event on it without a
+// name.)
+TEST_F(JsFileSystemTest, ASaveNeverListsItsFolder)
+{
+    for (int i = 0; i < 50; ++i) {
+        put(path(QStringLiteral("part-%1.kelo").arg(i)), "x");
+    }
+    const QStringList left = killedSaves(path("job.kelo"), 1);
+    ASSERT_FALSE(left.isEmpty());
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, QFile::encodeName(dir.path()).constData(), IN_OPEN | IN_ACCESS), 0);
+
+    for (const char* target : { "job.kelo", "part-7.kelo", "part-7.kelo", "new.kelo" }) {
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'new')").arg(js(target))), QVariant(true)) << target;
+        EXPECT_EQ(contentOf(path(target)), QByteArray("new")) << target;
+    }
+    for (const QString& name : left) {
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+    }
+
+    int folderOpened = 0;
+    int named = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(events, buffer, sizeof(buffer));
+        if (length <= 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            (event->len == 0 ? folderOpened : named) += 1;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(events);
+    EXPECT_EQ(folderOpened, 0);
+    // The watch saw the saves' own files opened.
+    EXPECT_GT(named, 0);
 }
 
 TEST_F(JsFileSystemTest, ReadFailuresGiveUndefinedWithTheirMessage)

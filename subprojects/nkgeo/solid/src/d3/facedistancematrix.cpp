@@ -1,3 +1,4 @@
+#include <nkcore/xoroshiro128plus.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/facedistancematrix.h>
@@ -8,22 +9,6 @@
 
 namespace nkgeo::d3 {
 namespace {
-
-struct Xoroshiro128Plus {
-    std::uint64_t s0 = 0xf85ceb1b949c9140ull;
-    std::uint64_t s1 = 0xda8da974ea24d843ull;
-
-    static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-    std::uint64_t next()
-    {
-        const std::uint64_t result = s0 + s1;
-        s1 ^= s0;
-        s0 = rotl(s0, 55) ^ s1 ^ (s1 << 14);
-        s1 = rotl(s1, 36);
-        return result;
-    }
-};
 
 double squaredDistance(const Point3d& a, const Point3d& b)
 {
@@ -114,7 +99,7 @@ double FaceDistanceMatrix::computeDistance(FaceDescriptor row, FaceDescriptor co
     }
     const double t2 = tolerance * tolerance;
     double best = -1.0;
-    Xoroshiro128Plus random;
+    nkcore::Xoroshiro128Plus random(0xf85ceb1b949c9140ull, 0xda8da974ea24d843ull);
     for (int i = 0; i < 50; ++i) {
         const std::uint64_t r1 = random.next();
         const PolyTriangleDescriptor sample = rowTriangles[r1 % rowTriangles.size()];

@@ -1,4 +1,4 @@
-#include <nkgeo/d2/tour.h>
+#include <nkcore/xoroshiro128plus.h>
 
 #include <nkcam/cuttingtime.h>
 #include <nkcam/manufacturer/trumpf/lst/cutorder.h>
@@ -16,7 +16,7 @@ namespace kelo::cam {
 namespace {
 
 using Tour = std::vector<std::uint32_t>;
-using Generator = nkgeo::d2::Xoroshiro128Plus;
+using Generator = nkcore::Xoroshiro128Plus;
 
 constexpr std::uint64_t seed0 = 0xf85ceb1b949c9140ULL;
 constexpr std::uint64_t seed1 = 0xda8da974ea24d843ULL;
