@@ -22,6 +22,18 @@ namespace kelo::backend::detail {
 
 namespace {
 
+// The engine converts an ArrayBuffer to a byte array that shares the buffer's
+// bytes, and a script writes into its buffer in place: what is kept of an
+// argument must be a copy of its own, or a later write changes it.
+QVariant ownBytes(QVariant value)
+{
+    if (value.userType() == QMetaType::QByteArray) {
+        QByteArray bytes = value.toByteArray();
+        value = QVariant(QByteArray(bytes.constData(), bytes.size()));
+    }
+    return value;
+}
+
 // The engine's conversion of a script value into a QVariant tree, walked here
 // so that a typed array or DataView at any depth becomes the bytes it views
 // (the engine makes a map of its elements, or of nothing). Everything else
@@ -49,7 +61,7 @@ public:
         }
         const QV4::Object* object = value.as<QV4::Object>();
         if (object == nullptr) {
-            return m_engine.toVariant(value, -1, false);
+            return ownBytes(m_engine.toVariant(value, -1, false));
         }
         // An ordinary object or an array is a container; any other object is
         // one only where the engine would convert it as such, which it tells
@@ -57,7 +69,7 @@ public:
         if (!object->isArrayObject() && object->vtable() != QV4::Object::staticVTable()) {
             QVariant own = m_engine.toVariant(value, -1, true);
             if (own.userType() != qMetaTypeId<QJSValue>()) {
-                return own;
+                return ownBytes(std::move(own));
             }
         }
         return container(*object);
@@ -118,13 +130,13 @@ private:
 QVariant plainScriptValue(const QVariant& value)
 {
     if (value.userType() != qMetaTypeId<QJSValue>()) {
-        return value;
+        return ownBytes(value);
     }
     const QJSValue script = value.value<QJSValue>();
     const QV4::Value* v4 = QJSValuePrivate::getValue(&script);
     QV4::ExecutionEngine* engine = QJSValuePrivate::engine(&script);
     if (v4 == nullptr || engine == nullptr || !v4->isObject()) {
-        return script.toVariant();
+        return ownBytes(script.toVariant());
     }
     return PlainValue(*engine).read(*v4);
 }

@@ -420,6 +420,18 @@ TEST(ArgumentLoading, AViewsBytesAreHandedOverWhereTheyLieAndCopiedWhereKept)
     engine.evaluate("new Uint8Array(b).fill(99)");
     EXPECT_EQ(plainWhole, QVariant(before));
     EXPECT_EQ(plainPart, QVariant(QByteArray("\x01\x02\x03")));
+
+    // So is an ArrayBuffer's, at any depth and as the argument itself, whether
+    // the engine hands it over wrapped or already converted.
+    engine.evaluate("var c = new ArrayBuffer(3); new Uint8Array(c).set([1, 2, 3]);");
+    const QVariant threeBytes(QByteArray("\x01\x02\x03"));
+    const QVariant plainBuffer = plainScriptValue(scriptArgument(engine, "c"));
+    const QVariant plainConverted = plainScriptValue(engine.evaluate("c").toVariant());
+    const QVariant plainNested = plainScriptValue(scriptArgument(engine, "{ x: [c] }"));
+    engine.evaluate("new Uint8Array(c).fill(7)");
+    EXPECT_EQ(plainBuffer, threeBytes);
+    EXPECT_EQ(plainConverted, threeBytes);
+    EXPECT_EQ(plainNested, QVariant(QVariantMap { { "x", QVariantList { threeBytes } } }));
 }
 
 QVariantMap connection()
