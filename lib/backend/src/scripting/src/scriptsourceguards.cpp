@@ -3,144 +3,155 @@
 #include "sourcewidth.h"
 
 #include <QJSEngine>
-#include <QJSValue>
-#include <QObject>
 #include <QString>
-
-#include <spdlog/spdlog.h>
+#include <QVariant>
+#include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4functionobject_p.h>
+#include <QtQml/private/qv4globalobject_p.h>
+#include <QtQml/private/qv4scopedvalue_p.h>
 
 namespace kelo::backend {
 
 namespace {
 
-// The measure in native code: a source of megabytes is read in a fraction
-// of a second.
-class SourceMeasure : public QObject {
-    Q_OBJECT
+// The engine's own code for eval and the two function constructors. The
+// guards below stand in the functions' own call and construct entries, so
+// that every road to them (a call by any name, `new`, Reflect, bind, a
+// proxy, `constructor` of any function) goes through the measure, and no
+// object a script can reach stands between the measure and the compiler.
+QV4::VTable::CallAsConstructor nativeFunctionConstruct = nullptr;
+QV4::VTable::CallAsConstructor nativeGeneratorConstruct = nullptr;
 
-public:
-    SourceMeasure(QJSEngine& engine, qint64 maxWidth)
-        : QObject(&engine)
-        , m_engine(engine)
-        , m_maxWidth(maxWidth)
-    {
+// The limit of the engine's sources, kept with its public engine.
+const char* const maxWidthProperty = "_keloMaxSourceWidth";
+
+qint64 maxWidthOf(QV4::ExecutionEngine* engine)
+{
+    return engine->jsEngine()->property(maxWidthProperty).toLongLong();
+}
+
+// Throws the refusal's error; false when there is none.
+bool refused(QV4::ExecutionEngine* engine, const SourceRefusal& refusal)
+{
+    switch (refusal.type) {
+    case SourceRefusal::Type::none:
+        return false;
+    case SourceRefusal::Type::syntax:
+        engine->throwSyntaxError(refusal.message);
+        return true;
+    case SourceRefusal::Type::range:
+        engine->throwRangeError(refusal.message);
+        return true;
     }
+    return false;
+}
 
-    // Undefined when the source may be compiled, else the error to throw.
-    Q_INVOKABLE QJSValue refusal(const QString& what, const QString& source) const
-    {
-        return error(sourceRefusal(what, source, m_maxWidth));
+// eval of one string: measured, then compiled and run by the engine's eval
+// in the global scope. Anything else it gives back, as the engine's does.
+QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (argc < 1) {
+        return QV4::Encode::undefined();
     }
-
-    // The same for the text a function constructor compiles.
-    Q_INVOKABLE QJSValue functionRefusal(const QString& what, const QString& source) const
-    {
-        return error(sourceRefusal(what, source, m_maxWidth, SourceForm::function));
+    if (!argv[0].isString()) {
+        return argv[0].asReturnedValue();
     }
+    if (refused(engine, sourceRefusal(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine)))) {
+        return QV4::Encode::undefined();
+    }
+    const QV4::Value undefined = QV4::Value::undefinedValue();
+    return engine->evalFunction()->evalCall(&undefined, argv, 1, false);
+}
 
-private:
-    QJSValue error(const SourceRefusal& refusal) const
-    {
-        switch (refusal.type) {
-        case SourceRefusal::Type::none:
-            break;
-        case SourceRefusal::Type::syntax:
-            return m_engine.newErrorObject(QJSValue::SyntaxError, refusal.message);
-        case SourceRefusal::Type::range:
-            return m_engine.newErrorObject(QJSValue::RangeError, refusal.message);
+// A function constructor: each argument is converted to a string once, here;
+// the text the constructor assembles of exactly those strings is measured,
+// and the strings, which convert to themselves, are handed to the engine's
+// constructor.
+QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc,
+    const QV4::Value* newTarget, QV4::VTable::CallAsConstructor native, const QString& what,
+    const QLatin1String& keyword)
+{
+    QV4::ExecutionEngine* engine = constructor->engine();
+    // The strings take a slot each on the script stack, beside the arguments.
+    constexpr qint64 slack = 4096;
+    if (argc + slack >= engine->jsStackLimit - engine->jsStackTop) {
+        return engine->throwRangeError(
+            QStringLiteral("%1: a list of %2 arguments, more than the script stack holds").arg(what).arg(argc));
+    }
+    QV4::Scope scope(engine);
+    QV4::Value* texts = scope.alloc(argc);
+    for (int i = 0; i < argc; ++i) {
+        QV4::Heap::String* text = argv[i].toString(engine);
+        if (engine->hasException) {
+            return QV4::Encode::undefined();
         }
-        return QJSValue();
+        texts[i] = QV4::Value::fromHeapObject(text);
     }
-
-    QJSEngine& m_engine;
-    qint64 m_maxWidth;
-};
-
-// eval and the two constructors are replaced by proxies of themselves: name,
-// length, `new` and the rest stay theirs. This engine's `instanceof` fails on
-// a proxy of a function: the constructors answer it themselves. Function's
-// arguments are read once each, as the constructor would, and handed to it
-// as texts; the source measured is the one the constructor compiles.
-const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal, functionRefusal) {
-    var nativeEval = global.eval;
-    var NativeFunction = Function;
-    var NativeGeneratorFunction = Object.getPrototypeOf(function* () {}).constructor;
-    var reflectApply = Reflect.apply;
-    var reflectConstruct = Reflect.construct;
-    var defineProperty = Object.defineProperty;
-    var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
-    var hasInstance = Function.prototype[Symbol.hasInstance];
-    var join = Array.prototype.join;
-    var slice = Array.prototype.slice;
-    var toText = String;
-    var NativeProxy = Proxy;
-    function check(what, source, measure) {
-        var refused = measure(what, source);
-        if (refused !== undefined) {
-            throw refused;
+    QString parameters;
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (i > 0) {
+            parameters += QLatin1String(", ");
         }
+        parameters += texts[i].toQString();
     }
-    // Replaces owner[key], keeping the property's attributes.
-    function replace(owner, key, value) {
-        var descriptor = getOwnPropertyDescriptor(owner, key);
-        descriptor.value = value;
-        defineProperty(owner, key, descriptor);
+    const QString body = argc > 0 ? texts[argc - 1].toQString() : QString();
+    const QString source
+        = keyword + QLatin1String(" anonymous(") + parameters + QLatin1String("\n){") + body + QLatin1String("\n}");
+    if (refused(engine, sourceRefusal(what, source, maxWidthOf(engine), SourceForm::function))) {
+        return QV4::Encode::undefined();
     }
-    replace(global, "eval", new NativeProxy(nativeEval, {
-        apply: function (target, thisArgument, list) {
-            var source = list[0];
-            if (typeof source === "string") {
-                check("eval", source, refusal);
-            }
-            return nativeEval(source);
-        },
-    }));
-    function guardConstructor(Native, what, keyword) {
-        function checked(list) {
-            var texts = [];
-            for (var i = 0; i < list.length; ++i) {
-                // A symbol is left to the constructor's own TypeError.
-                texts[i] = typeof list[i] === "symbol" ? list[i] : toText(list[i]);
-                if (typeof texts[i] === "symbol") {
-                    return texts;
-                }
-            }
-            var body = texts.length > 0 ? texts[texts.length - 1] : "";
-            var last = texts.length > 0 ? texts.length - 1 : 0;
-            var parameters = reflectApply(join, reflectApply(slice, texts, [0, last]), [", "]);
-            check(what, keyword + " anonymous(" + parameters + "\n) {\n" + body + "\n}", functionRefusal);
-            return texts;
-        }
-        var guarded = new NativeProxy(Native, {
-            apply: function (target, thisArgument, list) {
-                return reflectApply(Native, thisArgument, checked(list));
-            },
-            construct: function (target, list, newTarget) {
-                return reflectConstruct(Native, checked(list), newTarget === guarded ? Native : newTarget);
-            },
-        });
-        defineProperty(Native, Symbol.hasInstance, { configurable: true, writable: false, enumerable: false,
-            value: function (value) { return reflectApply(hasInstance, this === guarded ? Native : this, [value]); } });
-        replace(Native.prototype, "constructor", guarded);
-        return guarded;
-    }
-    replace(global, "Function", guardConstructor(NativeFunction, "Function", "function"));
-    guardConstructor(NativeGeneratorFunction, "GeneratorFunction", "function*");
-}))js");
+    return native(constructor, texts, argc, newTarget);
+}
+
+QV4::ReturnedValue constructFunction(
+    const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    return guardedConstruct(constructor, argv, argc, newTarget, nativeFunctionConstruct, QStringLiteral("Function"),
+        QLatin1String("function"));
+}
+
+// A call is `new` of the constructor itself, as the engine's own.
+QV4::ReturnedValue callFunction(
+    const QV4::FunctionObject* constructor, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    return constructFunction(constructor, argv, argc, constructor);
+}
+
+QV4::ReturnedValue constructGenerator(
+    const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    return guardedConstruct(constructor, argv, argc, newTarget, nativeGeneratorConstruct,
+        QStringLiteral("GeneratorFunction"), QLatin1String("function*"));
+}
+
+QV4::ReturnedValue callGenerator(
+    const QV4::FunctionObject* constructor, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    return constructGenerator(constructor, argv, argc, constructor);
+}
 
 } // namespace
 
 void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
 {
-    const QJSValue measure = engine.newQObject(new SourceMeasure(engine, maxWidth));
-    const QJSValue installed = engine.evaluate(sourceGuardSource)
-                                   .call({ engine.globalObject(), measure.property(QStringLiteral("refusal")),
-                                       measure.property(QStringLiteral("functionRefusal")) });
-    if (installed.isError()) {
-        SPDLOG_ERROR("ScriptEngine: source guards not installed: {}", installed.toString().toStdString());
-    }
+    engine.setProperty(maxWidthProperty, maxWidth);
+    QV4::ExecutionEngine* v4 = engine.handle();
+    QV4::Heap::FunctionObject* function = v4->functionCtor()->d();
+    QV4::Heap::FunctionObject* generator = v4->generatorFunctionCtor()->d();
+    // The same entries in every engine: the constructors' own types'.
+    nativeFunctionConstruct = function->vtable()->callAsConstructor;
+    nativeGeneratorConstruct = generator->vtable()->callAsConstructor;
+    function->jsCall = callFunction;
+    function->jsConstruct = constructFunction;
+    generator->jsCall = callGenerator;
+    generator->jsConstruct = constructGenerator;
+    // The engine's eval compiles in the caller's scope when called by the
+    // name eval, whatever its call entry: the global name is another function
+    // of the same name and length, and every eval is one of the global scope.
+    // The engine's own is guarded too, should anything hand it out.
+    v4->evalFunction()->d()->jsCall = guardedEval;
+    v4->globalObject->defineDefaultProperty(QStringLiteral("eval"), guardedEval, 1);
 }
 
 } // namespace kelo::backend
-
-#include "scriptsourceguards.moc"

@@ -234,14 +234,14 @@ TEST_F(ScriptSourceGuardsTest, AYieldOutsideAGeneratorsOwnBodyIsASyntaxErrorOnEv
                               "    }).join(' | '); };";
     const QString refused
         = QStringLiteral("SyntaxError: eval: yield at line 1:%1 is only valid in a generator function | "
-                         "SyntaxError: Function: yield at line 3:%2 is only valid in a generator function | "
-                         "SyntaxError: GeneratorFunction: yield at line 3:%3 is only valid in a generator function");
+                         "SyntaxError: Function: yield at line 2:%2 is only valid in a generator function | "
+                         "SyntaxError: GeneratorFunction: yield at line 2:%3 is only valid in a generator function");
     for (const std::string& body : misplaced) {
         SCOPED_TRACE(body);
         const ScriptResult result = run(roads + "return each(" + quoted(body) + ");");
         ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         const int column = static_cast<int>(body.rfind("yield")) + 1;
-        EXPECT_EQ(result.returnValue.toString(), refused.arg(column + 16).arg(column + 23).arg(column));
+        EXPECT_EQ(result.returnValue.toString(), refused.arg(column + 16).arg(column + 25).arg(column + 2));
         // The engine still answers.
         const ScriptResult next = runText(*engine, "t", QStringLiteral("(function* () { yield 7; })().next().value"));
         EXPECT_EQ(next.returnValue.toInt(), 7) << next.error.toStdString();
