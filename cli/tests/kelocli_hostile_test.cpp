@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -582,6 +583,99 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
         << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(texts.size())) << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":20000,)"), 1) << out.left(2000).toStdString();
+}
+
+// Texts that once reached a compiler or a bound function past its guard,
+// through a trap of the guard's proxy taken from Object.prototype or an
+// accessor on Array.prototype[0] that answered the guard a narrow decoy and
+// the compiler a wide text; each ended the program. Each is given to a
+// module's eval on an ordinary server, to a pass-through server and to the
+// shell from standard input, and a good request is answered after it. What
+// each gives: the first line as the issue gave it (nothing leaks, so F is no
+// function, as in a bare engine), the others with the guarded function
+// itself where nothing leaked.
+const QByteArray trapsModule = R"js(
+export function add(a, b) { return a + b; }
+export function run(text) {
+    try { return "ran: " + String((0, eval)(text)); } catch (e) { return e.name + ": " + e.message; }
+}
+)js";
+
+const std::string leakingGet = R"(var F; Object.defineProperty(Object.prototype, "get", {configurable: true, )"
+                               R"(value: function (t, k, r) { F = t; return Reflect.get(t, k, r); }}); )";
+
+struct TrapCase {
+    std::string text;
+    std::string gives;
+};
+
+std::vector<TrapCase> trapCases()
+{
+    const std::string wide = R"("[" + new Array(700000).fill(1).join(",") + "].length")";
+    const std::string generator = "Object.getPrototypeOf(function* () {}).constructor";
+    return {
+        { leakingGet + "Function.x; delete Object.prototype.get; F(\"return [\" + new "
+                                   "Array(700000).fill(1).join(\",\") + \"].length\")()",
+            "TypeError" },
+        { leakingGet + std::string("Function.x; delete Object.prototype.get; (F || Function)(\"return \" + ") + wide
+                + ")()",
+            "RangeError: Function: a source 700000 items wide" },
+        { leakingGet + std::string("eval.x; delete Object.prototype.get; (0, F || eval)(") + wide + ")",
+            "RangeError: eval: a source 700000 items wide" },
+        { leakingGet + generator + ".x; delete Object.prototype.get; (F || " + generator
+                + ")(\"return [\" + new Array(5000).fill(1).join(\",\") + \"].length\")().next().value",
+            "RangeError: GeneratorFunction: a source 40000 items wide" },
+        { leakingGet
+                + "var b = Math.max.bind(null); b.x; delete Object.prototype.get; (F || b)(...new "
+                  "Array(400000).fill(1))",
+            "RangeError: A bound function: a list of 400000 arguments" },
+        { "var w = \"return \" + " + wide
+                + "; var n = 0; Object.defineProperty(Array.prototype, 0, {configurable: true, set: function (v) {}, "
+                  "get: function () { return n++ < 1 ? \"return 'decoy'\" : w; }}); var r; try { r = new "
+                  "Function(\"return 'decoy'\")(); } finally { delete Array.prototype[0]; } r",
+            "decoy" },
+    };
+}
+
+TEST_F(KelocliHostileTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
+{
+    // The item-1 line is quoted as the issue has it, 251 bytes.
+    ASSERT_EQ(trapCases()[0].text.size(), 251U);
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.text);
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(c.text) }).toJson();
+        const QJsonObject answer
+            = answerObject(rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js"))));
+        EXPECT_TRUE(answer.value("return").toString().contains(QString::fromStdString(c.gives)))
+            << answer.value("return").toString().toStdString() << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    server.reset();
+
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.text);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.text)));
+        const QString given = answer.value("return").toString() + answer.value("error").toString();
+        EXPECT_TRUE(given.contains(QString::fromStdString(c.gives))) << given.toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    for (const TrapCase& c : trapCases()) {
+        shell->write(QByteArray::fromStdString(c.text + "\n1 + 1\n"));
+    }
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
+    const QByteArray out = shell->readAllStandardOutput();
+    for (const TrapCase& c : trapCases()) {
+        EXPECT_TRUE(out.contains(QByteArray::fromStdString(c.gives))) << c.gives << "\n" << out.toStdString();
+    }
+    EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(trapCases().size())) << out.toStdString();
 }
 
 // A yield in a function nested in a generator would end the program once the

@@ -147,6 +147,94 @@ TEST_F(ScriptSourceGuardsTest, TheSettingLimitsEveryRoadAndWhatItLetsThroughRuns
     }
 }
 
+// The guards are no objects of the script's world: a trap of a proxy
+// defined on Object.prototype, reached by touching a guarded function in
+// every way, hands out nothing that compiles a wide source or takes a wide
+// list; and an accessor on Array.prototype[0] that answers one text to the
+// first read and another to later ones has the constructors compile exactly
+// the text they measured.
+TEST_F(ScriptSourceGuardsTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
+{
+    const std::string leaks = R"(
+var wide = '[' + list(60) + '].length';
+var leaked = [];
+var traps = ['get', 'set', 'has', 'apply', 'construct', 'getOwnPropertyDescriptor', 'defineProperty',
+    'deleteProperty', 'getPrototypeOf', 'ownKeys'];
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var guarded = [Function, eval, G, Math.max.bind(null), Function.bind(null), G.bind(null)];
+traps.forEach(function (name) {
+    // Once `get` is there, a descriptor of a plain object would inherit it.
+    var descriptor = Object.create(null);
+    descriptor.configurable = true;
+    descriptor.value = function (target) {
+        leaked.push(target);
+        return Reflect[name].apply(undefined, arguments);
+    };
+    Object.defineProperty(Object.prototype, name, descriptor);
+});
+guarded.forEach(function (f) {
+    [function () { return f.x; }, function () { f.x = 1; }, function () { return 'x' in f; },
+     function () { return Object.keys(f); }, function () { return Object.getPrototypeOf(f); },
+     function () { return Object.getOwnPropertyDescriptor(f, 'name'); }, function () { delete f.x; },
+     function () { return f('1'); }, function () { return new f('1'); }, function () { return f.call(null, '1'); },
+     function () { return Reflect.construct(f, ['1']); }].forEach(function (touch) {
+        try { touch(); } catch (e) {}
+    });
+});
+traps.forEach(function (name) { delete Object.prototype[name]; });
+var attempt = function (make) {
+    try {
+        var r = make();
+        if (typeof r === 'function') { r = r(); }
+        if (r && typeof r.next === 'function') { r = r.next().value; }
+        return 'compiled ' + String(r);
+    } catch (e) {
+        return e.name;
+    }
+};
+// What a spread into Math.max gives and eval gives back unread.
+var three = { valueOf: function () { return 3; } };
+var compiled = [];
+leaked.concat(guarded).forEach(function (f) {
+    if (typeof f !== 'function') { return; }
+    [attempt(function () { return f(wide); }), attempt(function () { return f('return ' + wide); }),
+     attempt(function () { return f(...new Array(400000).fill(three)); })].forEach(function (r) {
+        if (r === 'compiled 60' || r === 'compiled 3') { compiled.push(r); }
+    });
+});
+return compiled.length + ' ' + [attempt(function () { return eval(wide); }),
+    attempt(function () { return Function('return ' + wide); }), attempt(function () { return G('return ' + wide); }),
+    attempt(function () { return Math.max.bind(null)(...new Array(400000).fill(1)); })].join();
+)";
+    const ScriptResult result = run(leaks);
+    EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "0 RangeError,RangeError,RangeError,RangeError");
+
+    const std::string decoy = R"(
+var wide = 'return [' + list(60) + '].length';
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var reads;
+Object.defineProperty(Array.prototype, 0, { configurable: true, set: function (v) {},
+    get: function () { return reads++ < 1 ? "return 'decoy'" : wide; } });
+var made = [function () { return new Function("return 'decoy'")(); },
+    function () { return Function("return 'decoy'")(); },
+    function () { return G("return 'decoy'")().next().value; },
+    function () { return Reflect.construct(Function, ["return 'decoy'"])(); },
+    function () { return Function.bind(null)("return 'decoy'")(); }].map(function (f) {
+        reads = 0;
+        try { return f(); } catch (e) { return e.name; }
+    });
+delete Array.prototype[0];
+return made.join();
+)";
+    const ScriptResult decoyed = run(decoy);
+    EXPECT_EQ(decoyed.type, ScriptResult::Type::Success) << decoyed.error.toStdString();
+    EXPECT_EQ(decoyed.returnValue.toString().toStdString(), "decoy,decoy,decoy,decoy,decoy");
+    // The engine still answers.
+    const ScriptResult next = runText(*engine, "t", QStringLiteral("new Function('a', 'return a * 6')(7)"));
+    EXPECT_EQ(next.returnValue.toInt(), 42) << next.error.toStdString();
+}
+
 // Each source, made by a script function of n, is refused on every road at
 // 60 and gives its value at 2: a word that is a keyword only elsewhere
 // divides, a line continuation of any line end keeps a string open, a
