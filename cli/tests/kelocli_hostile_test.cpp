@@ -614,8 +614,9 @@ std::vector<TrapCase> trapCases()
     const std::string wide = R"("[" + new Array(700000).fill(1).join(",") + "].length")";
     const std::string generator = "Object.getPrototypeOf(function* () {}).constructor";
     return {
-        { leakingGet + "Function.x; delete Object.prototype.get; F(\"return [\" + new "
-                                   "Array(700000).fill(1).join(\",\") + \"].length\")()",
+        { leakingGet
+                + "Function.x; delete Object.prototype.get; F(\"return [\" + new "
+                  "Array(700000).fill(1).join(\",\") + \"].length\")()",
             "TypeError" },
         { leakingGet + std::string("Function.x; delete Object.prototype.get; (F || Function)(\"return \" + ") + wide
                 + ")()",

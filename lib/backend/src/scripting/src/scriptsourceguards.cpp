@@ -5,10 +5,15 @@
 #include <QJSEngine>
 #include <QString>
 #include <QVariant>
+#include <QtQml/private/qv4compileddata_p.h>
 #include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4executablecompilationunit_p.h>
+#include <QtQml/private/qv4function_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4globalobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
+#include <QtQml/private/qv4script_p.h>
+#include <QtQml/private/qv4stackframe_p.h>
 
 namespace kelo::backend {
 
@@ -46,6 +51,53 @@ bool refused(QV4::ExecutionEngine* engine, const SourceRefusal& refusal)
     return false;
 }
 
+// A plain function's frame is written onto the script stack before the
+// engine checks the stack, into the room the engine keeps beyond its limit;
+// a generator's frame is an array of its own, which holds a fixed number of
+// slots. A frame larger than that room ends the program.
+constexpr quint32 maxFrameSlots = 32000;
+constexpr quint32 maxGeneratorFrameSlots = 4000;
+
+} // namespace
+
+SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit)
+{
+    if (!unit) {
+        return {};
+    }
+    for (quint32 i = 0; i < unit->functionTableSize; ++i) {
+        const QV4::CompiledData::Function* function = unit->functionAt(static_cast<int>(i));
+        const quint32 frameSlots = QV4::CppStackFrame::requiredJSStackFrameSize(function->nRegisters);
+        const bool generator = function->flags & QV4::CompiledData::Function::IsGenerator;
+        const quint32 most = generator ? maxGeneratorFrameSlots : maxFrameSlots;
+        if (frameSlots > most) {
+            return { SourceRefusal::Type::range,
+                QStringLiteral("%1: a %2 of %3 stack slots, more than the %4 its frame holds")
+                    .arg(what, generator ? QStringLiteral("generator function") : QStringLiteral("function"))
+                    .arg(frameSlots)
+                    .arg(most) };
+        }
+    }
+    return {};
+}
+
+SourceRefusal scriptFrameRefusal(QJSEngine& engine, const QString& what, const QString& script)
+{
+    // Compiled as QJSEngine::evaluate compiles it, and not run.
+    QV4::ExecutionEngine* v4 = engine.handle();
+    QV4::Scope scope(v4);
+    QV4::Script compiled(v4->rootContext(), QV4::Compiler::ContextType::Global, script);
+    compiled.parse();
+    if (v4->hasException) {
+        // The run reports the syntax error.
+        v4->catchException();
+        return {};
+    }
+    return frameRefusal(what, compiled.compilationUnit ? compiled.compilationUnit->unitData() : nullptr);
+}
+
+namespace {
+
 // eval of one string: measured, then compiled and run by the engine's eval
 // in the global scope. Anything else it gives back, as the engine's does.
 QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
@@ -57,8 +109,26 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
     if (!argv[0].isString()) {
         return argv[0].asReturnedValue();
     }
-    if (refused(engine, sourceRefusal(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine)))) {
+    const QString source = argv[0].toQString();
+    if (refused(engine, sourceRefusal(QStringLiteral("eval"), source, maxWidthOf(engine)))) {
         return QV4::Encode::undefined();
+    }
+    {
+        // The frames of the code, as the engine's eval compiles it in the
+        // global scope; the engine's eval then compiles and runs it.
+        const bool strict = engine->currentStackFrame && engine->currentStackFrame->v4Function->isStrict();
+        QV4::Script script(
+            engine->scriptContext(), QV4::Compiler::ContextType::Eval, source, QStringLiteral("eval code"));
+        script.inheritContext = !strict;
+        script.parse();
+        if (engine->hasException) {
+            return QV4::Encode::undefined();
+        }
+        if (refused(engine,
+                frameRefusal(
+                    QStringLiteral("eval"), script.compilationUnit ? script.compilationUnit->unitData() : nullptr))) {
+            return QV4::Encode::undefined();
+        }
     }
     const QV4::Value undefined = QV4::Value::undefinedValue();
     return engine->evalFunction()->evalCall(&undefined, argv, 1, false);
@@ -101,7 +171,19 @@ QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, cons
     if (refused(engine, sourceRefusal(what, source, maxWidthOf(engine), SourceForm::function))) {
         return QV4::Encode::undefined();
     }
-    return native(constructor, texts, argc, newTarget);
+    // The function made, not yet run: refused when a frame of its code is
+    // more than the engine holds.
+    const QV4::ScopedValue made(scope, native(constructor, texts, argc, newTarget));
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    if (const QV4::FunctionObject* function = made->as<QV4::FunctionObject>(); function && function->function()) {
+        const QV4::ExecutableCompilationUnit* unit = function->function()->executableCompilationUnit();
+        if (refused(engine, frameRefusal(what, unit ? unit->unitData() : nullptr))) {
+            return QV4::Encode::undefined();
+        }
+    }
+    return made->asReturnedValue();
 }
 
 QV4::ReturnedValue constructFunction(

@@ -7,12 +7,32 @@
 // refused with a RangeError before the compiler sees it, one with a yield
 // outside a generator's own body with a SyntaxError.
 
+#include "sourcewidth.h"
+
+#include <QString>
 #include <QtGlobal>
 
 class QJSEngine;
 
+QT_BEGIN_NAMESPACE
+namespace QV4::CompiledData {
+struct Unit;
+} // namespace QV4::CompiledData
+QT_END_NAMESPACE
+
 namespace kelo::backend {
 
 void installSourceGuards(QJSEngine& engine, qint64 maxWidth);
+
+// Why code the engine's compiler made is not to be run, naming `what`
+// compiled it: a function of it whose frame, by the compiler's own count of
+// its slots, is more than the engine holds (a RangeError). Every compiled
+// road is checked so before its code runs: eval, the constructors, script
+// texts and module files.
+SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit);
+
+// The same for a script text, compiled as QJSEngine::evaluate compiles it
+// and not run; none for a text the compiler does not read.
+SourceRefusal scriptFrameRefusal(QJSEngine& engine, const QString& what, const QString& script);
 
 } // namespace kelo::backend

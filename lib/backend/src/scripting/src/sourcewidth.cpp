@@ -103,7 +103,12 @@ public:
             m_stack.pop_back();
             step(visit);
         }
-        for (const Frame& frame : m_frames) {
+        // The variables and functions a program (a script text, eval's
+        // source) declares at its top level are kept on its variable object,
+        // not in its frame.
+        m_reading.width = m_frames.front().most;
+        for (std::size_t i = 1; i < m_frames.size(); ++i) {
+            const Frame& frame = m_frames[i];
             m_reading.width = std::max(m_reading.width, frame.weight * (frame.held + frame.most));
         }
         return m_reading;
@@ -319,8 +324,13 @@ private:
         }
         case AST::Node::Kind_BinaryExpression: {
             // The left operand's value is held while the right one is
-            // evaluated.
+            // evaluated; a variable assigned to holds nothing.
             auto* expression = static_cast<AST::BinaryExpression*>(node);
+            if (expression->op == QSOperator::Assign && AST::cast<AST::IdentifierExpression*>(expression->left)) {
+                push(expression->left, visit.frame, visit.open);
+                push(expression->right, visit.frame, visit.open);
+                return;
+            }
             pushHeldWhile(expression->left, expression->right, visit);
             return;
         }
