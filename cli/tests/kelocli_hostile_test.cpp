@@ -679,6 +679,87 @@ TEST_F(KelocliHostileTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
     EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(trapCases().size())) << out.toStdString();
 }
 
+// Generators whose frames the compiler makes larger than the engine holds,
+// though their width counts one slot an item, each of which ended the
+// program, are refused by the compiler's own count; what the engine keeps
+// out of a frame runs. By a module's eval on an ordinary server, a
+// pass-through server and the shell, with a good request after each.
+TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRuns)
+{
+    const auto repeated = [](const std::string& item, int n, const std::string& separator = "") {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            std::string one = item;
+            for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
+                one.replace(at, 1, std::to_string(i));
+            }
+            text += (i ? separator : "") + one;
+        }
+        return text;
+    };
+    const auto generator = [](const std::string& body) { return "(function* () { " + body + " })().next().value"; };
+    const std::vector<std::string> refused {
+        generator("var A = [1]; " + repeated("for (var x# of A) ", 1400) + "{ yield 1; }"),
+        generator("yield {" + repeated("#: 1", 1400, ", ") + "}[0];"),
+    };
+    const std::vector<std::string> fitting {
+        "(0, eval)(\"var " + repeated("t# = 1", 20000, ", ") + "; t0\")",
+        generator("var a; yield " + repeated("a = ", 3000) + "1;"),
+    };
+    const QString frame = QStringLiteral("a generator function of ");
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        const QString returned = answerObject(rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js"))))
+                                     .value("return")
+                                     .toString();
+        EXPECT_TRUE(returned.startsWith(QStringLiteral("RangeError: eval: ") + frame)) << returned.toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    for (const std::string& text : fitting) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js"))))
+                      .value("return")
+                      .toString(),
+            "ran: 1");
+    }
+    server.reset();
+
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QString error = answerObject(rawExchange(port, httpPost(text))).value("error").toString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("RangeError: The script: ") + frame)) << error.toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    for (const std::string& text : fitting) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(text)));
+        EXPECT_EQ(answer.value("return").toInt(), 1) << answer.value("error").toString().toStdString();
+    }
+    server.reset();
+
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    for (const std::string& text : refused) {
+        shell->write(QByteArray::fromStdString(text + "\n1 + 1\n"));
+    }
+    for (const std::string& text : fitting) {
+        shell->write(QByteArray::fromStdString(text + "\n"));
+    }
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_EQ(
+        out.count("\"error\":\"RangeError: The script: a generator function of "), static_cast<int>(refused.size()))
+        << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(refused.size())) << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":1,)"), static_cast<int>(fitting.size())) << out.left(2000).toStdString();
+}
+
 // A yield in a function nested in a generator would end the program once the
 // function has run a few times: a request's text, its eval and the shell's
 // input are refused with a SyntaxError, and the next request is answered.
