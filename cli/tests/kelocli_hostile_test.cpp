@@ -760,6 +760,49 @@ TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRu
     EXPECT_EQ(out.count(R"("return":1,)"), static_cast<int>(fitting.size())) << out.left(2000).toStdString();
 }
 
+// Module files of the script folder, and the modules they import, are
+// measured as they load, as a source of eval is: one too wide for its width,
+// one whose generator's frame the compiler makes too large, and one imported
+// by another are refused, and the server answers a good request after each.
+TEST_F(KelocliHostileTest, ModuleFilesTooWideForTheCompilerAreRefusedWhenTheyLoad)
+{
+    std::string ones;
+    for (int i = 0; i < 600000; ++i) {
+        ones += i ? ",1" : "1";
+    }
+    std::string loops;
+    for (int i = 0; i < 1400; ++i) {
+        loops += "for (var x" + std::to_string(i) + " of A) ";
+    }
+    kelocli.writeScript(QStringLiteral("wide.js"),
+        QByteArray::fromStdString("export function f() { return [" + ones + "].length; }\n"));
+    kelocli.writeScript(QStringLiteral("framed.js"),
+        QByteArray::fromStdString("export function f() { return (function* () { var A = [1]; " + loops
+            + "{ yield 1; } })().next().value; }\n"));
+    kelocli.writeScript(QStringLiteral("importer.js"),
+        "import { f as g } from \"./framed.js\";\nexport function f() { return g(); }\n");
+    kelocli.writeScript(QStringLiteral("fitting.js"),
+        QByteArray::fromStdString("export function f() { return [" + ones.substr(0, 2 * 16000 - 1) + "].length; }\n"));
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    const std::string frame = "stack slots, more than the 4000 its frame holds";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> refused {
+        { "wide.js", { "wide.js: a source 600000 items wide, more than the limit of 16384" } },
+        { "framed.js", { "framed.js: a generator function of ", frame } },
+        { "importer.js", { "framed.js: a generator function of ", frame } },
+    };
+    for (const auto& [module, parts] : refused) {
+        SCOPED_TRACE(module);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("f", "[]", module))));
+        const QString given = answer.value("error").toString();
+        EXPECT_TRUE(given.contains(QStringLiteral("RangeError: The module "))) << given.toStdString();
+        for (const std::string& part : parts) {
+            EXPECT_TRUE(given.contains(QString::fromStdString(part))) << given.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("f", "[]", "fitting.js")))).value("return").toInt(), 16000);
+}
+
 // A yield in a function nested in a generator would end the program once the
 // function has run a few times: a request's text, its eval and the shell's
 // input are refused with a SyntaxError, and the next request is answered.

@@ -2,9 +2,15 @@
 
 #include "sourcewidth.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
+#include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
+#include <QtQml/private/qqmltypeloader_p.h>
 #include <QtQml/private/qv4compileddata_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4executablecompilationunit_p.h>
@@ -94,6 +100,61 @@ SourceRefusal scriptFrameRefusal(QJSEngine& engine, const QString& what, const Q
         return {};
     }
     return frameRefusal(what, compiled.compilationUnit ? compiled.compilationUnit->unitData() : nullptr);
+}
+
+SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth)
+{
+    // The module's address as QJSEngine::importModule makes it, and the file
+    // of an address.
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    const QUrl first = canonical.startsWith(QLatin1Char(':')) ? QUrl(QLatin1String("qrc") + canonical)
+                                                              : QUrl::fromLocalFile(canonical);
+    const auto fileOf = [](const QUrl& url) {
+        return url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    };
+    QV4::ExecutionEngine* v4 = engine.handle();
+    std::vector<QQmlRefPointer<QV4::ExecutableCompilationUnit>> measured;
+    QSet<QUrl> seen;
+    std::vector<QUrl> pending { first };
+    while (!pending.empty()) {
+        const QUrl url = pending.back();
+        pending.pop_back();
+        if (seen.contains(url) || v4->moduleForUrl(url)) {
+            continue;
+        }
+        seen.insert(url);
+        QFile file(fileOf(url));
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString source = QString::fromUtf8(file.readAll());
+        const QString what = QStringLiteral("The module %1").arg(fileOf(url));
+        if (SourceRefusal refusal = sourceRefusal(what, source, maxWidth, SourceForm::module);
+            refusal.type != SourceRefusal::Type::none) {
+            return refusal;
+        }
+        const QQmlRefPointer<QV4::ExecutableCompilationUnit> unit
+            = v4->compileModule(url, source, QFileInfo(file).lastModified());
+        if (v4->hasException) {
+            v4->catchException();
+            return {};
+        }
+        if (!unit) {
+            return {};
+        }
+        if (SourceRefusal refusal = frameRefusal(what, unit->unitData()); refusal.type != SourceRefusal::Type::none) {
+            return refusal;
+        }
+        // Resolved as the engine resolves an import.
+        for (const QString& request : unit->moduleRequests()) {
+            pending.push_back(unit->finalUrl().resolved(QQmlTypeLoader::normalize(QUrl(request))));
+        }
+        measured.push_back(unit);
+    }
+    for (const QQmlRefPointer<QV4::ExecutableCompilationUnit>& unit : measured) {
+        v4->injectModule(unit);
+    }
+    return {};
 }
 
 namespace {

@@ -35,4 +35,11 @@ SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* u
 // and not run; none for a text the compiler does not read.
 SourceRefusal scriptFrameRefusal(QJSEngine& engine, const QString& what, const QString& script);
 
+// Measures the module file `fileName` (as QJSEngine::importModule names it)
+// and every module it imports, not loaded yet, with the width limit and the
+// compiler's count, and hands the engine the code compiled of exactly the
+// texts measured, which it then loads. Nothing is handed over when one is
+// refused; a file the engine cannot read or compile is left to its import.
+SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth);
+
 } // namespace kelo::backend
