@@ -489,11 +489,9 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
     kelo::ScriptResult result;
     // The compiler would end the program on a text too wide or with a yield
     // outside a generator's own body, as on such a source of eval.
-    SourceRefusal refusal = sourceRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth());
-    if (refusal.type == SourceRefusal::Type::none) {
-        refusal = scriptFrameRefusal(*m_jsEngine, QStringLiteral("The script"), script);
-    }
-    if (refusal.type != SourceRefusal::Type::none) {
+    if (const SourceRefusal refusal
+        = compiledSourceRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth(), CompiledAs::script);
+        refusal.type != SourceRefusal::Type::none) {
         const QString name = refusal.type == SourceRefusal::Type::syntax ? QStringLiteral("SyntaxError: ")
                                                                          : QStringLiteral("RangeError: ");
         return kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, name + refusal.message, QVariant(),

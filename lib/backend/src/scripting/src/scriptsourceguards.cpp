@@ -18,7 +18,6 @@
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4globalobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
-#include <QtQml/private/qv4script_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
 
 namespace kelo::backend {
@@ -57,13 +56,6 @@ bool refused(QV4::ExecutionEngine* engine, const SourceRefusal& refusal)
     return false;
 }
 
-// A plain function's frame is written onto the script stack before the
-// engine checks the stack, into the room the engine keeps beyond its limit;
-// a generator's frame is an array of its own, which holds a fixed number of
-// slots. A frame larger than that room ends the program.
-constexpr quint32 maxFrameSlots = 32000;
-constexpr quint32 maxGeneratorFrameSlots = 4000;
-
 } // namespace
 
 SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit)
@@ -73,33 +65,13 @@ SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* u
     }
     for (quint32 i = 0; i < unit->functionTableSize; ++i) {
         const QV4::CompiledData::Function* function = unit->functionAt(static_cast<int>(i));
-        const quint32 frameSlots = QV4::CppStackFrame::requiredJSStackFrameSize(function->nRegisters);
-        const bool generator = function->flags & QV4::CompiledData::Function::IsGenerator;
-        const quint32 most = generator ? maxGeneratorFrameSlots : maxFrameSlots;
-        if (frameSlots > most) {
-            return { SourceRefusal::Type::range,
-                QStringLiteral("%1: a %2 of %3 stack slots, more than the %4 its frame holds")
-                    .arg(what, generator ? QStringLiteral("generator function") : QStringLiteral("function"))
-                    .arg(frameSlots)
-                    .arg(most) };
+        if (SourceRefusal refusal
+            = frameRefusal(what, function->nRegisters, function->flags & QV4::CompiledData::Function::IsGenerator);
+            refusal.type != SourceRefusal::Type::none) {
+            return refusal;
         }
     }
     return {};
-}
-
-SourceRefusal scriptFrameRefusal(QJSEngine& engine, const QString& what, const QString& script)
-{
-    // Compiled as QJSEngine::evaluate compiles it, and not run.
-    QV4::ExecutionEngine* v4 = engine.handle();
-    QV4::Scope scope(v4);
-    QV4::Script compiled(v4->rootContext(), QV4::Compiler::ContextType::Global, script);
-    compiled.parse();
-    if (v4->hasException) {
-        // The run reports the syntax error.
-        v4->catchException();
-        return {};
-    }
-    return frameRefusal(what, compiled.compilationUnit ? compiled.compilationUnit->unitData() : nullptr);
 }
 
 SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth)
@@ -170,26 +142,12 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
     if (!argv[0].isString()) {
         return argv[0].asReturnedValue();
     }
-    const QString source = argv[0].toQString();
-    if (refused(engine, sourceRefusal(QStringLiteral("eval"), source, maxWidthOf(engine)))) {
+    // Measured, and its frames counted by the engine's code generator as the
+    // engine's eval compiles it in the global scope; the engine's eval then
+    // compiles and runs it.
+    if (refused(engine,
+            compiledSourceRefusal(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine), CompiledAs::eval))) {
         return QV4::Encode::undefined();
-    }
-    {
-        // The frames of the code, as the engine's eval compiles it in the
-        // global scope; the engine's eval then compiles and runs it.
-        const bool strict = engine->currentStackFrame && engine->currentStackFrame->v4Function->isStrict();
-        QV4::Script script(
-            engine->scriptContext(), QV4::Compiler::ContextType::Eval, source, QStringLiteral("eval code"));
-        script.inheritContext = !strict;
-        script.parse();
-        if (engine->hasException) {
-            return QV4::Encode::undefined();
-        }
-        if (refused(engine,
-                frameRefusal(
-                    QStringLiteral("eval"), script.compilationUnit ? script.compilationUnit->unitData() : nullptr))) {
-            return QV4::Encode::undefined();
-        }
     }
     const QV4::Value undefined = QV4::Value::undefinedValue();
     return engine->evalFunction()->evalCall(&undefined, argv, 1, false);

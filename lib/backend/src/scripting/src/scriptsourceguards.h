@@ -3,9 +3,14 @@
 // eval (called by any name: a direct call of it then evaluates in the global
 // scope, as an indirect one does) and the constructors of functions and
 // generator functions (Function, `new Function`, `f.constructor`,
-// Reflect.construct). A source wider than the limit (sourcewidth.h) is
-// refused with a RangeError before the compiler sees it, one with a yield
-// outside a generator's own body with a SyntaxError.
+// Reflect.construct, bind). The checks stand in the engine's own call and
+// construct entries of those functions, so that no object a script can reach
+// stands between the measure and the compiler, and each argument is read
+// once: exactly the text measured is compiled. A source wider than the limit
+// (sourcewidth.h) is refused with a RangeError before the compiler sees it,
+// one with a yield outside a generator's own body with a SyntaxError, and
+// code whose frames the compiler makes larger than the engine holds with a
+// RangeError before it runs.
 
 #include "sourcewidth.h"
 
@@ -30,10 +35,6 @@ void installSourceGuards(QJSEngine& engine, qint64 maxWidth);
 // road is checked so before its code runs: eval, the constructors, script
 // texts and module files.
 SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit);
-
-// The same for a script text, compiled as QJSEngine::evaluate compiles it
-// and not run; none for a text the compiler does not read.
-SourceRefusal scriptFrameRefusal(QJSEngine& engine, const QString& what, const QString& script);
 
 // Measures the module file `fileName` (as QJSEngine::importModule names it)
 // and every module it imports, not loaded yet, with the width limit and the

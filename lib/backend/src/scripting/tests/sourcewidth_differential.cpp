@@ -325,8 +325,10 @@ private:
             [this](int n) {
                 const QString road = oneOf({ "Function", "eval", "Object.getPrototypeOf(function* () {}).constructor",
                     "Function.bind(null)" });
-                const QString made = road == "eval" ? "(0, F || eval)('[" + ones(n) + "].length')"
-                                                    : "[(F || " + road + ")('return [" + ones(n)
+                // A generator's slots count eight times.
+                const QString list = ones(road.startsWith(QLatin1String("Object")) ? std::max(1, n / 8) : n);
+                const QString made = road == "eval" ? "(0, F || eval)('[" + list + "].length')"
+                                                    : "[(F || " + road + ")('return [" + list
                         + "].length')()]"
                           ".map(function (r) { return r && typeof r.next === "
                           "'function' ? r.next().value : r; })[0]";
