@@ -441,10 +441,9 @@ SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qin
         QV4::Compiler::Module module(false);
         QV4::Compiler::JSUnitGenerator generator(&module);
         QV4::Compiler::Codegen codegen(&generator, false);
+        // Both inherit their context, as the engine compiles them.
+        codegen.setUseFastLookups(false);
         const bool eval = compiled == CompiledAs::eval;
-        if (eval) {
-            codegen.setUseFastLookups(false);
-        }
         const QString code = source.toString();
         codegen.generateFromProgram(QString(), QString(), code, program, &module,
             eval ? QV4::Compiler::ContextType::Eval : QV4::Compiler::ContextType::Global);
