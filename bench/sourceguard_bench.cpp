@@ -61,8 +61,8 @@ void BM_GuardedSourceAgainstBare(benchmark::State& state)
 {
     const int road = static_cast<int>(state.range(0));
     const int kind = static_cast<int>(state.range(1));
-    const QString source = QStringLiteral("var kind = %1, bytes = %2;").arg(kind).arg(state.range(2))
-        + QString::fromLatin1(textSource);
+    const QString source
+        = QStringLiteral("var kind = %1, bytes = %2;").arg(kind).arg(state.range(2)) + QString::fromLatin1(textSource);
     const QString run = road == 0 ? QStringLiteral("(0, eval)(text)") : QStringLiteral("Function(body)()");
     MainScriptEngine engine { false, false, {}, std::nullopt };
     kelo::ScriptResult result;

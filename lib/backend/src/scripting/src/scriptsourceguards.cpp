@@ -24,13 +24,11 @@ namespace kelo::backend {
 
 namespace {
 
-// The engine's own code for eval and the two function constructors. The
-// guards below stand in the functions' own call and construct entries, so
-// that every road to them (a call by any name, `new`, Reflect, bind, a
-// proxy, `constructor` of any function) goes through the measure, and no
-// object a script can reach stands between the measure and the compiler.
-QV4::VTable::CallAsConstructor nativeFunctionConstruct = nullptr;
-QV4::VTable::CallAsConstructor nativeGeneratorConstruct = nullptr;
+// The guards below stand in the call and construct entries of eval and the
+// two function constructors, so that every road to them (a call by any
+// name, `new`, Reflect, bind, a proxy, `constructor` of any function) goes
+// through the measure, and no object a script can reach stands between the
+// measure and the compiler. The constructors' own code stays their type's.
 
 // The limit of the engine's sources, kept with its public engine.
 const char* const maxWidthProperty = "_keloMaxSourceWidth";
@@ -158,8 +156,7 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
 // and the strings, which convert to themselves, are handed to the engine's
 // constructor.
 QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc,
-    const QV4::Value* newTarget, QV4::VTable::CallAsConstructor native, const QString& what,
-    const QLatin1String& keyword)
+    const QV4::Value* newTarget, const QString& what, const QLatin1String& keyword)
 {
     QV4::ExecutionEngine* engine = constructor->engine();
     // The strings take a slot each on the script stack, beside the arguments.
@@ -192,7 +189,7 @@ QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, cons
     }
     // The function made, not yet run: refused when a frame of its code is
     // more than the engine holds.
-    const QV4::ScopedValue made(scope, native(constructor, texts, argc, newTarget));
+    const QV4::ScopedValue made(scope, constructor->vtable()->callAsConstructor(constructor, texts, argc, newTarget));
     if (engine->hasException) {
         return QV4::Encode::undefined();
     }
@@ -208,8 +205,7 @@ QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, cons
 QV4::ReturnedValue constructFunction(
     const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
-    return guardedConstruct(constructor, argv, argc, newTarget, nativeFunctionConstruct, QStringLiteral("Function"),
-        QLatin1String("function"));
+    return guardedConstruct(constructor, argv, argc, newTarget, QStringLiteral("Function"), QLatin1String("function"));
 }
 
 // A call is `new` of the constructor itself, as the engine's own.
@@ -222,8 +218,8 @@ QV4::ReturnedValue callFunction(
 QV4::ReturnedValue constructGenerator(
     const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
-    return guardedConstruct(constructor, argv, argc, newTarget, nativeGeneratorConstruct,
-        QStringLiteral("GeneratorFunction"), QLatin1String("function*"));
+    return guardedConstruct(
+        constructor, argv, argc, newTarget, QStringLiteral("GeneratorFunction"), QLatin1String("function*"));
 }
 
 QV4::ReturnedValue callGenerator(
@@ -240,9 +236,6 @@ void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
     QV4::ExecutionEngine* v4 = engine.handle();
     QV4::Heap::FunctionObject* function = v4->functionCtor()->d();
     QV4::Heap::FunctionObject* generator = v4->generatorFunctionCtor()->d();
-    // The same entries in every engine: the constructors' own types'.
-    nativeFunctionConstruct = function->vtable()->callAsConstructor;
-    nativeGeneratorConstruct = generator->vtable()->callAsConstructor;
     function->jsCall = callFunction;
     function->jsConstruct = constructFunction;
     generator->jsCall = callGenerator;

@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -521,13 +522,14 @@ QV4::ReturnedValue guardedBoundConstruct(
 }
 
 // Function.prototype.bind as the engine's, each function it makes checked.
-QV4::VTable::Call nativeBind = nullptr;
+// The same entry in every engine, kept by each engine's first guard.
+std::atomic<QV4::VTable::Call> nativeBind { nullptr };
 
 QV4::ReturnedValue guardedBind(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::Scope scope(function->engine());
-    const QV4::ScopedValue made(scope, nativeBind(function, thisObject, argv, argc));
+    const QV4::ScopedValue made(scope, nativeBind.load(std::memory_order_relaxed)(function, thisObject, argv, argc));
     if (scope.hasException()) {
         return QV4::Encode::undefined();
     }
@@ -554,9 +556,8 @@ void guardBind(QJSEngine& engine)
         SPDLOG_ERROR("ScriptEngine: Function.prototype.bind not found, bound functions not guarded");
         return;
     }
-    // The same entry in every engine.
     if (bind->d()->jsCall != guardedBind) {
-        nativeBind = bind->d()->jsCall;
+        nativeBind.store(bind->d()->jsCall, std::memory_order_relaxed);
         bind->d()->jsCall = guardedBind;
     }
 }

@@ -162,7 +162,8 @@ var leaked = [];
 var traps = ['get', 'set', 'has', 'apply', 'construct', 'getOwnPropertyDescriptor', 'defineProperty',
     'deleteProperty', 'getPrototypeOf', 'ownKeys'];
 var G = Object.getPrototypeOf(function* () {}).constructor;
-var guarded = [Function, eval, G, Math.max.bind(null), Function.bind(null), G.bind(null)];
+var guarded = [Function, eval, G, Math.max.bind(null), Function.bind(null), G.bind(null),
+    new Proxy(Function, {}), new Proxy(eval, {}), new Proxy(G, {})];
 traps.forEach(function (name) {
     // Once `get` is there, a descriptor of a plain object would inherit it.
     var descriptor = Object.create(null);
