@@ -159,9 +159,12 @@ QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, cons
     const QV4::Value* newTarget, const QString& what, const QLatin1String& keyword)
 {
     QV4::ExecutionEngine* engine = constructor->engine();
-    // The strings take a slot each on the script stack, beside the arguments.
+    // The strings take a slot each on the script stack, beside the arguments:
+    // a few always fit in the room the engine keeps past the stack's limit
+    // (where the frames of its own calls go), many only below the limit.
+    constexpr int fewTexts = 64;
     constexpr qint64 slack = 4096;
-    if (argc + slack >= engine->jsStackLimit - engine->jsStackTop) {
+    if (argc > fewTexts && argc + slack >= engine->jsStackLimit - engine->jsStackTop) {
         return engine->throwRangeError(
             QStringLiteral("%1: a list of %2 arguments, more than the script stack holds").arg(what).arg(argc));
     }

@@ -486,6 +486,22 @@ TEST_F(ScriptFrameGuardsTest, FramesTheCompilerMakesTooLargeAreRefusedOnEveryRoa
         << full.error.toStdString();
 }
 
+// The guards take no room of the script stack a narrow source does not:
+// with the stack filled to its limit, every guarded road still compiles one.
+TEST_F(ScriptFrameGuardsTest, ANarrowSourceCompilesOnAFullStack)
+{
+    const ScriptResult full = runText(engine, "t",
+        QStringLiteral("var G = Object.getPrototypeOf(function* () {}).constructor; "
+                       "var made = function () { return [new Function('a', 'b', 'return a + b')(2, 3), eval('2'), "
+                       "G('yield 3')().next().value, Math.max.bind(null, 4)(1), Function.bind(null, 'return 5')()()]"
+                       ".join(); }; "
+                       "var deep = function (n) { var a = [%1]; "
+                       "try { return deep(n + 1); } catch (e) { if (n > 0 && e.message === 'Maximum call stack size "
+                       "exceeded.') { return made(); } throw e; } }; deep(0)")
+            .arg(QString(QStringLiteral("1,")).repeated(1999) + QStringLiteral("1")));
+    EXPECT_EQ(full.returnValue.toString().toStdString(), "5,2,3,4,5") << full.error.toStdString();
+}
+
 // What the engine keeps out of a frame is no reason to refuse a source: eval's
 // top-level variables and functions, and assignments to a variable nested in
 // a generator, run as in the engine.
