@@ -99,7 +99,12 @@ SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 
         }
         const QString source = QString::fromUtf8(file.readAll());
         const QString what = QStringLiteral("The module %1").arg(fileOf(url));
-        if (SourceRefusal refusal = sourceRefusal(what, source, maxWidth, SourceForm::module);
+        // The program's own modules (of its resources) are no scripts of its
+        // users: the setting limits the width of the others, and the frames
+        // of every one are measured.
+        if (SourceRefusal refusal = url.scheme() == QLatin1String("qrc")
+                ? SourceRefusal {}
+                : sourceRefusal(what, source, maxWidth, SourceForm::module);
             refusal.type != SourceRefusal::Type::none) {
             return refusal;
         }

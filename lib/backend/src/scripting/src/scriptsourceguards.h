@@ -37,7 +37,8 @@ void installSourceGuards(QJSEngine& engine, qint64 maxWidth);
 SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit);
 
 // Measures the module file `fileName` (as QJSEngine::importModule names it)
-// and every module it imports, not loaded yet, with the width limit and the
+// and every module it imports, not loaded yet, with the width limit (the
+// program's own modules, of its resources, are not limited by it) and the
 // compiler's count, and hands the engine the code compiled of exactly the
 // texts measured, which it then loads. Nothing is handed over when one is
 // refused; a file the engine cannot read or compile is left to its import.
