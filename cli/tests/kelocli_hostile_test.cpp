@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -611,6 +612,224 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
         << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(texts.size())) << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":20000,)"), 1) << out.left(2000).toStdString();
+}
+
+// Texts that once reached a compiler or a bound function past its guard,
+// through a trap of the guard's proxy taken from Object.prototype or an
+// accessor on Array.prototype[0] that answered the guard a narrow decoy and
+// the compiler a wide text; each ended the program. Each is given to a
+// module's eval on an ordinary server, to a pass-through server and to the
+// shell from standard input, and a good request is answered after it. What
+// each gives: the first line as the issue gave it (nothing leaks, so F is no
+// function, as in a bare engine), the others with the guarded function
+// itself where nothing leaked.
+const QByteArray trapsModule = R"js(
+export function add(a, b) { return a + b; }
+export function run(text) {
+    try { return "ran: " + String((0, eval)(text)); } catch (e) { return e.name + ": " + e.message; }
+}
+)js";
+
+const std::string leakingGet = R"(var F; Object.defineProperty(Object.prototype, "get", {configurable: true, )"
+                               R"(value: function (t, k, r) { F = t; return Reflect.get(t, k, r); }}); )";
+
+struct TrapCase {
+    std::string text;
+    std::string gives;
+};
+
+std::vector<TrapCase> trapCases()
+{
+    const std::string wide = R"("[" + new Array(700000).fill(1).join(",") + "].length")";
+    const std::string generator = "Object.getPrototypeOf(function* () {}).constructor";
+    return {
+        { leakingGet
+                + "Function.x; delete Object.prototype.get; F(\"return [\" + new "
+                  "Array(700000).fill(1).join(\",\") + \"].length\")()",
+            "TypeError" },
+        { leakingGet + std::string("Function.x; delete Object.prototype.get; (F || Function)(\"return \" + ") + wide
+                + ")()",
+            "RangeError: Function: a source 700000 items wide" },
+        { leakingGet + std::string("eval.x; delete Object.prototype.get; (0, F || eval)(") + wide + ")",
+            "RangeError: eval: a source 700000 items wide" },
+        { leakingGet + generator + ".x; delete Object.prototype.get; (F || " + generator
+                + ")(\"return [\" + new Array(5000).fill(1).join(\",\") + \"].length\")().next().value",
+            "RangeError: GeneratorFunction: a source 40000 items wide" },
+        { leakingGet
+                + "var b = Math.max.bind(null); b.x; delete Object.prototype.get; (F || b)(...new "
+                  "Array(400000).fill(1))",
+            "RangeError: A bound function: a list of 400000 arguments" },
+        { "var w = \"return \" + " + wide
+                + "; var n = 0; Object.defineProperty(Array.prototype, 0, {configurable: true, set: function (v) {}, "
+                  "get: function () { return n++ < 1 ? \"return 'decoy'\" : w; }}); var r; try { r = new "
+                  "Function(\"return 'decoy'\")(); } finally { delete Array.prototype[0]; } r",
+            "decoy" },
+    };
+}
+
+TEST_F(KelocliHostileTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
+{
+    // The item-1 line is quoted as the issue has it, 251 bytes.
+    ASSERT_EQ(trapCases()[0].text.size(), 251U);
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.text);
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(c.text) }).toJson();
+        const QJsonObject answer
+            = answerObject(rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js"))));
+        EXPECT_TRUE(answer.value("return").toString().contains(QString::fromStdString(c.gives)))
+            << answer.value("return").toString().toStdString() << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    server.reset();
+
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.text);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.text)));
+        const QString given = answer.value("return").toString() + answer.value("error").toString();
+        EXPECT_TRUE(given.contains(QString::fromStdString(c.gives))) << given.toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    for (const TrapCase& c : trapCases()) {
+        shell->write(QByteArray::fromStdString(c.text + "\n1 + 1\n"));
+    }
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
+    const QByteArray out = shell->readAllStandardOutput();
+    for (const TrapCase& c : trapCases()) {
+        EXPECT_TRUE(out.contains(QByteArray::fromStdString(c.gives))) << c.gives << "\n" << out.toStdString();
+    }
+    EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(trapCases().size())) << out.toStdString();
+}
+
+// Generators whose frames the compiler makes larger than the engine holds,
+// though their width counts one slot an item, each of which ended the
+// program, are refused by the compiler's own count; what the engine keeps
+// out of a frame runs. By a module's eval on an ordinary server, a
+// pass-through server and the shell, with a good request after each.
+TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRuns)
+{
+    const auto repeated = [](const std::string& item, int n, const std::string& separator = "") {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            std::string one = item;
+            for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
+                one.replace(at, 1, std::to_string(i));
+            }
+            text += (i ? separator : "") + one;
+        }
+        return text;
+    };
+    const auto generator = [](const std::string& body) { return "(function* () { " + body + " })().next().value"; };
+    const std::vector<std::string> refused {
+        generator("var A = [1]; " + repeated("for (var x# of A) ", 1400) + "{ yield 1; }"),
+        generator("yield {" + repeated("#: 1", 1400, ", ") + "}[0];"),
+    };
+    const std::vector<std::string> fitting {
+        "(0, eval)(\"var " + repeated("t# = 1", 20000, ", ") + "; t0\")",
+        generator("var a; yield " + repeated("a = ", 3000) + "1;"),
+    };
+    const QString frame = QStringLiteral("a generator function of ");
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        const QString returned = answerObject(rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js"))))
+                                     .value("return")
+                                     .toString();
+        EXPECT_TRUE(returned.startsWith(QStringLiteral("RangeError: eval: ") + frame)) << returned.toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    for (const std::string& text : fitting) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js"))))
+                      .value("return")
+                      .toString(),
+            "ran: 1");
+    }
+    server.reset();
+
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QString error = answerObject(rawExchange(port, httpPost(text))).value("error").toString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("RangeError: The script: ") + frame)) << error.toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    for (const std::string& text : fitting) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(text)));
+        EXPECT_EQ(answer.value("return").toInt(), 1) << answer.value("error").toString().toStdString();
+    }
+    server.reset();
+
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    for (const std::string& text : refused) {
+        shell->write(QByteArray::fromStdString(text + "\n1 + 1\n"));
+    }
+    for (const std::string& text : fitting) {
+        shell->write(QByteArray::fromStdString(text + "\n"));
+    }
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    EXPECT_EQ(shell->exitStatus(), QProcess::NormalExit);
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_EQ(
+        out.count("\"error\":\"RangeError: The script: a generator function of "), static_cast<int>(refused.size()))
+        << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(refused.size())) << out.left(2000).toStdString();
+    EXPECT_EQ(out.count(R"("return":1,)"), static_cast<int>(fitting.size())) << out.left(2000).toStdString();
+}
+
+// Module files of the script folder, and the modules they import, are
+// measured as they load, as a source of eval is: one too wide for its width,
+// one whose generator's frame the compiler makes too large, and one imported
+// by another are refused, and the server answers a good request after each.
+TEST_F(KelocliHostileTest, ModuleFilesTooWideForTheCompilerAreRefusedWhenTheyLoad)
+{
+    std::string ones;
+    for (int i = 0; i < 600000; ++i) {
+        ones += i ? ",1" : "1";
+    }
+    std::string loops;
+    for (int i = 0; i < 1400; ++i) {
+        loops += "for (var x" + std::to_string(i) + " of A) ";
+    }
+    kelocli.writeScript(QStringLiteral("wide.js"),
+        QByteArray::fromStdString("export function f() { return [" + ones + "].length; }\n"));
+    kelocli.writeScript(QStringLiteral("framed.js"),
+        QByteArray::fromStdString("export function f() { return (function* () { var A = [1]; " + loops
+            + "{ yield 1; } })().next().value; }\n"));
+    kelocli.writeScript(QStringLiteral("importer.js"),
+        "import { f as g } from \"./framed.js\";\nexport function f() { return g(); }\n");
+    kelocli.writeScript(QStringLiteral("fitting.js"),
+        QByteArray::fromStdString("export function f() { return [" + ones.substr(0, 2 * 16000 - 1) + "].length; }\n"));
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    const std::string frame = "stack slots, more than the 4000 its frame holds";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> refused {
+        { "wide.js", { "wide.js: a source 600000 items wide, more than the limit of 16384" } },
+        { "framed.js", { "framed.js: a generator function of ", frame } },
+        { "importer.js", { "framed.js: a generator function of ", frame } },
+    };
+    for (const auto& [module, parts] : refused) {
+        SCOPED_TRACE(module);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("f", "[]", module))));
+        const QString given = answer.value("error").toString();
+        EXPECT_TRUE(given.contains(QStringLiteral("RangeError: The module "))) << given.toStdString();
+        for (const std::string& part : parts) {
+            EXPECT_TRUE(given.contains(QString::fromStdString(part))) << given.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("f", "[]", "fitting.js")))).value("return").toInt(), 16000);
 }
 
 // A yield in a function nested in a generator would end the program once the

@@ -450,6 +450,14 @@ QJSValue ScriptEngineBase::importModule(const QString& modulePath)
     if (const auto found = m_modules.constFind(path); found != m_modules.constEnd()) {
         return *found;
     }
+    // A module too wide for the compiler, or importing one, would end the
+    // program, as such a source of eval.
+    if (const SourceRefusal refusal = measureModules(*m_jsEngine, path, configuredMaxSourceWidth());
+        refusal.type != SourceRefusal::Type::none) {
+        return m_jsEngine->newErrorObject(
+            refusal.type == SourceRefusal::Type::syntax ? QJSValue::SyntaxError : QJSValue::RangeError,
+            refusal.message);
+    }
     QJSValue module = m_jsEngine->importModule(path);
     // A failed import is tried again next time: the file may have appeared.
     if (!module.isError()) {
@@ -481,7 +489,8 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
     kelo::ScriptResult result;
     // The compiler would end the program on a text too wide or with a yield
     // outside a generator's own body, as on such a source of eval.
-    if (const SourceRefusal refusal = sourceRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth());
+    if (const SourceRefusal refusal
+        = compiledSourceRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth(), CompiledAs::script);
         refusal.type != SourceRefusal::Type::none) {
         const QString name = refusal.type == SourceRefusal::Type::syntax ? QStringLiteral("SyntaxError: ")
                                                                          : QStringLiteral("RangeError: ");

@@ -2,145 +2,258 @@
 
 #include "sourcewidth.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
-#include <QJSValue>
-#include <QObject>
+#include <QSet>
 #include <QString>
-
-#include <spdlog/spdlog.h>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/private/qqmltypeloader_p.h>
+#include <QtQml/private/qv4compileddata_p.h>
+#include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4executablecompilationunit_p.h>
+#include <QtQml/private/qv4function_p.h>
+#include <QtQml/private/qv4functionobject_p.h>
+#include <QtQml/private/qv4globalobject_p.h>
+#include <QtQml/private/qv4scopedvalue_p.h>
+#include <QtQml/private/qv4stackframe_p.h>
 
 namespace kelo::backend {
 
 namespace {
 
-// The measure in native code: a source of megabytes is read in a fraction
-// of a second.
-class SourceMeasure : public QObject {
-    Q_OBJECT
+// The guards below stand in the call and construct entries of eval and the
+// two function constructors, so that every road to them (a call by any
+// name, `new`, Reflect, bind, a proxy, `constructor` of any function) goes
+// through the measure, and no object a script can reach stands between the
+// measure and the compiler. The constructors' own code stays their type's.
 
-public:
-    SourceMeasure(QJSEngine& engine, qint64 maxWidth)
-        : QObject(&engine)
-        , m_engine(engine)
-        , m_maxWidth(maxWidth)
-    {
+// The limit of the engine's sources, kept with its public engine.
+const char* const maxWidthProperty = "_keloMaxSourceWidth";
+
+qint64 maxWidthOf(QV4::ExecutionEngine* engine)
+{
+    return engine->jsEngine()->property(maxWidthProperty).toLongLong();
+}
+
+// Throws the refusal's error; false when there is none.
+bool refused(QV4::ExecutionEngine* engine, const SourceRefusal& refusal)
+{
+    switch (refusal.type) {
+    case SourceRefusal::Type::none:
+        return false;
+    case SourceRefusal::Type::syntax:
+        engine->throwSyntaxError(refusal.message);
+        return true;
+    case SourceRefusal::Type::range:
+        engine->throwRangeError(refusal.message);
+        return true;
     }
+    return false;
+}
 
-    // Undefined when the source may be compiled, else the error to throw.
-    Q_INVOKABLE QJSValue refusal(const QString& what, const QString& source) const
-    {
-        return error(sourceRefusal(what, source, m_maxWidth));
+} // namespace
+
+SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit)
+{
+    if (!unit) {
+        return {};
     }
-
-    // The same for the text a function constructor compiles.
-    Q_INVOKABLE QJSValue functionRefusal(const QString& what, const QString& source) const
-    {
-        return error(sourceRefusal(what, source, m_maxWidth, SourceForm::function));
-    }
-
-private:
-    QJSValue error(const SourceRefusal& refusal) const
-    {
-        switch (refusal.type) {
-        case SourceRefusal::Type::none:
-            break;
-        case SourceRefusal::Type::syntax:
-            return m_engine.newErrorObject(QJSValue::SyntaxError, refusal.message);
-        case SourceRefusal::Type::range:
-            return m_engine.newErrorObject(QJSValue::RangeError, refusal.message);
-        }
-        return QJSValue();
-    }
-
-    QJSEngine& m_engine;
-    qint64 m_maxWidth;
-};
-
-// eval and the two constructors are replaced by proxies of themselves: name,
-// length, `new` and the rest stay theirs. This engine's `instanceof` fails on
-// a proxy of a function: the constructors answer it themselves. Function's
-// arguments are read once each, as the constructor would, and handed to it
-// as texts; the source measured is the one the constructor compiles.
-const QString sourceGuardSource = QStringLiteral(R"js((function (global, refusal, functionRefusal) {
-    var nativeEval = global.eval;
-    var NativeFunction = Function;
-    var NativeGeneratorFunction = Object.getPrototypeOf(function* () {}).constructor;
-    var reflectApply = Reflect.apply;
-    var reflectConstruct = Reflect.construct;
-    var defineProperty = Object.defineProperty;
-    var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
-    var hasInstance = Function.prototype[Symbol.hasInstance];
-    var join = Array.prototype.join;
-    var slice = Array.prototype.slice;
-    var toText = String;
-    var NativeProxy = Proxy;
-    function check(what, source, measure) {
-        var refused = measure(what, source);
-        if (refused !== undefined) {
-            throw refused;
+    for (quint32 i = 0; i < unit->functionTableSize; ++i) {
+        const QV4::CompiledData::Function* function = unit->functionAt(static_cast<int>(i));
+        if (SourceRefusal refusal
+            = frameRefusal(what, function->nRegisters, function->flags & QV4::CompiledData::Function::IsGenerator);
+            refusal.type != SourceRefusal::Type::none) {
+            return refusal;
         }
     }
-    // Replaces owner[key], keeping the property's attributes.
-    function replace(owner, key, value) {
-        var descriptor = getOwnPropertyDescriptor(owner, key);
-        descriptor.value = value;
-        defineProperty(owner, key, descriptor);
-    }
-    replace(global, "eval", new NativeProxy(nativeEval, {
-        apply: function (target, thisArgument, list) {
-            var source = list[0];
-            if (typeof source === "string") {
-                check("eval", source, refusal);
-            }
-            return nativeEval(source);
-        },
-    }));
-    function guardConstructor(Native, what, keyword) {
-        function checked(list) {
-            var texts = [];
-            for (var i = 0; i < list.length; ++i) {
-                // A symbol is left to the constructor's own TypeError.
-                texts[i] = typeof list[i] === "symbol" ? list[i] : toText(list[i]);
-                if (typeof texts[i] === "symbol") {
-                    return texts;
-                }
-            }
-            var body = texts.length > 0 ? texts[texts.length - 1] : "";
-            var last = texts.length > 0 ? texts.length - 1 : 0;
-            var parameters = reflectApply(join, reflectApply(slice, texts, [0, last]), [", "]);
-            check(what, keyword + " anonymous(" + parameters + "\n) {\n" + body + "\n}", functionRefusal);
-            return texts;
+    return {};
+}
+
+SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth)
+{
+    // The module's address as QJSEngine::importModule makes it, and the file
+    // of an address.
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    const QUrl first = canonical.startsWith(QLatin1Char(':')) ? QUrl(QLatin1String("qrc") + canonical)
+                                                              : QUrl::fromLocalFile(canonical);
+    const auto fileOf = [](const QUrl& url) {
+        return url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    };
+    QV4::ExecutionEngine* v4 = engine.handle();
+    std::vector<QQmlRefPointer<QV4::ExecutableCompilationUnit>> measured;
+    QSet<QUrl> seen;
+    std::vector<QUrl> pending { first };
+    while (!pending.empty()) {
+        const QUrl url = pending.back();
+        pending.pop_back();
+        if (seen.contains(url) || v4->moduleForUrl(url)) {
+            continue;
         }
-        var guarded = new NativeProxy(Native, {
-            apply: function (target, thisArgument, list) {
-                return reflectApply(Native, thisArgument, checked(list));
-            },
-            construct: function (target, list, newTarget) {
-                return reflectConstruct(Native, checked(list), newTarget === guarded ? Native : newTarget);
-            },
-        });
-        defineProperty(Native, Symbol.hasInstance, { configurable: true, writable: false, enumerable: false,
-            value: function (value) { return reflectApply(hasInstance, this === guarded ? Native : this, [value]); } });
-        replace(Native.prototype, "constructor", guarded);
-        return guarded;
+        seen.insert(url);
+        QFile file(fileOf(url));
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString source = QString::fromUtf8(file.readAll());
+        const QString what = QStringLiteral("The module %1").arg(fileOf(url));
+        // The program's own modules (of its resources) are no scripts of its
+        // users: the setting limits the width of the others, and the frames
+        // of every one are measured.
+        if (SourceRefusal refusal = url.scheme() == QLatin1String("qrc")
+                ? SourceRefusal {}
+                : sourceRefusal(what, source, maxWidth, SourceForm::module);
+            refusal.type != SourceRefusal::Type::none) {
+            return refusal;
+        }
+        const QQmlRefPointer<QV4::ExecutableCompilationUnit> unit
+            = v4->compileModule(url, source, QFileInfo(file).lastModified());
+        if (v4->hasException) {
+            v4->catchException();
+            return {};
+        }
+        if (!unit) {
+            return {};
+        }
+        if (SourceRefusal refusal = frameRefusal(what, unit->unitData()); refusal.type != SourceRefusal::Type::none) {
+            return refusal;
+        }
+        // Resolved as the engine resolves an import.
+        for (const QString& request : unit->moduleRequests()) {
+            pending.push_back(unit->finalUrl().resolved(QQmlTypeLoader::normalize(QUrl(request))));
+        }
+        measured.push_back(unit);
     }
-    replace(global, "Function", guardConstructor(NativeFunction, "Function", "function"));
-    guardConstructor(NativeGeneratorFunction, "GeneratorFunction", "function*");
-}))js");
+    for (const QQmlRefPointer<QV4::ExecutableCompilationUnit>& unit : measured) {
+        v4->injectModule(unit);
+    }
+    return {};
+}
+
+namespace {
+
+// eval of one string: measured, then compiled and run by the engine's eval
+// in the global scope. Anything else it gives back, as the engine's does.
+QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (argc < 1) {
+        return QV4::Encode::undefined();
+    }
+    if (!argv[0].isString()) {
+        return argv[0].asReturnedValue();
+    }
+    // Measured, and its frames counted by the engine's code generator as the
+    // engine's eval compiles it in the global scope; the engine's eval then
+    // compiles and runs it.
+    if (refused(engine,
+            compiledSourceRefusal(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine), CompiledAs::eval))) {
+        return QV4::Encode::undefined();
+    }
+    const QV4::Value undefined = QV4::Value::undefinedValue();
+    return engine->evalFunction()->evalCall(&undefined, argv, 1, false);
+}
+
+// A function constructor: each argument is converted to a string once, here;
+// the text the constructor assembles of exactly those strings is measured,
+// and the strings, which convert to themselves, are handed to the engine's
+// constructor.
+QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc,
+    const QV4::Value* newTarget, const QString& what, const QLatin1String& keyword)
+{
+    QV4::ExecutionEngine* engine = constructor->engine();
+    // The strings take a slot each on the script stack, beside the arguments:
+    // a few always fit in the room the engine keeps past the stack's limit
+    // (where the frames of its own calls go), many only below the limit.
+    constexpr int fewTexts = 64;
+    constexpr qint64 slack = 4096;
+    if (argc > fewTexts && argc + slack >= engine->jsStackLimit - engine->jsStackTop) {
+        return engine->throwRangeError(
+            QStringLiteral("%1: a list of %2 arguments, more than the script stack holds").arg(what).arg(argc));
+    }
+    QV4::Scope scope(engine);
+    QV4::Value* texts = scope.alloc(argc);
+    for (int i = 0; i < argc; ++i) {
+        QV4::Heap::String* text = argv[i].toString(engine);
+        if (engine->hasException) {
+            return QV4::Encode::undefined();
+        }
+        texts[i] = QV4::Value::fromHeapObject(text);
+    }
+    QString parameters;
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (i > 0) {
+            parameters += QLatin1String(", ");
+        }
+        parameters += texts[i].toQString();
+    }
+    const QString body = argc > 0 ? texts[argc - 1].toQString() : QString();
+    const QString source
+        = keyword + QLatin1String(" anonymous(") + parameters + QLatin1String("\n){") + body + QLatin1String("\n}");
+    if (refused(engine, sourceRefusal(what, source, maxWidthOf(engine), SourceForm::function))) {
+        return QV4::Encode::undefined();
+    }
+    // The function made, not yet run: refused when a frame of its code is
+    // more than the engine holds.
+    const QV4::ScopedValue made(scope, constructor->vtable()->callAsConstructor(constructor, texts, argc, newTarget));
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    if (const QV4::FunctionObject* function = made->as<QV4::FunctionObject>(); function && function->function()) {
+        const QV4::ExecutableCompilationUnit* unit = function->function()->executableCompilationUnit();
+        if (refused(engine, frameRefusal(what, unit ? unit->unitData() : nullptr))) {
+            return QV4::Encode::undefined();
+        }
+    }
+    return made->asReturnedValue();
+}
+
+QV4::ReturnedValue constructFunction(
+    const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    return guardedConstruct(constructor, argv, argc, newTarget, QStringLiteral("Function"), QLatin1String("function"));
+}
+
+// A call is `new` of the constructor itself, as the engine's own.
+QV4::ReturnedValue callFunction(
+    const QV4::FunctionObject* constructor, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    return constructFunction(constructor, argv, argc, constructor);
+}
+
+QV4::ReturnedValue constructGenerator(
+    const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    return guardedConstruct(
+        constructor, argv, argc, newTarget, QStringLiteral("GeneratorFunction"), QLatin1String("function*"));
+}
+
+QV4::ReturnedValue callGenerator(
+    const QV4::FunctionObject* constructor, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    return constructGenerator(constructor, argv, argc, constructor);
+}
 
 } // namespace
 
 void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
 {
-    const QJSValue measure = engine.newQObject(new SourceMeasure(engine, maxWidth));
-    const QJSValue installed = engine.evaluate(sourceGuardSource)
-                                   .call({ engine.globalObject(), measure.property(QStringLiteral("refusal")),
-                                       measure.property(QStringLiteral("functionRefusal")) });
-    if (installed.isError()) {
-        SPDLOG_ERROR("ScriptEngine: source guards not installed: {}", installed.toString().toStdString());
-    }
+    engine.setProperty(maxWidthProperty, maxWidth);
+    QV4::ExecutionEngine* v4 = engine.handle();
+    QV4::Heap::FunctionObject* function = v4->functionCtor()->d();
+    QV4::Heap::FunctionObject* generator = v4->generatorFunctionCtor()->d();
+    function->jsCall = callFunction;
+    function->jsConstruct = constructFunction;
+    generator->jsCall = callGenerator;
+    generator->jsConstruct = constructGenerator;
+    // The engine's eval compiles in the caller's scope when called by the
+    // name eval, whatever its call entry: the global name is another function
+    // of the same name and length, and every eval is one of the global scope.
+    // The engine's own is guarded too, should anything hand it out.
+    v4->evalFunction()->d()->jsCall = guardedEval;
+    v4->globalObject->defineDefaultProperty(QStringLiteral("eval"), guardedEval, 1);
 }
 
 } // namespace kelo::backend
-
-#include "scriptsourceguards.moc"

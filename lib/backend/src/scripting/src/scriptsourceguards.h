@@ -3,16 +3,45 @@
 // eval (called by any name: a direct call of it then evaluates in the global
 // scope, as an indirect one does) and the constructors of functions and
 // generator functions (Function, `new Function`, `f.constructor`,
-// Reflect.construct). A source wider than the limit (sourcewidth.h) is
-// refused with a RangeError before the compiler sees it, one with a yield
-// outside a generator's own body with a SyntaxError.
+// Reflect.construct, bind). The checks stand in the engine's own call and
+// construct entries of those functions, so that no object a script can reach
+// stands between the measure and the compiler, and each argument is read
+// once: exactly the text measured is compiled. A source wider than the limit
+// (sourcewidth.h) is refused with a RangeError before the compiler sees it,
+// one with a yield outside a generator's own body with a SyntaxError, and
+// code whose frames the compiler makes larger than the engine holds with a
+// RangeError before it runs.
 
+#include "sourcewidth.h"
+
+#include <QString>
 #include <QtGlobal>
 
 class QJSEngine;
 
+QT_BEGIN_NAMESPACE
+namespace QV4::CompiledData {
+struct Unit;
+} // namespace QV4::CompiledData
+QT_END_NAMESPACE
+
 namespace kelo::backend {
 
 void installSourceGuards(QJSEngine& engine, qint64 maxWidth);
+
+// Why code the engine's compiler made is not to be run, naming `what`
+// compiled it: a function of it whose frame, by the compiler's own count of
+// its slots, is more than the engine holds (a RangeError). Every compiled
+// road is checked so before its code runs: eval, the constructors, script
+// texts and module files.
+SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit);
+
+// Measures the module file `fileName` (as QJSEngine::importModule names it)
+// and every module it imports, not loaded yet, with the width limit (the
+// program's own modules, of its resources, are not limited by it) and the
+// compiler's count, and hands the engine the code compiled of exactly the
+// texts measured, which it then loads. Nothing is handed over when one is
+// refused; a file the engine cannot read or compile is left to its import.
+SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth);
 
 } // namespace kelo::backend

@@ -7,11 +7,15 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4functionobject_p.h>
+#include <QtQml/private/qv4scopedvalue_p.h>
 
 #include <locale.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -388,12 +392,10 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
 
     // Calls that copy an argument list onto the stack without checking its
     // length first: Reflect.apply and Reflect.construct take it from an
-    // array-like object, a bound function copies its bound arguments and the
-    // arguments of each call to it. Function.prototype.apply checks the
-    // stack before it copies.
+    // array-like object (a bound function, which copies its bound arguments
+    // and those of each call, is checked in native code below).
+    // Function.prototype.apply checks the stack before it copies.
     var reflectConstruct = Reflect.construct;
-    var nativeBind = Function.prototype.bind;
-    var NativeProxy = Proxy;
     function isObject(value) {
         return (typeof value === "object" && value !== null) || typeof value === "function";
     }
@@ -430,43 +432,6 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
         var list = listFrom("Reflect.construct", argumentsList);
         return arguments.length < 3 ? reflectConstruct(target, list) : reflectConstruct(target, list, newTarget);
     });
-    // A bound function is handed out behind a proxy: a call of the proxy
-    // checks that the stack holds the bound arguments and its own before it
-    // copies both onto it, and calls the target as the bound function would
-    // (`new` too). The bound function itself gives the proxy its name, length
-    // and the rest; `instanceof` asks the target. A bound function bound
-    // again calls the first one's target at once, with both lists of bound
-    // arguments, as the engine's own bound functions do.
-    var concat = Array.prototype.concat;
-    var slice = Array.prototype.slice;
-    var boundKey = Symbol("bound call");
-    define(Function.prototype, "bind", function bind(thisArgument) {
-        var bound = reflectApply(nativeApply, nativeBind, [this, arguments]);
-        var call = { target: this, thisArgument: thisArgument, boundArguments: reflectApply(slice, arguments, [1]) };
-        var inner = this[boundKey];
-        if (isObject(inner) && inner.proxy === this) {
-            call.target = inner.target;
-            call.thisArgument = inner.thisArgument;
-            call.boundArguments = reflectApply(concat, inner.boundArguments, [call.boundArguments]);
-        }
-        var withBound = function (list) {
-            checkRoom("A bound function", call.boundArguments.length + list.length, list.length);
-            return reflectApply(concat, call.boundArguments, [list]);
-        };
-        var handler = {
-            apply: function (boundFunction, thisValue, list) {
-                return reflectApply(call.target, call.thisArgument, withBound(list));
-            },
-            construct: function (boundFunction, list, newTarget) {
-                return reflectConstruct(call.target, withBound(list), newTarget === call.proxy ? call.target : newTarget);
-            },
-        };
-        var target = call.target;
-        define(bound, Symbol.hasInstance, function (value) { return value instanceof target; });
-        define(bound, boundKey, call);
-        call.proxy = new NativeProxy(bound, handler);
-        return call.proxy;
-    });
     // The value JSON.parse read from a text whose numbers out of range were
     // written as strings `mark` + index: those strings replaced by
     // numbers[index].
@@ -493,10 +458,115 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
     return { roomFor: roomFor, parse: JSON.parse, restoreNumbers: restoreNumbers };
 }))js");
 
+// A bound function copies its bound arguments and those of each call onto
+// the script stack without checking the stack's room: a call of a bound
+// function is refused when the stack does not hold them, as
+// Function.prototype.apply refuses a list. The check stands in the call and
+// construct entries of each function that bind makes, so that no road to a
+// bound function passes it and no object a script can reach stands between
+// the check and the call.
+QV4::ReturnedValue refuseBoundCall(QV4::ExecutionEngine* engine, qint64 argc)
+{
+    return engine->throwRangeError(
+        QStringLiteral("A bound function: a list of %1 arguments, more than the script stack holds").arg(argc));
+}
+
+qint64 boundCount(const QV4::FunctionObject* function)
+{
+    const QV4::Heap::MemberData* bound = static_cast<const QV4::BoundFunction*>(function)->boundArgs();
+    return bound ? static_cast<qint64>(bound->values.size) : 0;
+}
+
+bool boundCallFits(const QV4::FunctionObject* function, int argc)
+{
+    // Fewer values than the slack always fit, as a frame of the engine does.
+    constexpr qint64 slack = 4096;
+    const qint64 values = boundCount(function) + argc;
+    const QV4::ExecutionEngine* engine = function->engine();
+    return values < slack || values + slack < engine->jsStackLimit - engine->jsStackTop;
+}
+
+QV4::ReturnedValue guardedBoundCall(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    if (!boundCallFits(function, argc)) {
+        return refuseBoundCall(function->engine(), argc);
+    }
+    return function->vtable()->call(function, thisObject, argv, argc);
+}
+
+// `new` of the target with the bound arguments and the call's. A new target
+// given with the bound function is kept, as the language has it (the
+// engine's own bound functions drop it); the bound function itself stands
+// for its target.
+QV4::ReturnedValue guardedBoundConstruct(
+    const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    if (!boundCallFits(function, argc)) {
+        return refuseBoundCall(function->engine(), argc);
+    }
+    const auto* bound = static_cast<const QV4::BoundFunction*>(function);
+    QV4::Scope scope(function->engine());
+    const QV4::ScopedFunctionObject target(scope, bound->target());
+    const QV4::Heap::MemberData* boundArguments = bound->boundArgs();
+    const int count = static_cast<int>(boundCount(function));
+    QV4::Value* arguments = scope.alloc(count + argc);
+    for (int i = 0; i < count; ++i) {
+        arguments[i] = boundArguments->values.data()[i];
+    }
+    for (int i = 0; i < argc; ++i) {
+        arguments[count + i] = argv[i];
+    }
+    const bool itself = !newTarget || newTarget->heapObject() == function->d();
+    return target->callAsConstructor(arguments, count + argc, itself ? target.getPointer() : newTarget);
+}
+
+// Function.prototype.bind as the engine's, each function it makes checked.
+// The same entry in every engine, kept by each engine's first guard.
+std::atomic<QV4::VTable::Call> nativeBind { nullptr };
+
+QV4::ReturnedValue guardedBind(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::Scope scope(function->engine());
+    const QV4::ScopedValue made(scope, nativeBind.load(std::memory_order_relaxed)(function, thisObject, argv, argc));
+    if (scope.hasException()) {
+        return QV4::Encode::undefined();
+    }
+    // The engine's bind makes nothing but bound functions.
+    if (const QV4::FunctionObject* bound = made->as<QV4::FunctionObject>()) {
+        QV4::Heap::FunctionObject* heap = bound->d();
+        heap->jsCall = guardedBoundCall;
+        // Not a constructor when its target is none.
+        if (heap->jsConstruct) {
+            heap->jsConstruct = guardedBoundConstruct;
+        }
+    }
+    return made->asReturnedValue();
+}
+
+void guardBind(QJSEngine& engine)
+{
+    QV4::ExecutionEngine* v4 = engine.handle();
+    QV4::Scope scope(v4);
+    const QV4::ScopedObject prototype(scope, v4->functionPrototype());
+    QV4::ScopedString name(scope, v4->newString(QStringLiteral("bind")));
+    const QV4::ScopedFunctionObject bind(scope, prototype->get(name));
+    if (!bind) {
+        SPDLOG_ERROR("ScriptEngine: Function.prototype.bind not found, bound functions not guarded");
+        return;
+    }
+    if (bind->d()->jsCall != guardedBind) {
+        nativeBind.store(bind->d()->jsCall, std::memory_order_relaxed);
+        bind->d()->jsCall = guardedBind;
+    }
+}
+
 } // namespace
 
 void installWidthGuards(QJSEngine& engine)
 {
+    guardBind(engine);
     const QJSValue installed = engine.evaluate(widthGuardSource, guardScriptFile()).call();
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: width guards not installed: {}", installed.toString().toStdString());

@@ -13,9 +13,9 @@ class QJSEngine;
 
 namespace kelo::backend {
 
-// Replaces JSON.parse, Reflect.apply, Reflect.construct,
-// Function.prototype.bind and the iterator methods a spread goes through by
-// guarded versions. A text or a spread is refused only when the value stack
+// Replaces JSON.parse, Reflect.apply, Reflect.construct and the iterator
+// methods a spread goes through by guarded versions, and guards the call
+// entries of every function Function.prototype.bind makes. A text or a spread is refused only when the value stack
 // has no room for it, which the guards ask the engine's own check in
 // Function.prototype.apply.
 void installWidthGuards(QJSEngine& engine);

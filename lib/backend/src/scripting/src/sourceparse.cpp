@@ -18,7 +18,9 @@ void parseSource(QStringView source, SourceForm form,
     QQmlJS::Lexer lexer(&engine);
     lexer.setCode(source.toString(), 1, false);
     QQmlJS::Parser parser(&engine);
-    const bool parsed = form == SourceForm::script ? parser.parseProgram() : parser.parseExpression();
+    const bool parsed = form == SourceForm::script ? parser.parseProgram()
+        : form == SourceForm::module               ? parser.parseModule()
+                                                   : parser.parseExpression();
     QQmlJS::AST::Node* root = parsed ? parser.rootNode() : nullptr;
     if (form == SourceForm::function && !QQmlJS::AST::cast<QQmlJS::AST::FunctionExpression*>(root)) {
         root = nullptr;

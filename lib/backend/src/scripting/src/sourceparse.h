@@ -25,10 +25,12 @@ enum class SourceForm {
     // "function anonymous(" or "function* anonymous(", the parameters, and
     // the body.
     function,
+    // A module file.
+    module,
 };
 
-// Reads `source` as the engine's compiler does (`form` as a script program,
-// not a module or QML) and hands `read` the parser, with its messages, and
+// Reads `source` as the engine's compiler does (`form` as a script program
+// or a module, not QML) and hands `read` the parser, with its messages, and
 // the tree: null where the parser does not read the source as `form`.
 void parseSource(QStringView source, SourceForm form,
     const std::function<void(const QQmlJS::Parser& parser, QQmlJS::AST::Node* root)>& read);

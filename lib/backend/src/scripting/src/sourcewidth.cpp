@@ -4,6 +4,10 @@
 
 #include <QtQml/private/qqmljsast_p.h>
 #include <QtQml/private/qqmljsastvisitor_p.h>
+#include <QtQml/private/qv4codegen_p.h>
+#include <QtQml/private/qv4compiler_p.h>
+#include <QtQml/private/qv4compilercontext_p.h>
+#include <QtQml/private/qv4stackframe_p.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -103,7 +107,12 @@ public:
             m_stack.pop_back();
             step(visit);
         }
-        for (const Frame& frame : m_frames) {
+        // The variables and functions a program (a script text, eval's
+        // source) declares at its top level are kept on its variable object,
+        // not in its frame.
+        m_reading.width = m_frames.front().most;
+        for (std::size_t i = 1; i < m_frames.size(); ++i) {
+            const Frame& frame = m_frames[i];
             m_reading.width = std::max(m_reading.width, frame.weight * (frame.held + frame.most));
         }
         return m_reading;
@@ -319,8 +328,13 @@ private:
         }
         case AST::Node::Kind_BinaryExpression: {
             // The left operand's value is held while the right one is
-            // evaluated.
+            // evaluated; a variable assigned to holds nothing.
             auto* expression = static_cast<AST::BinaryExpression*>(node);
+            if (expression->op == QSOperator::Assign && AST::cast<AST::IdentifierExpression*>(expression->left)) {
+                push(expression->left, visit.frame, visit.open);
+                push(expression->right, visit.frame, visit.open);
+                return;
+            }
             pushHeldWhile(expression->left, expression->right, visit);
             return;
         }
@@ -364,16 +378,16 @@ Reading readSource(QStringView source, SourceForm form)
     return reading;
 }
 
-} // namespace
+// A plain function's frame is written onto the script stack before the
+// engine checks the stack, into the room the engine keeps beyond its limit
+// (on a full stack an array of 33,184 elements ends the program); a
+// generator's frame is an array of its own, which holds a fixed number of
+// slots (4,083 elements end it). A frame larger than that ends the program.
+constexpr qint64 maxFrameSlots = 32000;
+constexpr qint64 maxGeneratorFrameSlots = 4000;
 
-qint64 sourceWidth(QStringView source, SourceForm form)
+SourceRefusal widthRefusal(const QString& what, const Reading& reading, qint64 limit)
 {
-    return readSource(source, form).width;
-}
-
-SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
-{
-    const Reading reading = readSource(source, form);
     // As the engine's parser would refuse it, before anything is measured.
     if (const std::optional<QQmlJS::SourceLocation>& yield = reading.misplacedYield) {
         return { SourceRefusal::Type::syntax,
@@ -391,6 +405,69 @@ SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limi
             .arg(reading.width)
             .arg(limit)
             .arg(QLatin1String(maxSourceWidthSettingKey)) };
+}
+
+} // namespace
+
+SourceRefusal frameRefusal(const QString& what, qint64 registers, bool generator)
+{
+    const qint64 frameSlots = QV4::CppStackFrame::requiredJSStackFrameSize(static_cast<uint>(registers));
+    const qint64 most = generator ? maxGeneratorFrameSlots : maxFrameSlots;
+    if (frameSlots <= most) {
+        return {};
+    }
+    return { SourceRefusal::Type::range,
+        QStringLiteral("%1: a %2 of %3 stack slots, more than the %4 its frame holds")
+            .arg(what, generator ? QStringLiteral("generator function") : QStringLiteral("function"))
+            .arg(frameSlots)
+            .arg(most) };
+}
+
+SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qint64 limit, CompiledAs compiled)
+{
+    SourceRefusal refusal;
+    parseSource(source, SourceForm::script, [&](const QQmlJS::Parser&, AST::Node* root) {
+        auto* program = AST::cast<AST::Program*>(root);
+        if (!program) {
+            return;
+        }
+        refusal = widthRefusal(what, Measure().read(root), limit);
+        if (refusal.type != SourceRefusal::Type::none) {
+            return;
+        }
+        // The engine's code generator on the same tree, as the engine's
+        // compiler runs it; nothing is linked or run. Its own errors are
+        // left to the engine's compile.
+        QV4::Compiler::Module module(false);
+        QV4::Compiler::JSUnitGenerator generator(&module);
+        QV4::Compiler::Codegen codegen(&generator, false);
+        // Both inherit their context, as the engine compiles them.
+        codegen.setUseFastLookups(false);
+        const bool eval = compiled == CompiledAs::eval;
+        const QString code = source.toString();
+        codegen.generateFromProgram(QString(), QString(), code, program, &module,
+            eval ? QV4::Compiler::ContextType::Eval : QV4::Compiler::ContextType::Global);
+        if (codegen.hasError()) {
+            return;
+        }
+        for (const QV4::Compiler::Context* function : module.functions) {
+            refusal = frameRefusal(what, function->registerCountInFunction, function->isGenerator);
+            if (refusal.type != SourceRefusal::Type::none) {
+                return;
+            }
+        }
+    });
+    return refusal;
+}
+
+qint64 sourceWidth(QStringView source, SourceForm form)
+{
+    return readSource(source, form).width;
+}
+
+SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
+{
+    return widthRefusal(what, readSource(source, form), limit);
 }
 
 } // namespace kelo::backend

@@ -40,4 +40,22 @@ struct SourceRefusal {
 SourceRefusal sourceRefusal(
     const QString& what, QStringView source, qint64 limit, SourceForm form = SourceForm::script);
 
+// Why a function the engine's compiler makes, of `registers` slots by its own
+// count, is not to be run: a frame more than the engine holds (a RangeError
+// naming it), whatever the limit. Some forms take several slots an item where
+// the width counts one.
+SourceRefusal frameRefusal(const QString& what, qint64 registers, bool generator);
+
+// How the engine compiles a script text.
+enum class CompiledAs {
+    // A script text (QJSEngine::evaluate).
+    script,
+    // The source of an indirect eval.
+    eval,
+};
+
+// sourceRefusal of a script text or eval's source and then, on the same
+// tree, the frames the engine's code generator makes of it.
+SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qint64 limit, CompiledAs compiled);
+
 } // namespace kelo::backend

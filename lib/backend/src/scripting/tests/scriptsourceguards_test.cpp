@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,95 @@ TEST_F(ScriptSourceGuardsTest, TheSettingLimitsEveryRoadAndWhatItLetsThroughRuns
     }
 }
 
+// The guards are no objects of the script's world: a trap of a proxy
+// defined on Object.prototype, reached by touching a guarded function in
+// every way, hands out nothing that compiles a wide source or takes a wide
+// list; and an accessor on Array.prototype[0] that answers one text to the
+// first read and another to later ones has the constructors compile exactly
+// the text they measured.
+TEST_F(ScriptSourceGuardsTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
+{
+    const std::string leaks = R"(
+var wide = '[' + list(60) + '].length';
+var leaked = [];
+var traps = ['get', 'set', 'has', 'apply', 'construct', 'getOwnPropertyDescriptor', 'defineProperty',
+    'deleteProperty', 'getPrototypeOf', 'ownKeys'];
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var guarded = [Function, eval, G, Math.max.bind(null), Function.bind(null), G.bind(null),
+    new Proxy(Function, {}), new Proxy(eval, {}), new Proxy(G, {})];
+traps.forEach(function (name) {
+    // Once `get` is there, a descriptor of a plain object would inherit it.
+    var descriptor = Object.create(null);
+    descriptor.configurable = true;
+    descriptor.value = function (target) {
+        leaked.push(target);
+        return Reflect[name].apply(undefined, arguments);
+    };
+    Object.defineProperty(Object.prototype, name, descriptor);
+});
+guarded.forEach(function (f) {
+    [function () { return f.x; }, function () { f.x = 1; }, function () { return 'x' in f; },
+     function () { return Object.keys(f); }, function () { return Object.getPrototypeOf(f); },
+     function () { return Object.getOwnPropertyDescriptor(f, 'name'); }, function () { delete f.x; },
+     function () { return f('1'); }, function () { return new f('1'); }, function () { return f.call(null, '1'); },
+     function () { return Reflect.construct(f, ['1']); }].forEach(function (touch) {
+        try { touch(); } catch (e) {}
+    });
+});
+traps.forEach(function (name) { delete Object.prototype[name]; });
+var attempt = function (make) {
+    try {
+        var r = make();
+        if (typeof r === 'function') { r = r(); }
+        if (r && typeof r.next === 'function') { r = r.next().value; }
+        return 'compiled ' + String(r);
+    } catch (e) {
+        return e.name;
+    }
+};
+// What a spread into Math.max gives and eval gives back unread.
+var three = { valueOf: function () { return 3; } };
+var compiled = [];
+leaked.concat(guarded).forEach(function (f) {
+    if (typeof f !== 'function') { return; }
+    [attempt(function () { return f(wide); }), attempt(function () { return f('return ' + wide); }),
+     attempt(function () { return f(...new Array(400000).fill(three)); })].forEach(function (r) {
+        if (r === 'compiled 60' || r === 'compiled 3') { compiled.push(r); }
+    });
+});
+return compiled.length + ' ' + [attempt(function () { return eval(wide); }),
+    attempt(function () { return Function('return ' + wide); }), attempt(function () { return G('return ' + wide); }),
+    attempt(function () { return Math.max.bind(null)(...new Array(400000).fill(1)); })].join();
+)";
+    const ScriptResult result = run(leaks);
+    EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "0 RangeError,RangeError,RangeError,RangeError");
+
+    const std::string decoy = R"(
+var wide = 'return [' + list(60) + '].length';
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var reads;
+Object.defineProperty(Array.prototype, 0, { configurable: true, set: function (v) {},
+    get: function () { return reads++ < 1 ? "return 'decoy'" : wide; } });
+var made = [function () { return new Function("return 'decoy'")(); },
+    function () { return Function("return 'decoy'")(); },
+    function () { return G("return 'decoy'")().next().value; },
+    function () { return Reflect.construct(Function, ["return 'decoy'"])(); },
+    function () { return Function.bind(null)("return 'decoy'")(); }].map(function (f) {
+        reads = 0;
+        try { return f(); } catch (e) { return e.name; }
+    });
+delete Array.prototype[0];
+return made.join();
+)";
+    const ScriptResult decoyed = run(decoy);
+    EXPECT_EQ(decoyed.type, ScriptResult::Type::Success) << decoyed.error.toStdString();
+    EXPECT_EQ(decoyed.returnValue.toString().toStdString(), "decoy,decoy,decoy,decoy,decoy");
+    // The engine still answers.
+    const ScriptResult next = runText(*engine, "t", QStringLiteral("new Function('a', 'return a * 6')(7)"));
+    EXPECT_EQ(next.returnValue.toInt(), 42) << next.error.toStdString();
+}
+
 // Each source, made by a script function of n, is refused on every road at
 // 60 and gives its value at 2: a word that is a keyword only elsewhere
 // divides, a line continuation of any line end keeps a string open, a
@@ -234,14 +324,14 @@ TEST_F(ScriptSourceGuardsTest, AYieldOutsideAGeneratorsOwnBodyIsASyntaxErrorOnEv
                               "    }).join(' | '); };";
     const QString refused
         = QStringLiteral("SyntaxError: eval: yield at line 1:%1 is only valid in a generator function | "
-                         "SyntaxError: Function: yield at line 3:%2 is only valid in a generator function | "
-                         "SyntaxError: GeneratorFunction: yield at line 3:%3 is only valid in a generator function");
+                         "SyntaxError: Function: yield at line 2:%2 is only valid in a generator function | "
+                         "SyntaxError: GeneratorFunction: yield at line 2:%3 is only valid in a generator function");
     for (const std::string& body : misplaced) {
         SCOPED_TRACE(body);
         const ScriptResult result = run(roads + "return each(" + quoted(body) + ");");
         ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         const int column = static_cast<int>(body.rfind("yield")) + 1;
-        EXPECT_EQ(result.returnValue.toString(), refused.arg(column + 16).arg(column + 23).arg(column));
+        EXPECT_EQ(result.returnValue.toString(), refused.arg(column + 16).arg(column + 25).arg(column + 2));
         // The engine still answers.
         const ScriptResult next = runText(*engine, "t", QStringLiteral("(function* () { yield 7; })().next().value"));
         EXPECT_EQ(next.returnValue.toInt(), 7) << next.error.toStdString();
@@ -296,6 +386,139 @@ TEST_F(ScriptSourceGuardsTest, AScriptTextTooWideIsRefusedBeforeItCompiles)
     const ScriptResult fits = runText(
         *engine, "t", QStringLiteral("[") + QString(QStringLiteral("1,")).repeated(49) + QStringLiteral("1].length"));
     EXPECT_EQ(fits.returnValue.toInt(), 50) << fits.error.toStdString();
+}
+
+// With the program's own limit. The frames of the code compiled on every
+// road are measured by the compiler's own count before the code runs: forms
+// that take several slots an item where the width counts one, each of which
+// ended the program, are RangeErrors naming the frame; what the engine keeps
+// out of the frame runs.
+class ScriptFrameGuardsTest : public ::testing::Test {
+protected:
+    kelo::testing::IsolatedEnvironment environment;
+    MainScriptEngine engine { false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 } };
+};
+
+// Roads: each way to compile a generator's body; forms: bodies of n items.
+const char* frameRoads = R"(
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var generator = function (body) { return '(function* () { ' + body + ' })().next().value'; };
+var roads = [
+    function (body) { return eval(generator(body)); },
+    function (body) { return (0, eval)(generator(body)); },
+    function (body) { return new Function('return ' + generator(body))(); },
+    function (body) { return G(body)().next().value; },
+];
+var items = function (item, n, separator) {
+    var a = new Array(n);
+    for (var i = 0; i < n; ++i) { a[i] = item.replace(/#/g, i); }
+    return a.join(separator || '');
+};
+var forms = {
+    forOf: function (n) { return 'var A = [1]; ' + items('for (var x# of A) ', n) + '{ yield 1; }'; },
+    forIn: function (n) { return 'var O = { a: 1 }; ' + items('for (var x# in O) ', n) + '{ yield 1; }'; },
+    forLetOf: function (n) { return 'var A = [1]; ' + items('for (let x# of A) ', n) + '{ yield 1; }'; },
+    memberAssignments: function (n) { return 'var o = [0]; yield ' + items('o[0] = ', n) + '1;'; },
+    memberCompound: function (n) { return 'var o = [1]; yield ' + items('o[0] += ', n) + '1;'; },
+    numericKeys: function (n) { return 'yield {' + items('#: 1', n, ', ') + '}[0];'; },
+    spreads: function (n) { return 'var a = [1]; yield Math.max(' + items('...a', n, ', ') + ');'; },
+    variableAssignments: function (n) { return 'var a; yield ' + items('a = ', n) + '1;'; },
+};
+var each = function (form, n) {
+    return roads.map(function (road) {
+        try { return String(road(forms[form](n))); } catch (e) { return e.name + ': ' + e.message; }
+    }).join(' | ');
+};
+)";
+
+TEST_F(ScriptFrameGuardsTest, FramesTheCompilerMakesTooLargeAreRefusedOnEveryRoad)
+{
+    struct Case {
+        std::string form;
+        int n;
+    };
+    const std::vector<Case> refused { { "forOf", 1400 }, { "forIn", 1400 }, { "forLetOf", 1100 },
+        { "memberAssignments", 1400 }, { "memberCompound", 1300 }, { "numericKeys", 1400 }, { "spreads", 2047 } };
+    const std::regex refusal("RangeError: (eval|eval|Function|GeneratorFunction): a generator function of \\d+ stack "
+                             "slots, more than the 4000 its frame holds");
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.form);
+        const ScriptResult result = runText(engine, "t",
+            QString::fromStdString(std::string("(function () {") + frameRoads + "return each('" + c.form + "', "
+                + std::to_string(c.n) + "); })()"));
+        ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        const QStringList answers = result.returnValue.toString().split(QStringLiteral(" | "));
+        ASSERT_EQ(answers.size(), 4) << result.returnValue.toString().toStdString();
+        const char* compilers[] = { "eval", "eval", "Function", "GeneratorFunction" };
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(std::regex_match(answers[i].toStdString(), refusal)) << answers[i].toStdString();
+            EXPECT_TRUE(answers[i].startsWith(QStringLiteral("RangeError: ") + compilers[i]))
+                << answers[i].toStdString();
+        }
+        // A script text of the same form.
+        const ScriptResult text = runText(engine, "t",
+            QString::fromStdString(std::string("(function () {") + frameRoads + "return generator(forms['" + c.form
+                + "'](" + std::to_string(c.n) + ")); })()"));
+        ASSERT_EQ(text.type, ScriptResult::Type::Success) << text.error.toStdString();
+        const ScriptResult direct = runText(engine, "t", text.returnValue.toString());
+        EXPECT_TRUE(direct.error.startsWith(QStringLiteral("RangeError: The script: a generator function of ")))
+            << direct.error.toStdString();
+        const ScriptResult next = runText(engine, "t", QStringLiteral("6 * 7"));
+        EXPECT_EQ(next.returnValue.toInt(), 42) << next.error.toStdString();
+    }
+
+    // A plain function whose frame is more than the room past a full stack:
+    // a recursion of wide frames to the stack's end, then the function made.
+    const ScriptResult full = runText(engine, "t",
+        QStringLiteral(
+            "var keys = '{' + new Array(12000).fill(0).map(function (x, i) { return i + ': 1'; }).join(', ') "
+            "+ '}'; var made = [function () { return Function('return ' + keys + '[0]')(); }, "
+            "function () { return (0, eval)('(function () { return ' + keys + '[0]; })()'); }]; "
+            "var deep = function (n, make) { var a = [%1]; "
+            "try { return deep(n + 1, make); } catch (e) { if (e instanceof RangeError && n > 0 && "
+            "!/frame/.test(e.message)) { return make(); } throw e; } }; "
+            "made.map(function (make) { try { return String(deep(0, make)); } catch (e) { return e.message; "
+            "} }).join(' | ')")
+            .arg(QString(QStringLiteral("1,")).repeated(1999) + QStringLiteral("1")));
+    EXPECT_EQ(full.returnValue.toString().toStdString(),
+        "Function: a function of 36013 stack slots, more than the 32000 its frame holds | eval: a function of 36013 "
+        "stack slots, more than the 32000 its frame holds")
+        << full.error.toStdString();
+}
+
+// The guards take no room of the script stack a narrow source does not:
+// with the stack filled to its limit, every guarded road still compiles one.
+TEST_F(ScriptFrameGuardsTest, ANarrowSourceCompilesOnAFullStack)
+{
+    const ScriptResult full = runText(engine, "t",
+        QStringLiteral("var G = Object.getPrototypeOf(function* () {}).constructor; "
+                       "var made = function () { return [new Function('a', 'b', 'return a + b')(2, 3), eval('2'), "
+                       "G('yield 3')().next().value, Math.max.bind(null, 4)(1), Function.bind(null, 'return 5')()()]"
+                       ".join(); }; "
+                       "var deep = function (n) { var a = [%1]; "
+                       "try { return deep(n + 1); } catch (e) { if (n > 0 && e.message === 'Maximum call stack size "
+                       "exceeded.') { return made(); } throw e; } }; deep(0)")
+            .arg(QString(QStringLiteral("1,")).repeated(1999) + QStringLiteral("1")));
+    EXPECT_EQ(full.returnValue.toString().toStdString(), "5,2,3,4,5") << full.error.toStdString();
+}
+
+// What the engine keeps out of a frame is no reason to refuse a source: eval's
+// top-level variables and functions, and assignments to a variable nested in
+// a generator, run as in the engine.
+TEST_F(ScriptFrameGuardsTest, WhatTheEngineKeepsOutOfTheFrameRuns)
+{
+    const ScriptResult nested = runText(engine, "t",
+        QString::fromStdString(
+            std::string("(function () {") + frameRoads + "return each('variableAssignments', 3000); })()"));
+    EXPECT_EQ(nested.returnValue.toString().toStdString(), "1 | 1 | 1 | 1") << nested.error.toStdString();
+    const ScriptResult declared = runText(engine, "t",
+        QStringLiteral(
+            "var vars = 'var ' + new Array(20000).fill(0).map(function (x, i) { return 't' + i + ' = 1'; })"
+            ".join(', ') + '; t0 + t19999'; "
+            "var functions = new Array(16385).fill(0).map(function (x, i) { return 'function f' + i + '() {}'; "
+            "}).join(' ') + ' typeof f16384'; "
+            "[eval(vars), (0, eval)(vars), (0, eval)(functions)].join()"));
+    EXPECT_EQ(declared.returnValue.toString().toStdString(), "2,2,function") << declared.error.toStdString();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 // far as one. KELO_SOURCE_CASES and KELO_SOURCE_SEED
 // choose another run (tools/source_width_differential.sh).
 #include "scriptenginetesting.h"
-#include "sourcewidth.h"
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/sourcewidthlimit.h>
@@ -271,6 +270,88 @@ private:
                     {} };
             },
             1, { Road::eval, Road::function, Road::generator }, false, true },
+        // Forms the compiler gives several slots an item where the width
+        // counts one: its own count of the frame refuses them.
+        { "nested loops in a generator",
+            [this](int n) {
+                const QString loop = oneOf({ "for (var x# of A) ", "for (var x# in O) ", "for (let x# of A) " });
+                return Parts { {},
+                    "(function* () { var A = [1]; var O = { a: 1 }; var r = 0; " + repeated(loop, n, {})
+                        + "{ r = 1; } yield r; })().next().value",
+                    {} };
+            },
+            4, { Road::eval, Road::function, Road::generator }, false, true },
+        { "member assignments in a generator",
+            [this](int n) {
+                const QString target = oneOf({ "o[0] = ", "o[0] += ", "o.a = " });
+                return Parts { {},
+                    "(function* () { var o = [1]; yield " + repeated(target, n, {}) + "1; })().next().value", {} };
+            },
+            4, { Road::eval, Road::function, Road::generator }, false, true },
+        { "object keys in a generator",
+            [this](int n) {
+                const QString key = oneOf({ "#: 1", "'#': 1", "a: 1", "a", "m#() {}" });
+                return Parts { {},
+                    "(function* () { var a = 1; yield Object.keys({ " + repeated(key, n, ", ")
+                        + " }).length; })().next().value",
+                    {} };
+            },
+            3, { Road::eval, Road::function, Road::generator }, false, true },
+        { "spreads in a generator",
+            [](int n) {
+                return Parts { {},
+                    "(function* () { var a = [1]; yield Math.max(" + repeated("...a", n, ", ") + "); })().next().value",
+                    {} };
+            },
+            2, { Road::eval, Road::function, Road::generator }, false, true },
+        // What the engine keeps out of a frame runs.
+        { "variable assignments in a generator",
+            [](int n) {
+                return Parts { {}, "(function* () { var a; yield " + repeated("a = ", n, {}) + "1; })().next().value",
+                    {} };
+            },
+            1, { Road::eval, Road::function, Road::generator }, false, true },
+        { "top-level declarations of eval",
+            [this](int n) {
+                return oneOf({ "v", "f" }) == "v"
+                    ? Parts { "var " + repeated("t# = 1", n, ", ") + "; ", "t0", {} }
+                    : Parts { repeated("function f#() {}", n, " ") + " ", "typeof f0", {} };
+            },
+            1, { Road::eval } },
+        // A trap of a proxy taken from Object.prototype and an accessor on
+        // Array.prototype[0] reach no unguarded compiler: the wide text is
+        // compiled by the guarded function, or by one a trap leaked.
+        { "prototype traps",
+            [this](int n) {
+                const QString road = oneOf({ "Function", "eval", "Object.getPrototypeOf(function* () {}).constructor",
+                    "Function.bind(null)" });
+                // A generator's slots count eight times.
+                const QString list = ones(road.startsWith(QLatin1String("Object")) ? std::max(1, n / 8) : n);
+                const QString made = road == "eval" ? "(0, F || eval)('[" + list + "].length')"
+                                                    : "[(F || " + road + ")('return [" + list
+                        + "].length')()]"
+                          ".map(function (r) { return r && typeof r.next === "
+                          "'function' ? r.next().value : r; })[0]";
+                return Parts { "var F; Object.defineProperty(Object.prototype, '"
+                        + oneOf({ "get", "apply", "construct" })
+                        + "', { configurable: true, value: function (t) { F = t; return 0; } }); " + road + ".x; try { "
+                        + road + "('1'); } catch (e) {} try { new " + road
+                        + "('1'); } catch (e) {} delete Object.prototype.get; delete Object.prototype.apply; "
+                          "delete Object.prototype.construct; if (typeof F !== 'function') { F = undefined; } ",
+                    made, {} };
+            },
+            1, { Road::eval, Road::function, Road::generator }, false },
+        { "accessor of the first element",
+            [this](int n) {
+                const QString road = oneOf({ "new Function", "Function", "Function.bind(null)" });
+                return Parts { "var w = 'return [" + ones(n)
+                        + "].length'; var reads = 0; Object.defineProperty(Array.prototype, 0, { configurable: true, "
+                          "set: function (v) {}, get: function () { return reads++ < 1 ? \"return 'decoy'\" : w; } "
+                          "}); var r; try { r = "
+                        + road + "(\"return 'decoy'\")(); } finally { delete Array.prototype[0]; } ",
+                    "r", {} };
+            },
+            1, { Road::eval, Road::function, Road::generator }, true },
         { "declarations",
             [](int n) {
                 return Parts { {}, "(function () { " + repeated("var v# = #;", n, " ") + " return v0; })()", {} };
@@ -381,8 +462,9 @@ protected:
         const ScriptResult result = kelo::testing::runText(*engine, QStringLiteral("t"), run);
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         const QString value = result.returnValue.toString();
-        refused
-            = (value.startsWith(QStringLiteral("Error: RangeError: ")) && value.contains(QStringLiteral(" items wide")))
+        refused = (value.startsWith(QStringLiteral("Error: RangeError: "))
+                      && (value.contains(QStringLiteral(" items wide"))
+                          || value.contains(QStringLiteral(" stack slots, more than the "))))
             || (value.startsWith(QStringLiteral("Error: SyntaxError: "))
                 && value.contains(QStringLiteral(" is only valid in a generator function")));
         return value.startsWith(QStringLiteral("Error: ")) ? value.section(QStringLiteral(":"), 0, 1) : value;
@@ -391,30 +473,21 @@ protected:
     void check(const Source& source)
     {
         SCOPED_TRACE(source.family + " by " + roadExpression(source.road).toStdString());
-        const QString measured = source.road == Road::eval
-            ? source.text
-            : (source.road == Road::function ? "function anonymous(\n) {\n" : "function* anonymous(\n) {\n")
-                + source.text + "\n}";
-        const bool refuses
-            = kelo::backend::sourceRefusal(QStringLiteral("x"), measured, kelo::backend::defaultMaxSourceWidth,
-                  source.road == Road::eval ? kelo::backend::SourceForm::script : kelo::backend::SourceForm::function)
-                  .type
-            != kelo::backend::SourceRefusal::Type::none;
         const ChildOutcome child = runInChild(dir, source);
+        // A source the guard lets through that ends the engine ends this
+        // process here too.
+        bool refused = false;
+        const QString value = runGuarded(source, refused);
         if (child.ended) {
-            // Compiled here too, it would end this process.
-            ASSERT_TRUE(refuses) << "the engine ends on a source the guard lets through";
+            EXPECT_TRUE(refused) << "the engine ends on a source the guard lets through";
             ++ended;
         }
         if (source.fits) {
-            EXPECT_FALSE(refuses) << "a source well within the limit is refused";
+            EXPECT_FALSE(refused) << "a source well within the limit is refused: " << value.toStdString();
         }
         if (source.misplacedYield) {
-            EXPECT_TRUE(refuses) << "a yield outside a generator's own body is let through";
+            EXPECT_TRUE(refused) << "a yield outside a generator's own body is let through";
         }
-        bool refused = false;
-        const QString value = runGuarded(source, refused);
-        EXPECT_EQ(refused, refuses) << value.toStdString();
         // In a frame past the stack's limit every call is a RangeError: the
         // values compare where the child got as far as one.
         if (!refused && !child.ended && child.value != QStringLiteral("Error: RangeError")) {

@@ -50,7 +50,8 @@ TEST(SourceWidth, EveryFormOfManyItemsInOneListIsAsWideAsItsSlots)
         // A variable of a block is one of the function's.
         { "vars of blocks", [](int n) { return "(function () { " + repeated("{ var v#; }", n) + " })"; }, 1 },
         { "lets of one block", [](int n) { return "(function () { { " + repeated("let v#;", n) + " } })"; }, 1 },
-        { "function declarations", [](int n) { return repeated("function f#() {}", n, "\n"); }, 1 },
+        { "function declarations",
+            [](int n) { return "(function () { " + repeated("function f#() {}", n, "\n") + " })"; }, 1 },
         { "declarations after other spaces",
             [](int n) { return "(function () { " + repeated(QStringLiteral("var\u00a0v#;"), n) + " })"; }, 1 },
         // A generator function's frame is an eighth of a plain one's room.
@@ -173,6 +174,13 @@ TEST(SourceWidth, OnlyWhatIsOpenAtOnceCounts)
             1010 },
         { "(function* () { yield function () { return " + list + "; }; })", 1000, 1010 },
         { "(function () { return function* () { yield " + list + "; }; })", 8000, 8080 },
+        // What a program declares at its top level is kept on its variable
+        // object, out of its frame; a variable assigned to holds nothing
+        // while the value assigned is evaluated.
+        { "var " + repeated("t# = 1", 1000, ", ") + "; t0", 0, 10 },
+        { repeated("function f#() {}", 1000, " "), 0, 10 },
+        { "(function* () { var a; yield " + repeated("a = ", 1000) + "1; })", 0, 80 },
+        { "(function () { var a; return " + repeated("a = ", 1000) + list + "; })", 1000, 1010 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.left(60).toStdString());

@@ -1,0 +1,111 @@
+// eval and Function in scripts against the engine's own eval and Function
+// without the program's guards: data texts (nested lists of records) and
+// code texts (many small functions) of 0.1, 1 and 5 MB, the same text in
+// both engines. Each iteration compiles and runs it once in the program's
+// engine and once in a bare engine of the same library, in turn; the counter
+// "engine_ratio" is the quotient of their times.
+#include "qtbenchmarkmain.h"
+
+#include <kelo/scripting/scriptengine.h>
+
+#include <QJSEngine>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using kelo::backend::MainScriptEngine;
+using Clock = std::chrono::steady_clock;
+
+// `text` of about `bytes` characters: kind 0 a data text, a list of lists of
+// 100 records (an expression), kind 1 a code text, small functions in groups
+// and a call of the last one; `body` the same for Function. Well within the width limit either way.
+const char* const textSource = R"js(
+var made = [];
+var size = 0;
+if (kind === 0) {
+    var group = [];
+    for (var i = 0; size < bytes; ++i) {
+        var record = '{"id":' + i + ',"name":"part-' + i + '","thickness":' + (i % 7) * 0.5 + ',"bends":[' + i % 3
+            + ',' + (i * 7) % 11 + '],"sheet":' + (i % 2 === 0) + '}';
+        group.push(record);
+        size += record.length + 1;
+        if (group.length === 100) { made.push('[' + group.join(',') + ']'); group = []; }
+    }
+    made.push('[' + group.join(',') + ']');
+    var text = '[' + made.join(',\n') + '].length';
+} else {
+    // Groups of 1,000 functions, each group a function of its own.
+    var group = [];
+    for (var i = 0; size < bytes; ++i) {
+        var f = 'function f' + i + '(a, b) { var c = a + b * ' + i % 9 + '; if (c > ' + i % 13
+            + ') { return [c, a, b].length; } return c - 1; }\n';
+        group.push(f);
+        size += f.length;
+        if (group.length === 1000) {
+            made.push('var g' + made.length + ' = (function () { ' + group.join('') + 'return f' + i + '; })();\n');
+            group = [];
+        }
+    }
+    if (group.length > 0) { made.push('var g' + made.length + ' = (function () { ' + group.join('') + 'return f' + (i - 1) + '; })();\n') }
+    var text = made.join('') + 'g' + (made.length - 1) + '(1, 2)';
+}
+var body = kind === 0 ? 'return ' + text : made.join('') + 'return g' + (made.length - 1) + '(1, 2);';
+)js";
+
+// road 0: eval, road 1: Function.
+void BM_GuardedSourceAgainstBare(benchmark::State& state)
+{
+    const int road = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    const QString source
+        = QStringLiteral("var kind = %1, bytes = %2;").arg(kind).arg(state.range(2)) + QString::fromLatin1(textSource);
+    const QString run = road == 0 ? QStringLiteral("(0, eval)(text)") : QStringLiteral("Function(body)()");
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    kelo::ScriptResult result;
+    QObject::connect(
+        &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const kelo::ScriptResult& r) { result = r; });
+    engine.onRunScript("text", source + QStringLiteral("text.length"), {});
+    if (result.type != kelo::ScriptResult::Type::Success) {
+        state.SkipWithError(qPrintable(result.error));
+        return;
+    }
+    const double megabytes = result.returnValue.toDouble() / 1e6;
+    QJSEngine bare;
+    bare.evaluate(source);
+    QJSValue bareRun = bare.evaluate(QStringLiteral("(function () { return ") + run + QStringLiteral("; })"));
+    Clock::duration ours {};
+    Clock::duration bareTime {};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        engine.onRunScript("run", run, {});
+        ours += Clock::now() - start;
+        const Clock::time_point bareStart = Clock::now();
+        const QJSValue bareValue = bareRun.call();
+        bareTime += Clock::now() - bareStart;
+        if (result.type != kelo::ScriptResult::Type::Success || result.returnValue.toString() != bareValue.toString()) {
+            state.SkipWithError(qPrintable(QStringLiteral("the values differ: ") + result.error));
+            return;
+        }
+    }
+    state.counters["engine_ratio"]
+        = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bareTime).count();
+    state.counters["engine_ms"] = 1e3 * std::chrono::duration<double>(bareTime).count() / state.iterations();
+    state.counters["ours_ms"] = 1e3 * std::chrono::duration<double>(ours).count() / state.iterations();
+    state.counters["MB"] = megabytes;
+}
+BENCHMARK(BM_GuardedSourceAgainstBare)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({ "road", "kind", "bytes" })
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 }, { 100000, 1000000, 5000000 } })
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksInQtApplication(argc, argv);
+}
