@@ -20,6 +20,7 @@
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4globalobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
+#include <QtQml/private/qv4script_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
 
 namespace kelo::backend {
@@ -132,6 +133,82 @@ SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 
         v4->injectModule(unit);
     }
     return {};
+}
+
+struct MeasuredScript::Compiled {
+    CompiledSource source;
+};
+
+namespace {
+
+// The address QJSEngine::evaluate makes of a file name: a resource's in qrc,
+// any other a local file's.
+QString addressOf(const QString& fileName)
+{
+    if (!fileName.startsWith(QLatin1Char(':'))) {
+        return QUrl::fromLocalFile(fileName).toString();
+    }
+    QUrl url;
+    url.setPath(fileName.mid(1));
+    url.setScheme(QStringLiteral("qrc"));
+    return url.toString();
+}
+
+} // namespace
+
+MeasuredScript::MeasuredScript(QJSEngine& engine, const QString& script, const QString& fileName, qint64 maxWidth)
+    : m_engine(engine)
+    , m_fileName(addressOf(fileName))
+    , m_compiled(std::make_unique<Compiled>())
+{
+    QV4::ExecutionEngine* v4 = engine.handle();
+    // Strict as QJSEngine::evaluate compiles it: as the code that runs it, or
+    // else as the last script text run.
+    bool strict = false;
+    if (v4->currentStackFrame) {
+        strict = v4->currentStackFrame->v4Function->isStrict();
+    } else if (v4->globalCode) {
+        strict = v4->globalCode->isStrict();
+    }
+    m_compiled->source = compileSource(QStringLiteral("The script"), script, maxWidth,
+        SourceCompile { CompiledAs::script, m_fileName, strict, true, v4->debugger() != nullptr });
+}
+
+MeasuredScript::~MeasuredScript() = default;
+
+const SourceRefusal& MeasuredScript::refusal() const
+{
+    return m_compiled->source.refusal;
+}
+
+QJSValue MeasuredScript::run()
+{
+    QV4::ExecutionEngine* v4 = m_engine.handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue result(scope);
+    CompiledSource& compiled = m_compiled->source;
+    switch (compiled.error) {
+    case CompiledSource::Error::none:
+        if (compiled.unit) {
+            QV4::Script script(v4, nullptr, QV4::ExecutableCompilationUnit::create(std::move(*compiled.unit)));
+            compiled.unit.reset();
+            result = script.run();
+        }
+        break;
+    case CompiledSource::Error::syntax:
+        v4->throwSyntaxError(compiled.errorMessage, m_fileName, compiled.errorLine, compiled.errorColumn);
+        break;
+    case CompiledSource::Error::reference:
+        v4->throwReferenceError(compiled.errorMessage, m_fileName, compiled.errorLine, compiled.errorColumn);
+        break;
+    }
+    if (v4->hasException) {
+        result = v4->catchException();
+    }
+    if (v4->isInterrupted.loadAcquire()) {
+        result = v4->newErrorObject(QStringLiteral("Interrupted"));
+    }
+    return QJSValue(v4, result->asReturnedValue());
 }
 
 namespace {

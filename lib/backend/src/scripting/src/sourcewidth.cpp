@@ -426,12 +426,7 @@ SourceRefusal frameRefusal(const QString& what, qint64 registers, bool generator
             .arg(most) };
 }
 
-namespace {
-
-// compileSource; with `make` false, only the refusal is read, and the
-// engine's compile of the source reports its errors and warnings.
-CompiledSource compileMeasured(
-    const QString& what, const QString& source, qint64 limit, const SourceCompile& how, bool make)
+CompiledSource compileSource(const QString& what, const QString& source, qint64 limit, const SourceCompile& how)
 {
     CompiledSource compiled;
     const auto fail = [&](CompiledSource::Error error, const QString& message, int line, int column) {
@@ -448,18 +443,15 @@ CompiledSource compileMeasured(
                 return;
             }
         }
-        if (make) {
-            // The parser's messages as the engine's script compile reports
-            // them.
-            for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
-                if (message.isError()) {
-                    fail(CompiledSource::Error::syntax, message.message, static_cast<int>(message.loc.startLine),
-                        static_cast<int>(message.loc.startColumn));
-                    return;
-                }
-                qWarning() << how.fileName << ':' << message.loc.startLine << ':' << message.loc.startColumn
-                           << ": warning: " << message.message;
+        // The parser's messages as the engine's script compile reports them.
+        for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
+            if (message.isError()) {
+                fail(CompiledSource::Error::syntax, message.message, static_cast<int>(message.loc.startLine),
+                    static_cast<int>(message.loc.startColumn));
+                return;
             }
+            qWarning() << how.fileName << ':' << message.loc.startLine << ':' << message.loc.startColumn
+                       << ": warning: " << message.message;
         }
         // Read without an error, and no program (an empty source): nothing
         // to run, as the engine compiles nothing of it.
@@ -489,25 +481,9 @@ CompiledSource compileMeasured(
                 return;
             }
         }
-        if (make) {
-            compiled.unit = std::make_shared<QV4::CompiledData::CompilationUnit>(codegen.generateCompilationUnit());
-        }
+        compiled.unit = std::make_shared<QV4::CompiledData::CompilationUnit>(codegen.generateCompilationUnit());
     });
     return compiled;
-}
-
-} // namespace
-
-CompiledSource compileSource(const QString& what, const QString& source, qint64 limit, const SourceCompile& how)
-{
-    return compileMeasured(what, source, limit, how, true);
-}
-
-SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qint64 limit, CompiledAs compiled)
-{
-    return compileMeasured(
-        what, source.toString(), limit, SourceCompile { compiled, QString(), false, true, false }, false)
-        .refusal;
 }
 
 qint64 sourceWidth(QStringView source, SourceForm form)

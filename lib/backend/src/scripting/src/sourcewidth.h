@@ -60,10 +60,6 @@ enum class CompiledAs {
     eval,
 };
 
-// sourceRefusal of a script text or eval's source and then, on the same
-// tree, the frames the engine's code generator makes of it.
-SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qint64 limit, CompiledAs compiled);
-
 // How the engine's compiler is set for a source, as its own callers set it.
 struct SourceCompile {
     CompiledAs as = CompiledAs::eval;
@@ -75,11 +71,13 @@ struct SourceCompile {
     bool debug = false;
 };
 
-// A source compiled once: the refusal of compiledSourceRefusal, or else the
-// first error of the parser or the code generator as the engine reports it
-// (warnings are logged as the engine logs them), or else the compilation
-// unit the engine's code generator made of the tree that was measured; no
-// unit where the parser reads no program and no error (an empty source).
+// A script text or eval's source compiled once: its sourceRefusal and then,
+// on the same tree, the frameRefusal of each function the engine's code
+// generator makes of it; else the first error of the parser or the code
+// generator as the engine reports it (warnings are logged as the engine logs
+// them); else the compilation unit the code generator made of the tree that
+// was measured, none where the parser reads no program and no error (an
+// empty source).
 struct CompiledSource {
     SourceRefusal refusal;
     enum class Error {
