@@ -488,10 +488,13 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
 
     kelo::ScriptResult result;
     // The compiler would end the program on a text too wide or with a yield
-    // outside a generator's own body, as on such a source of eval.
-    if (const SourceRefusal refusal
-        = compiledSourceRefusal(QStringLiteral("The script"), script, configuredMaxSourceWidth(), CompiledAs::script);
-        refusal.type != SourceRefusal::Type::none) {
+    // outside a generator's own body, as on such a source of eval. The text
+    // is compiled once, as it is run: with a last statement that sets the
+    // flag (a var statement leaves the text's completion value as it is).
+    MeasuredScript measured(*m_jsEngine,
+        script + QStringLiteral("\n;var ") + completedFlag + QStringLiteral(" = true;"), runId,
+        configuredMaxSourceWidth());
+    if (const SourceRefusal& refusal = measured.refusal(); refusal.type != SourceRefusal::Type::none) {
         const QString name = refusal.type == SourceRefusal::Type::syntax ? QStringLiteral("SyntaxError: ")
                                                                          : QStringLiteral("RangeError: ");
         return kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, name + refusal.message, QVariant(),
@@ -514,9 +517,7 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
     } else {
         QJSValue global = m_jsEngine->globalObject();
         global.setProperty(completedFlag, false);
-        // A var statement leaves the text's completion value as it is.
-        const QJSValue value = m_jsEngine->evaluate(
-            script + QStringLiteral("\n;var ") + completedFlag + QStringLiteral(" = true;"), runId, 1);
+        const QJSValue value = measured.run();
         if (!global.property(completedFlag).toBool()) {
             result = processThrownValue(*m_jsEngine, runId, value, m_currentDocumentGraphId);
         } else if (value.isCallable()) {

@@ -12,12 +12,15 @@
 #include <QVariant>
 #include <QtQml/private/qqmltypeloader_p.h>
 #include <QtQml/private/qv4compileddata_p.h>
+#include <QtQml/private/qv4context_p.h>
+#include <QtQml/private/qv4debugging_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4executablecompilationunit_p.h>
 #include <QtQml/private/qv4function_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4globalobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
+#include <QtQml/private/qv4script_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
 
 namespace kelo::backend {
@@ -132,10 +135,88 @@ SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 
     return {};
 }
 
+struct MeasuredScript::Compiled {
+    CompiledSource source;
+};
+
 namespace {
 
-// eval of one string: measured, then compiled and run by the engine's eval
-// in the global scope. Anything else it gives back, as the engine's does.
+// The address QJSEngine::evaluate makes of a file name: a resource's in qrc,
+// any other a local file's.
+QString addressOf(const QString& fileName)
+{
+    if (!fileName.startsWith(QLatin1Char(':'))) {
+        return QUrl::fromLocalFile(fileName).toString();
+    }
+    QUrl url;
+    url.setPath(fileName.mid(1));
+    url.setScheme(QStringLiteral("qrc"));
+    return url.toString();
+}
+
+} // namespace
+
+MeasuredScript::MeasuredScript(QJSEngine& engine, const QString& script, const QString& fileName, qint64 maxWidth)
+    : m_engine(engine)
+    , m_fileName(addressOf(fileName))
+    , m_compiled(std::make_unique<Compiled>())
+{
+    QV4::ExecutionEngine* v4 = engine.handle();
+    // Strict as QJSEngine::evaluate compiles it: as the code that runs it, or
+    // else as the last script text run.
+    bool strict = false;
+    if (v4->currentStackFrame) {
+        strict = v4->currentStackFrame->v4Function->isStrict();
+    } else if (v4->globalCode) {
+        strict = v4->globalCode->isStrict();
+    }
+    m_compiled->source = compileSource(QStringLiteral("The script"), script, maxWidth,
+        SourceCompile { CompiledAs::script, m_fileName, strict, true, v4->debugger() != nullptr });
+}
+
+MeasuredScript::~MeasuredScript() = default;
+
+const SourceRefusal& MeasuredScript::refusal() const
+{
+    return m_compiled->source.refusal;
+}
+
+QJSValue MeasuredScript::run()
+{
+    QV4::ExecutionEngine* v4 = m_engine.handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue result(scope);
+    CompiledSource& compiled = m_compiled->source;
+    switch (compiled.error) {
+    case CompiledSource::Error::none:
+        if (compiled.unit) {
+            QV4::Script script(v4, nullptr, QV4::ExecutableCompilationUnit::create(std::move(*compiled.unit)));
+            compiled.unit.reset();
+            result = script.run();
+        }
+        break;
+    case CompiledSource::Error::syntax:
+        v4->throwSyntaxError(compiled.errorMessage, m_fileName, compiled.errorLine, compiled.errorColumn);
+        break;
+    case CompiledSource::Error::reference:
+        v4->throwReferenceError(compiled.errorMessage, m_fileName, compiled.errorLine, compiled.errorColumn);
+        break;
+    }
+    if (v4->hasException) {
+        result = v4->catchException();
+    }
+    if (v4->isInterrupted.loadAcquire()) {
+        result = v4->newErrorObject(QStringLiteral("Interrupted"));
+    }
+    return QJSValue(v4, result->asReturnedValue());
+}
+
+namespace {
+
+// eval of one string as the engine's indirect eval runs it: in the global
+// scope, compiled once, on the tree that is measured, and the functions of
+// that compile measured by their frames before anything of it runs. Anything
+// else it gives back, as the engine's does.
 QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
@@ -145,15 +226,42 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
     if (!argv[0].isString()) {
         return argv[0].asReturnedValue();
     }
-    // Measured, and its frames counted by the engine's code generator as the
-    // engine's eval compiles it in the global scope; the engine's eval then
-    // compiles and runs it.
-    if (refused(engine,
-            compiledSourceRefusal(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine), CompiledAs::eval))) {
+    QV4::CppStackFrame* caller = engine->currentStackFrame;
+    const bool callerStrict = caller && caller->v4Function->isStrict();
+    const QString evalFile = QStringLiteral("eval code");
+    CompiledSource compiled = compileSource(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine),
+        SourceCompile { CompiledAs::eval, evalFile, false, !callerStrict, engine->debugger() != nullptr });
+    if (refused(engine, compiled.refusal)) {
         return QV4::Encode::undefined();
     }
-    const QV4::Value undefined = QV4::Value::undefinedValue();
-    return engine->evalFunction()->evalCall(&undefined, argv, 1, false);
+    switch (compiled.error) {
+    case CompiledSource::Error::none:
+        break;
+    case CompiledSource::Error::syntax:
+        return engine->throwSyntaxError(compiled.errorMessage, evalFile, compiled.errorLine, compiled.errorColumn);
+    case CompiledSource::Error::reference:
+        return engine->throwReferenceError(compiled.errorMessage, evalFile, compiled.errorLine, compiled.errorColumn);
+    }
+    if (!compiled.unit) {
+        return QV4::Encode::undefined();
+    }
+    const QQmlRefPointer<QV4::ExecutableCompilationUnit> unit
+        = QV4::ExecutableCompilationUnit::create(std::move(*compiled.unit));
+    QV4::Function* code = unit->linkToEngine(engine);
+    if (!code) {
+        return engine->throwSyntaxError(QStringLiteral("Syntax error"));
+    }
+    code->isEval = true;
+    QV4::Scope scope(engine);
+    QV4::ScopedContext context(scope, engine->scriptContext());
+    if (code->isStrict() || callerStrict) {
+        QV4::ScopedFunctionObject strictCode(scope, QV4::FunctionObject::createScriptFunction(context, code));
+        QV4::ScopedValue thisObject(scope, engine->globalObject->asReturnedValue());
+        return QV4::checkedResult(engine, strictCode->call(thisObject, nullptr, 0));
+    }
+    // The engine's eval runs sloppy code with its caller's `this`.
+    QV4::ScopedValue thisObject(scope, caller ? caller->thisObject() : engine->globalObject->asReturnedValue());
+    return QV4::checkedResult(engine, code->call(thisObject, nullptr, 0, context));
 }
 
 // A function constructor: each argument is converted to a string once, here;

@@ -14,8 +14,11 @@
 
 #include "sourcewidth.h"
 
+#include <QJSValue>
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
 
 class QJSEngine;
 
@@ -43,5 +46,27 @@ SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* u
 // texts measured, which it then loads. Nothing is handed over when one is
 // refused; a file the engine cannot read or compile is left to its import.
 SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth);
+
+// A script text compiled once, as QJSEngine::evaluate compiles it from line
+// 1 of `fileName`, on the tree measured with the width limit and by the
+// compiler's count: `refusal` says why it is not to be run; else run() runs
+// it as QJSEngine::evaluate runs it (its completion value, or the error it
+// threw or its compile reported).
+class MeasuredScript {
+public:
+    MeasuredScript(QJSEngine& engine, const QString& script, const QString& fileName, qint64 maxWidth);
+    ~MeasuredScript();
+    MeasuredScript(const MeasuredScript&) = delete;
+    MeasuredScript& operator=(const MeasuredScript&) = delete;
+
+    const SourceRefusal& refusal() const;
+    QJSValue run();
+
+private:
+    struct Compiled;
+    QJSEngine& m_engine;
+    QString m_fileName;
+    std::unique_ptr<Compiled> m_compiled;
+};
 
 } // namespace kelo::backend

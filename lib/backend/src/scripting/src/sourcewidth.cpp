@@ -2,9 +2,12 @@
 
 #include <kelo/scripting/sourcewidthlimit.h>
 
+#include <QDebug>
 #include <QtQml/private/qqmljsast_p.h>
 #include <QtQml/private/qqmljsastvisitor_p.h>
+#include <QtQml/private/qqmljsparser_p.h>
 #include <QtQml/private/qv4codegen_p.h>
+#include <QtQml/private/qv4compileddata_p.h>
 #include <QtQml/private/qv4compiler_p.h>
 #include <QtQml/private/qv4compilercontext_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
@@ -423,41 +426,64 @@ SourceRefusal frameRefusal(const QString& what, qint64 registers, bool generator
             .arg(most) };
 }
 
-SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qint64 limit, CompiledAs compiled)
+CompiledSource compileSource(const QString& what, const QString& source, qint64 limit, const SourceCompile& how)
 {
-    SourceRefusal refusal;
-    parseSource(source, SourceForm::script, [&](const QQmlJS::Parser&, AST::Node* root) {
+    CompiledSource compiled;
+    const auto fail = [&](CompiledSource::Error error, const QString& message, int line, int column) {
+        compiled.error = error;
+        compiled.errorMessage = message;
+        compiled.errorLine = line;
+        compiled.errorColumn = column;
+    };
+    parseSource(source, SourceForm::script, [&](const QQmlJS::Parser& parser, AST::Node* root) {
         auto* program = AST::cast<AST::Program*>(root);
-        if (!program) {
-            return;
-        }
-        refusal = widthRefusal(what, Measure().read(root), limit);
-        if (refusal.type != SourceRefusal::Type::none) {
-            return;
-        }
-        // The engine's code generator on the same tree, as the engine's
-        // compiler runs it; nothing is linked or run. Its own errors are
-        // left to the engine's compile.
-        QV4::Compiler::Module module(false);
-        QV4::Compiler::JSUnitGenerator generator(&module);
-        QV4::Compiler::Codegen codegen(&generator, false);
-        // Both inherit their context, as the engine compiles them.
-        codegen.setUseFastLookups(false);
-        const bool eval = compiled == CompiledAs::eval;
-        const QString code = source.toString();
-        codegen.generateFromProgram(QString(), QString(), code, program, &module,
-            eval ? QV4::Compiler::ContextType::Eval : QV4::Compiler::ContextType::Global);
-        if (codegen.hasError()) {
-            return;
-        }
-        for (const QV4::Compiler::Context* function : module.functions) {
-            refusal = frameRefusal(what, function->registerCountInFunction, function->isGenerator);
-            if (refusal.type != SourceRefusal::Type::none) {
+        if (program) {
+            compiled.refusal = widthRefusal(what, Measure().read(root), limit);
+            if (compiled.refusal.type != SourceRefusal::Type::none) {
                 return;
             }
         }
+        // The parser's messages as the engine's script compile reports them.
+        for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
+            if (message.isError()) {
+                fail(CompiledSource::Error::syntax, message.message, static_cast<int>(message.loc.startLine),
+                    static_cast<int>(message.loc.startColumn));
+                return;
+            }
+            qWarning() << how.fileName << ':' << message.loc.startLine << ':' << message.loc.startColumn
+                       << ": warning: " << message.message;
+        }
+        // Read without an error, and no program (an empty source): nothing
+        // to run, as the engine compiles nothing of it.
+        if (!program) {
+            return;
+        }
+        // The engine's code generator on the same tree, set as the engine
+        // sets it for the source.
+        QV4::Compiler::Module module(how.debug);
+        QV4::Compiler::JSUnitGenerator generator(&module);
+        QV4::Compiler::Codegen codegen(&generator, how.strict);
+        if (how.inheritContext) {
+            codegen.setUseFastLookups(false);
+        }
+        codegen.generateFromProgram(how.fileName, how.fileName, source, program, &module,
+            how.as == CompiledAs::eval ? QV4::Compiler::ContextType::Eval : QV4::Compiler::ContextType::Global);
+        if (codegen.hasError()) {
+            const QQmlJS::DiagnosticMessage error = codegen.error();
+            fail(codegen.errorType() == QV4::Compiler::Codegen::ReferenceError ? CompiledSource::Error::reference
+                                                                               : CompiledSource::Error::syntax,
+                error.message, static_cast<int>(error.loc.startLine), static_cast<int>(error.loc.startColumn));
+            return;
+        }
+        for (const QV4::Compiler::Context* function : module.functions) {
+            compiled.refusal = frameRefusal(what, function->registerCountInFunction, function->isGenerator);
+            if (compiled.refusal.type != SourceRefusal::Type::none) {
+                return;
+            }
+        }
+        compiled.unit = std::make_shared<QV4::CompiledData::CompilationUnit>(codegen.generateCompilationUnit());
     });
-    return refusal;
+    return compiled;
 }
 
 qint64 sourceWidth(QStringView source, SourceForm form)

@@ -8,6 +8,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
+namespace QV4::CompiledData {
+struct CompilationUnit;
+}
+
 namespace kelo::backend {
 
 // The most stack slots one function of the source holds at once, as the
@@ -54,8 +60,38 @@ enum class CompiledAs {
     eval,
 };
 
-// sourceRefusal of a script text or eval's source and then, on the same
-// tree, the frames the engine's code generator makes of it.
-SourceRefusal compiledSourceRefusal(const QString& what, QStringView source, qint64 limit, CompiledAs compiled);
+// How the engine's compiler is set for a source, as its own callers set it.
+struct SourceCompile {
+    CompiledAs as = CompiledAs::eval;
+    // The file its errors name.
+    QString fileName;
+    bool strict = false;
+    // Compiled to look names up in the context it runs in.
+    bool inheritContext = true;
+    bool debug = false;
+};
+
+// A script text or eval's source compiled once: its sourceRefusal and then,
+// on the same tree, the frameRefusal of each function the engine's code
+// generator makes of it; else the first error of the parser or the code
+// generator as the engine reports it (warnings are logged as the engine logs
+// them); else the compilation unit the code generator made of the tree that
+// was measured, none where the parser reads no program and no error (an
+// empty source).
+struct CompiledSource {
+    SourceRefusal refusal;
+    enum class Error {
+        none,
+        syntax,
+        reference,
+    };
+    Error error = Error::none;
+    QString errorMessage;
+    int errorLine = 0;
+    int errorColumn = 0;
+    std::shared_ptr<QV4::CompiledData::CompilationUnit> unit;
+};
+
+CompiledSource compileSource(const QString& what, const QString& source, qint64 limit, const SourceCompile& how);
 
 } // namespace kelo::backend

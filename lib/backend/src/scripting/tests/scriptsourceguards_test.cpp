@@ -9,6 +9,7 @@
 #include <kelo/scripting/sourcewidthlimit.h>
 #include <kelo/testing/isolatedenvironment.h>
 
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -522,3 +523,62 @@ TEST_F(ScriptFrameGuardsTest, WhatTheEngineKeepsOutOfTheFrameRuns)
 }
 
 } // namespace
+
+// eval compiles its source once, on the tree the guard measures, and runs
+// that compile as the engine's own indirect eval: the same completion
+// values, `this`, strictness, declarations left on the global object, and
+// errors (the parser's and the code generator's, with their names, messages,
+// lines and columns, and errors thrown from the code with their stacks) as a
+// bare engine gives, from a sloppy caller, a strict one and a method.
+TEST(ScriptEvalTest, EvalAnswersAsTheBareEnginesEval)
+{
+    const QString text = QStringLiteral(R"js(var global = this;
+var describe = function (v) { return typeof v + ":" + String(v); };
+// The bare engine compiles a call of (0, eval) as one by the name eval.
+var indirect = eval;
+var failure = function (e) {
+    return [e.name, e.message, e.lineNumber, e.columnNumber, e.fileName, e.stack].join("|");
+};
+var sloppyEval = function (source) {
+    try { return describe(indirect(source)); } catch (e) { return failure(e); }
+};
+var strictEval = function (source) {
+    "use strict";
+    try { return describe(indirect(source)); } catch (e) { return failure(e); }
+};
+var sources = [
+    "1; 2", "var a1 = 5", "if (true) { 3 } else { 4 }", "for (var i = 0; i < 3; i++) i;", "x1 = 7; x1 * 2", "",
+    "function f1() { return 1 }", "try { 9 } finally { 10 }", "this === global", "'use strict'; this === global",
+    "typeof this", "var s2 = 2; typeof s2", "'use strict'; var s3 = 3; typeof s3", "let q = 1; q", "const k = 2; k",
+    "typeof arguments", "1 +", "\n\n  var = 3", "let a; let a;", "return 1", "'use strict'; with (a) {}",
+    "'use strict'; var eval = 1", "1 = 2", "++1", "'use strict'; undeclared1 = 1", "\n\nthrow new Error('x')",
+    "(function () {\n return new Error('y').lineNumber; })()", "(function () {\n\n throw new TypeError('z'); })()",
+    "\n undefinedName + 1", "new.target", "yield 1", "function* g() { yield 1 } g().next().value", "eval('3')",
+    "class C {}; typeof C", "await 1", "(function () { return this === global; })()", "a1 + f1()", "  ", "// c",
+    "/* c */ 5", "\n\n/* c",
+];
+var globals = function () {
+    return ["a1", "s2", "s3", "q", "k", "f1", "x1", "C", "undeclared1"].map(function (name) {
+        return name + ":" + (name in global);
+    }).join();
+};
+var out = [];
+sources.forEach(function (s) { out.push("strict " + JSON.stringify(s) + " " + strictEval(s)); });
+out.push(globals());
+sources.forEach(function (s) { out.push("sloppy " + JSON.stringify(s) + " " + sloppyEval(s)); });
+out.push(globals());
+out.push(({ f: function () { return indirect("this === global"); } }).f());
+out.push(({ f: function () { "use strict"; return indirect("this === global"); } }).f());
+out.push(describe(indirect(5)), describe(indirect()));
+var o = {};
+out.push(indirect(o) === o);
+out.join("\n");
+)js");
+    QJSEngine bare;
+    const QString expected = bare.evaluate(text, QStringLiteral("t"), 1).toString();
+    kelo::testing::IsolatedEnvironment environment;
+    MainScriptEngine engine { false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 } };
+    const ScriptResult result = runText(engine, "t", text);
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), expected.toStdString());
+}
