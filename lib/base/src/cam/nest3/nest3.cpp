@@ -169,14 +169,9 @@ std::vector<ResultBox> mergeBins(const InputBin& bin, const std::vector<ResultBo
                     shiftR = lower[t] + de[t] - rb.lower[t];
                 }
                 // A new assembly: another entry may share e's.
-                std::shared_ptr<nkgeo::d3::Assembly> joined;
-                if (shiftE == 0.) {
-                    joined = nkgeo::d3::clone(*e.assembly, nullptr);
-                } else {
-                    joined = nkgeo::d3::Assembly::create();
-                    joined->name = e.assembly->name;
-                    joined->coordinateSystem = e.assembly->coordinateSystem;
-                    addShifted(*joined, *e.assembly, t, shiftE);
+                auto joined = nkgeo::d3::clone(*e.assembly, nullptr);
+                for (const auto& child : joined->subAssemblies) {
+                    child->coordinateSystem.origin[t] += shiftE;
                 }
                 addShifted(*joined, *r.assembly, t, shiftR);
                 e.assembly = std::move(joined);
