@@ -26,10 +26,14 @@ QString temporaryPrefix(const QString& targetName)
 }
 
 // The record of the target's saves that ran beside another: the random names
-// of temporaries they have given out since it was made, a line each.
+// of temporaries they have given out since it was made, a line each. Its name
+// is one of the temporaries' own pattern, which only saves give out, so that
+// no file of another name is ever taken for it.
+constexpr char recordSuffix[] = "record";
+
 QString recordName(const QString& targetName)
 {
-    return QLatin1Char('.') + targetName + QStringLiteral(".kelo-save");
+    return temporaryPrefix(targetName) + QLatin1String(recordSuffix);
 }
 
 bool isSuffixCharacter(char c)
@@ -42,13 +46,17 @@ bool isSuffix(const QByteArray& text)
     return text.size() == suffixLength && std::all_of(text.begin(), text.end(), isSuffixCharacter);
 }
 
+// A random name of the pattern, never the record's or the first one.
 QByteArray randomSuffix()
 {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray suffix;
-    for (int i = 0; i < suffixLength; ++i) {
-        suffix += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
-    }
+    do {
+        suffix.clear();
+        for (int i = 0; i < suffixLength; ++i) {
+            suffix += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+        }
+    } while (suffix == recordSuffix || suffix == firstSuffix);
     return suffix;
 }
 
@@ -194,7 +202,7 @@ void removeStaleRecorded(int record, const QString& directory, const QString& pr
     }
     const QByteArray base = QFile::encodeName(directory + QLatin1Char('/') + prefix);
     for (const QByteArray& line : content.split('\n')) {
-        if (isSuffix(line)) {
+        if (isSuffix(line) && line != recordSuffix) {
             removeIfStale(base + line);
         }
     }

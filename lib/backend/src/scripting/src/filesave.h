@@ -13,7 +13,7 @@ namespace kelo::backend {
 // it, looking only where there may be one, never at the rest of the folder: a
 // save that runs alone takes the first name, "000000"; saves that run beside
 // it take random names, each written first into the target's record
-// ".name.kelo-save", which the last of those saves to end removes. Other files
+// ".name.kelo-save-record", which the last of those saves to end removes. Other files
 // beside the target are never touched.
 class FileSave {
 public:

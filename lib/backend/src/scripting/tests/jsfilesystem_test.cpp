@@ -286,7 +286,7 @@ TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingEls
     put(path("drawing.kelo"), "drawing");
     const QStringList kept { "job.kelo.AbCdEf", "job.kelo.backup", ".job.kelo.kelo-save-Ab12C",
         ".job.kelo.kelo-save-Ab12Cde", ".job.kelo.kelo-save-Ab-2Cd", ".other.kelo.kelo-save-Ab12Cd",
-        "job.kelo.kelo-save-Ab12Cd", "user.txt" };
+        "job.kelo.kelo-save-Ab12Cd", ".job.kelo.kelo-save", "user.txt" };
     for (const QString& name : kept) {
         put(path(name), "whole copy");
     }
@@ -305,7 +305,9 @@ TEST_F(JsFileSystemTest, ASaveRemovesTheStaleTemporariesOfItsTargetAndNothingEls
 
     // Four saves killed while they wrote; the temporaries of two of them are
     // then replaced by a directory and a link of the same names.
-    QStringList stale = killedSaves(path("job.kelo"), 4).filter(QRegularExpression("^\\.job\\.kelo\\.kelo-save-"));
+    // Their record stays too (the live save holds it); it is no temporary.
+    QStringList stale
+        = killedSaves(path("job.kelo"), 4).filter(QRegularExpression("^\\.job\\.kelo\\.kelo-save-(?!record$)"));
     ASSERT_EQ(stale.size(), 4) << stale.join(' ').toStdString();
     const QString becameDirectory = stale.takeLast();
     ASSERT_TRUE(QFile::remove(path(becameDirectory)));
