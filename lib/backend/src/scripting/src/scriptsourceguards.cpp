@@ -359,7 +359,9 @@ void installSourceGuards(QJSEngine& engine, qint64 maxWidth)
     // The engine's eval compiles in the caller's scope when called by the
     // name eval, whatever its call entry: the global name is another function
     // of the same name and length, and every eval is one of the global scope.
-    // The engine's own is guarded too, should anything hand it out.
+    // The engine's own eval object is guarded in its call entry too, but a
+    // call by the name eval of that object compiles through the engine's
+    // direct-eval road, past any call entry: it must never reach a script.
     v4->evalFunction()->d()->jsCall = guardedEval;
     v4->globalObject->defineDefaultProperty(QStringLiteral("eval"), guardedEval, 1);
 }
