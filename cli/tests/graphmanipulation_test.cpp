@@ -543,6 +543,7 @@ export function run() {
 // same adds with everything restored.
 const QByteArray failedAddModule = R"js(
 import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';
+import { createCuboidAssembly } from 'qrc:/js/lib/part_creation.js';
 function lastRowOnly(type) {
   kelo.tables.setInternalTable({ type: type, content: kelo.tables.get(type).content.slice(-1) });
 }
@@ -578,6 +579,12 @@ export function run() {
       shop = 'error: ' + e.message;
     }
     out[name] = api + ' | ' + shop + ' ' + kelo.graph.vertices().length + ' vertices';
+    kelo.graphManipulator.clear();
+    const cleared = kelo.graph.currentUuid();
+    kelo.util.info('const add: ' + name);
+    const c = kelo.graphManipulator.addConstAssembly(createCuboidAssembly(200, 100, 1.5, 'plate'));
+    out[name + ' (const)'] = c.status + ':' + c.vertices.length + ' '
+      + (kelo.graph.currentUuid() === cleared ? 'graph kept' : kelo.graph.vertices().length + ' vertices');
     tables.forEach((table) => kelo.tables.setInternalTable(table));
     kelo.sharedData.write(shared);
   }
@@ -859,7 +866,8 @@ TEST_F(FixtureGraphTest, APackagingNodeStartsWithTheCheapestPackagingItsArticleF
 // An add whose processing the graph handler fails adds nothing, and every
 // caller says so: the script API gives each input a record with a failure
 // (before, "success" and its vertices, the log alone telling of the failure),
-// and the shop's upload answers that the input was not taken. Once the
+// the shop's upload answers that the input was not taken, and an assembly
+// added as it is answers the failure with the graph unchanged. Once the
 // tables and settings are whole again, the same adds succeed.
 TEST_F(FixtureGraphTest, AnAddTheHandlerFailsAddsNothingAndEveryCallerSaysSo)
 {
@@ -867,19 +875,22 @@ TEST_F(FixtureGraphTest, AnAddTheHandlerFailsAddsNothingAndEveryCallerSaysSo)
         { QString::fromStdString((fixtures / "generated/plate_200x100.step").string()) })
                                    .toObject();
     const std::string failed = "plate:undefinedError:0 graph kept | plate:InvalidInput 0 vertices";
+    // The same plate drawn as a cuboid and added as it is.
+    const std::string constFailed = "undefinedError:0 graph kept";
     struct Case {
         const char* breakage;
         std::string expected;
+        std::string expectedConst;
         bool failure;
     };
     const Case cases[] = {
-        { "empty sheetPrice", failed, true },
-        { "partial sheetPrice", failed, true },
-        { "empty sheetMaterial", failed, true },
-        { "partial sheetMaterial", failed, true },
-        { "empty laserSheetCuttingGas", failed, true },
-        { "nesting limit -1", failed, true },
-        { "nothing broken", "plate:success:1 2 vertices | plate:AddSuccess 2 vertices", false },
+        { "empty sheetPrice", failed, constFailed, true },
+        { "partial sheetPrice", failed, constFailed, true },
+        { "empty sheetMaterial", failed, constFailed, true },
+        { "partial sheetMaterial", failed, constFailed, true },
+        { "empty laserSheetCuttingGas", failed, constFailed, true },
+        { "nesting limit -1", failed, constFailed, true },
+        { "nothing broken", "plate:success:1 2 vertices | plate:AddSuccess 2 vertices", "success:1 2 vertices", false },
     };
     // Each part of the log: from its marker to the next.
     const auto logOf = [this](const std::string& marker) {
@@ -893,11 +904,16 @@ TEST_F(FixtureGraphTest, AnAddTheHandlerFailsAddsNothingAndEveryCallerSaysSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.breakage);
         EXPECT_EQ(values.value(QLatin1String(c.breakage)).toString().toStdString(), c.expected);
+        EXPECT_EQ(values.value(QString::fromLatin1(c.breakage) + " (const)").toString().toStdString(), c.expectedConst);
         for (const char* road : { "api add: ", "shop add: " }) {
             const std::string log = logOf(road + std::string(c.breakage));
             EXPECT_FALSE(log.empty()) << road;
             EXPECT_EQ(log.find("graphManipulator.add(): Undefined Error.") != std::string::npos, c.failure) << road;
         }
+        const std::string constLog = logOf("const add: " + std::string(c.breakage));
+        EXPECT_FALSE(constLog.empty());
+        EXPECT_EQ(
+            constLog.find("graphManipulator.addConstAssembly(): Undefined Error.") != std::string::npos, c.failure);
     }
 }
 

@@ -1365,9 +1365,11 @@ QVariant JsDocumentGraphManipulator::add(const QVariant& input)
     });
 }
 
+// As add: an add the editor fails installs nothing, and neither does one
+// that reports no node.
 template <class Emit> AddResult JsDocumentGraphManipulator::addConstAssemblyImplImpl(Emit emitRequest)
 {
-    HandlerSession session(*this, "addConstAssemblyImplImpl");
+    HandlerSession session(*this, "addConstAssemblyImplImpl", HandlerSession::Delivery::held);
     std::optional<kelo::GraphNodeRootId> added;
     if (auto* editor = session.editor()) {
         emitRequest(*editor);
@@ -1387,6 +1389,7 @@ template <class Emit> AddResult JsDocumentGraphManipulator::addConstAssemblyImpl
     if (!added) {
         return failedResult(QString(), AddResultStatus::undefinedError);
     }
+    session.install();
     return AddResult { QString(), AddResultStatus::success, { vertexOfRootId(*added) } };
 }
 

@@ -76,11 +76,11 @@ public:
         graph->addVertex(std::move(node));
         addDocumentGraph(graph, id);
     }
-    void addConstAssembly(std::shared_ptr<const nkgeo::d3::Assembly>) override { refuse(); }
+    void addConstAssembly(std::shared_ptr<const nkgeo::d3::Assembly>) override { addAssembly(nullptr, QString()); }
     void addConstAssemblyWithProcess(
         std::shared_ptr<const nkgeo::d3::Assembly>, kelo::ProcessType, const QString&) override
     {
-        refuse();
+        addAssembly(nullptr, QString());
     }
     void addTwoDimRep(
         std::shared_ptr<const kelo::cam::TwoDimRepresentation>, double, const QString&, const QString&) override
@@ -233,6 +233,39 @@ TEST_F(JsDocumentGraphManipulatorTest, AFailedAddReportsEveryInputAsFailedAndAdd
                   .returnValue.toString()
                   .toStdString(),
         "success|1|1");
+}
+
+// The same for an assembly added as it is, with or without its process: the
+// failure is answered, and the graph is the one before.
+TEST_F(JsDocumentGraphManipulatorTest, AFailedConstAssemblyAddAddsNothing)
+{
+    const QString tries = QStringLiteral(
+        "var a = kelo.geo.assembly.fromIop(kelo.geo.util.createIop([\n"
+        "  { type: 'line', content: { from: { entries: [0, 0] }, to: { entries: [20, 0] } } },\n"
+        "  { type: 'line', content: { from: { entries: [20, 0] }, to: { entries: [20, 20] } } },\n"
+        "  { type: 'line', content: { from: { entries: [20, 20] }, to: { entries: [0, 20] } } },\n"
+        "  { type: 'line', content: { from: { entries: [0, 20] }, to: { entries: [0, 0] } } }]), 2, 'p');\n"
+        "var out = [];\n"
+        "[function () { return m.addConstAssembly(a); },\n"
+        " function () { return m.addConstAssemblyWithProcess(a, 'sheetCutting', 'laser'); }].forEach(function (f) {\n"
+        "  var before = g.currentUuid();\n"
+        "  var r = f();\n"
+        "  out.push(r.status + ':' + r.vertices.length + ':' + g.vertices().length + ':'\n"
+        "    + (g.currentUuid() === before ? 'kept' : 'changed'));\n"
+        "});\n"
+        "return out.join(' ');");
+    editors->success = false;
+    kelo::testing::LogCapture log;
+    const auto refused = run(tries);
+    ASSERT_EQ(refused.type, ScriptResult::Type::Success) << refused.error.toStdString();
+    EXPECT_EQ(refused.returnValue.toString().toStdString(), "undefinedError:0:0:kept undefinedError:0:0:kept");
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_NE(
+        std::find(errors.begin(), errors.end(), "graphManipulator.addConstAssembly(): Undefined Error."), errors.end());
+    editors->success = true;
+    const auto accepted = run(tries);
+    ASSERT_EQ(accepted.type, ScriptResult::Type::Success) << accepted.error.toStdString();
+    EXPECT_EQ(accepted.returnValue.toString().toStdString(), "success:1:1:changed success:1:2:changed");
 }
 
 TEST_F(JsDocumentGraphManipulatorTest, AnEditWaitsForTheReportOfItsRequest)
