@@ -26,6 +26,11 @@ endif()
 if(KELO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The undefined-behaviour checks keep a record of each place they check,
+  # with pointers in it: a position-independent program carries a relocation
+  # of 24 bytes for each of those pointers, a quarter of each test program (210
+  # of 823 MB in the largest). Their programs are linked at a fixed address.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   # GCC's flow analysis sees the sanitizer's instrumentation, not the code:
   # under it std::optional members draw false "may be used uninitialized".
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -41,9 +46,14 @@ if(KELO_TSAN)
   endif()
 endif()
 
-# Headers that most units of a library and its tests include are parsed once
-# per target: each library folder lists them in src/precompiled.h.
-option(KELO_PRECOMPILE_HEADERS "Precompile the headers each library lists in src/precompiled.h" ON)
+# Headers that most units of a library and its tests include can be parsed
+# once per target: each library folder lists them in src/precompiled.h. Off by
+# default: on 15 cores a whole release build took as long with them as
+# without (248 against 251 s, 4122 against 4146 s of steps), an
+# AddressSanitizer build 7 % less (7809 against 8415 s of steps), and they
+# took 3.3 GB of disk in the one and 5.2 GB in the other, where the whole
+# build without them is 0.6 and 17 GB.
+option(KELO_PRECOMPILE_HEADERS "Precompile the headers each library lists in src/precompiled.h" OFF)
 
 # kelo_precompile_headers(<target> [TEST])
 # Precompiles src/precompiled.h of the current folder for <target>; a TEST

@@ -20,7 +20,7 @@ first=$last
 times_file=$(mktemp)
 background_build=""
 # A failed step stops the script: a build still running beside it stops too.
-trap 'rm -f "$times_file"; if [ -n "$background_build" ]; then kill -- "-$background_build" 2>/dev/null || true; fi' EXIT
+trap 'status=$?; rm -f "$times_file"; if [ -n "$background_build" ]; then kill -- "-$background_build" 2>/dev/null || true; fi; if [ "$status" -ne 0 ]; then report_disk "stopped, exit code $status"; fi' EXIT
 # Sets cpu_now to the user and system seconds of this script's finished
 # children: the second line of `times`, run in this shell (a subshell or a
 # pipe would count its own children only).
@@ -70,16 +70,17 @@ finish_background_build() {
   KELO_BUILD_LOG_FROM=$background_log_from configure_and_build "${background_args[@]}"
 }
 
-# A CI run builds each folder once: when a build is done, its precompiled
-# headers (3 to 5 GB in each) go, so that the three builds never hold theirs at
-# once. Elsewhere they stay for the next build. The free space is printed
-# beside, so that a full disk shows where.
+# A CI run builds each folder once: when a build is done, its object files
+# (6 GB in a sanitizer build) and any precompiled headers go, so that the test
+# programs are all that a build holds while the next one grows. Elsewhere they
+# stay for the next build. The free space is printed beside, so that a full
+# disk shows where, and once more when a step fails.
 report_disk() {
   echo "disk: $(df -BM --output=avail "$KELO_ROOT" | tail -1 | tr -d ' ') free, build folders $(du -sm "$KELO_ROOT/build" 2>/dev/null | cut -f1)M, compiler cache $(du -sm "$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")" 2>/dev/null | cut -f1)M ($1)"
 }
-drop_precompiled_headers() {
+drop_intermediates() {
   if [ "${CI:-}" = true ]; then
-    find "$1" -name '*.gch' -delete
+    find "$1" \( -name '*.o' -o -name '*.gch' \) -delete
   fi
   report_disk "$(basename "$1") built"
 }
@@ -94,7 +95,7 @@ drop_tested_build() {
 report_disk "before the builds"
 
 configure_and_build "$KELO_ROOT/build/release" Release -- kelocli benchmarks release_tests
-drop_precompiled_headers "$KELO_ROOT/build/release"
+drop_intermediates "$KELO_ROOT/build/release"
 phase_done "release build"
 # A test's timeout only stops a hung test: the sanitizer builds run several
 # times slower, and a test machine may be loaded three times over.
@@ -105,7 +106,7 @@ start_background_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON
 drop_tested_build "$KELO_ROOT/build/release"
 phase_done "release tests"
 finish_background_build
-drop_precompiled_headers "$KELO_ROOT/build/asan"
+drop_intermediates "$KELO_ROOT/build/asan"
 phase_done "rest of the ASan/UBSan build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$here/asan.supp"
@@ -128,7 +129,7 @@ fi
 drop_tested_build "$KELO_ROOT/build/asan"
 phase_done "ASan/UBSan tests"
 finish_background_build
-drop_precompiled_headers "$KELO_ROOT/build/tsan"
+drop_intermediates "$KELO_ROOT/build/tsan"
 phase_done "rest of the TSan build"
 
 (cd "$KELO_ROOT/build/tsan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L tsan)

@@ -1,5 +1,6 @@
 #include "runtimedirectory.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <sys/stat.h>

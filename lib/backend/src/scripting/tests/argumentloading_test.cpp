@@ -17,6 +17,8 @@
 #include <kelo/base/filetype.h>
 #include <kelo/scripting/conversionexception.h>
 #include <nkcore/nkexception.h>
+#include <nkgeo/d2/scene.h>
+#include <nkqtbase/future.h>
 #include <nkqtbase/qvariantinputarchive.h>
 
 #include <QByteArray>
