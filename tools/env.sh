@@ -17,7 +17,9 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # keeps the results keyed the other way out of reach.
 export CCACHE_DEPEND=true
 export CCACHE_NAMESPACE=kelo-depend
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+# The three builds of a test run put under 1 GB in it: the cache keeps a few
+# runs' worth and no more, on machines where the disk is short.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-4G}"
 export QT_QPA_PLATFORM=offscreen
 JOBS="${JOBS:-$(nproc)}"
 export JOBS
