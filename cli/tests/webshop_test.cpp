@@ -85,6 +85,13 @@ export function flatAndBentLaserKeys() {
     return [lasers.filter(function (v) { return !bent(v); })[0], lasers.filter(bent)[0]]
         .map(function (v) { return kelo.util.toKey(v); });
 }
+// The nodes of the bent part, each by its key: the bending node, the laser
+// cut it is made from and the sheet that is cut.
+export function bentPartChain() {
+    var bend = kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === 'sheetBending'; })[0];
+    var laser = kelo.graph.sources(bend)[0];
+    return [bend, laser, kelo.graph.sources(laser)[0]].map(function (v) { return kelo.util.toKey(v); });
+}
 export function hasIo() { return kelo.io !== undefined; }
 // The number of layouts of every sheet node, 0 for one without.
 export function sheetLayouts() {
@@ -936,6 +943,76 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
     // A request that succeeds keeps its changes.
     EXPECT_TRUE(shop("addUserDefinedTube", { tubeId, 500, "fits" }).toBool());
     EXPECT_GT(call("probe.js", "vertexKeys", {}).toArray().size(), keys.size());
+}
+
+// A flat part takes a new thickness, and its price follows. A bent part
+// keeps the thickness of its model: each of its nodes answers false, the job
+// stays as it was, and the log says why, where it said only that it failed.
+TEST_F(WebShopTest, ABentPartKeepsTheThicknessOfItsModelAndTheLogSaysWhy)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray chain = call("probe.js", "bentPartChain", {}).toArray();
+    ASSERT_EQ(chain.size(), 3);
+    const auto thickness = [](const QJsonValue& key, double value) {
+        return QJsonArray { QJsonObject { { "vertexKey", key },
+            { "attributes", QJsonObject { { "thickness", value } } }, { "additionalProcesses", QJsonArray {} } } };
+    };
+    const QJsonArray keys = call("probe.js", "vertexKeys", {}).toArray();
+    const std::string project = json(shop("createProjectObject", one(QJsonArray {})));
+
+    const struct {
+        const char* node;
+        QJsonValue key;
+        const char* reason;
+    } bent[] = {
+        { "the bending node", chain.at(0), "a bent part keeps the thickness of its model" },
+        { "its laser cut", chain.at(1), "a bent part keeps the thickness of its model" },
+        { "its sheet", chain.at(2), "the node is not initial" },
+    };
+    for (const auto& c : bent) {
+        SCOPED_TRACE(c.node);
+        QByteArray log;
+        const QJsonObject answer = testing::scriptRequest(port, *server, "src/external_api_shop.js", "callApiFunction",
+            { QStringLiteral("applyChangesToVertices"),
+                QString::fromUtf8(QJsonDocument(one(thickness(c.key, 3))).toJson(QJsonDocument::Compact)) },
+            &log);
+        EXPECT_EQ(answer.value("type").toString().toStdString(), "Success")
+            << answer.value("error").toString().toStdString();
+        EXPECT_EQ(json(answer.value("return")), "false");
+        const QRegularExpression line(QStringLiteral("Error changing thickness of \"[^\"]+\" to 3 mm: ")
+            + QRegularExpression::escape(QString::fromLatin1(c.reason)));
+        EXPECT_TRUE(testing::waitFor([&] {
+            server->waitForReadyRead(50);
+            log += server->readAllStandardOutput() + server->readAllStandardError();
+            return line.match(QString::fromUtf8(log)).hasMatch();
+        })) << log.toStdString();
+        EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
+        EXPECT_EQ(json(shop("createProjectObject", one(QJsonArray {}))), project);
+    }
+
+    // The plate, for comparison: 3 mm, and a price of its own.
+    const QJsonArray lasers = call("probe.js", "flatAndBentLaserKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 2);
+    const auto plateCut = [&](const QJsonObject& job) {
+        for (const QJsonValue& article : job.value("articles").toArray()) {
+            const QJsonArray nodes = article.toObject().value("nodes").toArray();
+            if (nodes.size() == 1
+                && nodes.at(0).toObject().value("processType") == QStringLiteral("laserSheetCutting")) {
+                return std::pair { nodes.at(0).toObject().value("thickness").toDouble(),
+                    article.toObject().value("approxPrice").toDouble() };
+            }
+        }
+        ADD_FAILURE() << "no flat part in " << json(job);
+        return std::pair { 0.0, 0.0 };
+    };
+    const auto before = plateCut(shop("createProjectObject", one(QJsonArray {})).toObject());
+    EXPECT_EQ(before.first, 1.5);
+    EXPECT_TRUE(shop("applyChangesToVertices", one(thickness(lasers.at(0), 3))).toBool());
+    const auto after = plateCut(shop("createProjectObject", one(QJsonArray {})).toObject());
+    EXPECT_EQ(after.first, 3.0);
+    EXPECT_GT(after.second, before.second) << "a thicker plate costs more";
 }
 
 // A change request of the wrong form is refused with the member that is
