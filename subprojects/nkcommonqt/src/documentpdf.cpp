@@ -349,7 +349,9 @@ DocumentAlignment cellAlignment(const DocumentItem& item)
 
 // 18 points a symbol of 11 modules, as long as the column is wide enough;
 // narrower ones in whole layout units a symbol, so that the symbols join
-// without gaps. The column leaves room for the page's margin and the cell's.
+// without gaps (the engine draws a font at whole pixel sizes only, so no
+// other size can be drawn). The column leaves room for the page's margin and
+// the cell's.
 QString barcodeMarkup(const DocumentBarcode& item, const pdfpage::PageLayout& layout)
 {
     constexpr double documentMargin = 4.0;

@@ -1229,6 +1229,69 @@ TEST(DocumentHtml, EveryBlankOfABarcodeIsDrawn)
     EXPECT_EQ(barcodesScannedInBrowser(browser, texts, dir, QStringLiteral("blanks"), 1200), sorted(texts));
 }
 
+// A text of n characters of a job card's barcode.
+QString cardText(int n)
+{
+    const QString pattern = QStringLiteral("JOB-4711/STEP.12:Kelo#");
+    QString text;
+    for (int i = 0; i < n; ++i) {
+        text += pattern.at(i % pattern.size());
+    }
+    return text;
+}
+
+// At the edge of a full-width column: the widest barcode is drawn and scans,
+// and each longer one is refused with the width it needs, which exceeds the
+// column. The PDF draws a symbol in whole layout units (0.1693 mm at 150 dots
+// an inch): the narrowest module at or above 0.19 mm is 13 units a symbol,
+// 0.2001 mm, and 80 characters take 935 modules, 187.1 of the column's
+// 187.3 mm. The HTML page draws any module: 85 characters take 990 modules of
+// 0.19 mm, 188.1 of its 190 mm.
+TEST(DocumentPdf, TheWidestBarcodeOfAColumnScansAndTheNextNamesTheWidthItNeeds)
+{
+    struct Case {
+        const char* format;
+        int widest;
+        const char* firstRefused;
+    };
+    const QRegularExpression widths(QStringLiteral("column of ([0-9.]+) mm: it needs ([0-9.]+) mm"));
+    for (const Case& c : { Case { "PDF", 80,
+                               "(81 characters) does not fit its column of 187.3 mm: it needs 189.3 mm at the "
+                               "narrowest bars that scanners read (0.19 mm), which the page draws 0.200 mm wide" },
+             Case { "HTML", 85,
+                 "(86 characters) does not fit its column of 190.0 mm: it needs 190.2 mm at the narrowest bars that "
+                 "scanners read (0.19 mm)" } }) {
+        SCOPED_TRACE(c.format);
+        const bool pdf = std::string(c.format) == "PDF";
+        const auto render = [&](int length) {
+            const DocumentRows rows = barcodeRows({ cardText(length) }, 12);
+            return pdf ? DocumentGenerator::renderIntoPdf(rows, DocumentFormat {})
+                       : DocumentGenerator::renderIntoHtml(rows, DocumentFormat {}).toUtf8();
+        };
+        EXPECT_FALSE(render(c.widest).isEmpty());
+        for (int length = c.widest + 1; length <= c.widest + 6; ++length) {
+            SCOPED_TRACE(length);
+            try {
+                render(length);
+                ADD_FAILURE() << "written";
+            } catch (const NKexception& e) {
+                const std::string text = e.what();
+                const QString message = QString::fromStdString(text);
+                if (length == c.widest + 1) {
+                    EXPECT_TRUE(message.contains(QString::fromLatin1(c.firstRefused))) << text;
+                }
+                const auto match = widths.match(message);
+                ASSERT_TRUE(match.hasMatch()) << text;
+                EXPECT_GT(match.captured(2).toDouble(), match.captured(1).toDouble()) << text;
+            }
+        }
+    }
+    if (!Tool::available("pdftoppm") || !Tool::available("zbarimg") || !Tool::available("pdftotext")) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed to scan the widest barcode";
+    }
+    EXPECT_EQ(barcodesScannedInPdf({ cardText(80) }), std::vector<std::string> { cardText(80).toStdString() });
+}
+
 // Beyond the narrowest bars that scanners read a barcode is refused, naming
 // it, in PDF and HTML alike; a character beyond the basic plane is one "_".
 TEST(DocumentPdf, BarcodesTooLongForTheirColumnAreRefused)
