@@ -41,10 +41,9 @@ double fittedModuleWidth(
     const double narrowest = stepped ? std::ceil(minBarcodeModuleMm / stepMm) * stepMm : minBarcodeModuleMm;
     const double drawn = stepped ? std::floor(fitting / stepMm) * stepMm : fitting;
     if (!(drawn >= narrowest)) {
-        const std::string drawnAs = stepped ? fmt::format(", which the page draws {:.3f} mm wide", narrowest) : "";
         throw NKexception(fmt::format("The barcode \"{}\" ({} characters) does not fit its column of {:.1f} mm: it "
-                                      "needs {:.1f} mm at the narrowest bars that scanners read ({} mm){}",
-            shortened(text), text.size(), columnMm, modules * narrowest, minBarcodeModuleMm, drawnAs));
+                                      "needs {:.1f} mm at the narrowest bars that scanners read ({} mm)",
+            shortened(text), text.size(), columnMm, modules * narrowest, minBarcodeModuleMm));
     }
     return drawn;
 }
