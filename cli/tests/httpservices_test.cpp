@@ -290,6 +290,7 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
         { "generated/plate_200x100.step", 1.5, 0, false, representative },
         { "generated/web_at_t_4p7.step", 4.7, 4, false },
         { "generated/web_above_t_4p7.step", 4.7, 4, false },
+        { "generated/L90_slot_web_at_t_3.step", 3, 1, false },
     };
     for (const Case& c : cases) {
         if (!kelo::testing::runsInThisBuild(c.sweep)) {
