@@ -88,18 +88,11 @@ void showResult(Context& c, CliEvent& event)
     if (result.type != ScriptType::Success) {
         add(c, ReturnCode::ScriptError);
     }
-    // The engine reads a text no further than a NUL byte, so no later line
-    // can complete one that holds it: the line ends with its own line feed.
-    const bool completable = !c.data.pendingScript.contains(QChar(0));
-    if (result.type == ScriptType::Incomplete && completable) {
+    if (result.type == ScriptType::Incomplete) {
         c.actions.setPrompt(incompleteScriptPrompt(c.data.pendingScript));
     } else {
         clearPendingScript(c);
-        if (result.type == ScriptType::Incomplete) {
-            printIncompleteScript(c, result, "at a NUL byte");
-        } else {
-            c.actions.printShellResult(result);
-        }
+        c.actions.printShellResult(result);
         c.actions.setPrompt(standardPrompt());
     }
     c.actions.requestInputLine();

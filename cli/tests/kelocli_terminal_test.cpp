@@ -285,6 +285,22 @@ public:
         }
     }
 
+    // Ends the input at a drawn prompt and waits for the program's end: its
+    // exit code, or -1. An end-of-input key that arrives while the terminal
+    // is still in its cooked mode between two lines can end up in the new
+    // line as a character; a user then empties the line (Ctrl+A, Ctrl+K) and
+    // presses it again, and so does this. Each attempt waits a second for
+    // the end, stretched by the build's time factor.
+    int endInput()
+    {
+        int exitCode = -1;
+        for (int attempt = 0; attempt < 30 && exitCode < 0; ++attempt) {
+            type(attempt == 0 ? "\x04" : "\x01\x0b\x04");
+            exitCode = waitForExit(kelo::testing::scaledSeconds(1));
+        }
+        return exitCode;
+    }
+
 private:
     std::vector<std::string> m_environment;
     int m_master = -1;
@@ -309,18 +325,24 @@ TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
     EXPECT_NE(terminal.output().find(R"({"error":"","return":42,"runId":"1","type":"Success"})"), std::string::npos)
         << terminal.output();
     ASSERT_TRUE(terminal.waitForOutput("o > ", terminal.output().find(R"("runId":"1")"))) << terminal.output();
-    // An end-of-input key that arrives while the terminal is still in its
-    // cooked mode between two lines can end up in the new line as a
-    // character; a user then empties the line (Ctrl+A, Ctrl+K) and presses it
-    // again, and so does the test.
-    // Each attempt waits a second for the end, stretched by the build's time factor.
-    int exitCode = -1;
-    for (int attempt = 0; attempt < 30 && exitCode < 0; ++attempt) {
-        terminal.type(attempt == 0 ? "\x04" : "\x01\x0b\x04");
-        exitCode = terminal.waitForExit(kelo::testing::scaledSeconds(1));
-    }
-    EXPECT_EQ(exitCode, 0) << terminal.output();
+    EXPECT_EQ(terminal.endInput(), 0) << terminal.output();
     EXPECT_EQ(terminal.output().find("dropped' + 6"), std::string::npos);
+}
+
+// A NUL key leaves no line of the shell open: the editor takes no NUL into a
+// line, so the line is run at Enter as it stands without it.
+TEST(KelocliTerminal, ANulKeyLeavesTheLineToRunAtEnter)
+{
+    Kelocli kelocli;
+    PseudoTerminal terminal(kelocli);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForOutput("o > ")) << terminal.output();
+    terminal.type(std::string("var y = 1; y + 41\0 + 1\r", 23));
+    ASSERT_TRUE(terminal.waitForOutput(R"("runId":"1")")) << terminal.output();
+    EXPECT_NE(terminal.output().find(R"({"error":"","return":43,"runId":"1","type":"Success"})"), std::string::npos)
+        << terminal.output();
+    ASSERT_TRUE(terminal.waitForOutput("o > ", terminal.output().find(R"("runId":"1")"))) << terminal.output();
+    EXPECT_EQ(terminal.endInput(), 0) << terminal.output();
 }
 
 } // namespace

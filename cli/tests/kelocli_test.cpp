@@ -1,17 +1,24 @@
 // The program as a whole: options, start-up, module runs and the shell on
 // piped input, each run as its own process in a temporary home.
 #include "kelocliprocess.h"
+#include "rawhttpclient.h"
 #include "returncode.h"
+#include "scriptserver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -376,20 +383,64 @@ TEST_F(KelocliTest, ShellEmptyLines)
     EXPECT_EQ(empty.exitCode, 0);
 }
 
-TEST_F(KelocliTest, APipedLineWithANulByteEndsAtItsOwnLineFeed)
+// A NUL byte ends neither the input nor the line: the engine reads the text
+// on past it, and in code takes it for a syntax error where it stands. A line
+// that holds one is answered as the bare engine answers its text, on every
+// road that runs script text, and the line after it is a script of its own
+// (the line before the NUL did not run: y stays undefined).
+TEST_F(KelocliTest, ALineWithANulByteIsAnsweredAsTheEngineAnswersIt)
 {
-    // The engine reads no further than the NUL byte; the lines after it are
-    // scripts of their own.
-    const QByteArray input("1+1\0\n3+4\n5\n", 11);
-    const RunResult result = run({ QStringLiteral("-c") }, input);
-    const QList<QByteArray> lines = result.out.split('\n');
-    ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
-    EXPECT_EQ(lines[0],
-        R"({"error":"SyntaxError: Script incomplete at a NUL byte","return":null,"runId":"1","type":"Error"})");
-    EXPECT_EQ(lines[1], R"({"error":"","return":7,"runId":"2","type":"Success"})");
-    EXPECT_EQ(lines[2], R"({"error":"","return":5,"runId":"3","type":"Success"})");
-    EXPECT_EQ(result.exitCode, 4);
-    EXPECT_EQ(result.err.indexOf("Incomplete script discarded."), -1);
+    const QByteArray line("var y = 1; y + 41\0 junk", 24);
+    QJSEngine bare;
+    const QJSValue bareAnswer = bare.evaluate(QString::fromUtf8(line.constData(), line.size()));
+    ASSERT_TRUE(bareAnswer.isError());
+    const QString bareError = bareAnswer.toString();
+    ASSERT_TRUE(bareError.startsWith(QStringLiteral("SyntaxError: "))) << bareError.toStdString();
+    const QString undefined = QStringLiteral("ReferenceError: y is not defined");
+
+    const auto expectAnswers = [&](const QList<QJsonObject>& answers) {
+        ASSERT_EQ(answers.size(), 2);
+        EXPECT_EQ(answers[0].value("type").toString().toStdString(), "Error");
+        EXPECT_TRUE(answers[0].value("error").toString().endsWith(QStringLiteral(": ") + bareError))
+            << answers[0].value("error").toString().toStdString();
+        EXPECT_TRUE(answers[1].value("error").toString().endsWith(QStringLiteral(": ") + undefined))
+            << answers[1].value("error").toString().toStdString();
+    };
+    const auto objects = [](const QByteArray& out) {
+        QList<QJsonObject> answers;
+        for (const QByteArray& text : out.split('\n')) {
+            if (!text.isEmpty()) {
+                answers << QJsonDocument::fromJson(text).object();
+            }
+        }
+        return answers;
+    };
+    const QByteArray input = line + "\ny + 1\n";
+    {
+        SCOPED_TRACE("shell");
+        const RunResult result = run({ QStringLiteral("-c") }, input);
+        expectAnswers(objects(result.out));
+        EXPECT_EQ(result.err.indexOf("Script incomplete"), -1);
+        EXPECT_EQ(result.exitCode, 4);
+    }
+    {
+        SCOPED_TRACE("io-stream server");
+        const RunResult result = run({ QStringLiteral("-c"), QStringLiteral("-s"), QStringLiteral("--io-stream"),
+                                         QStringLiteral("--pass-through") },
+            input);
+        expectAnswers(objects(result.out));
+    }
+    {
+        SCOPED_TRACE("socket server");
+        std::uint16_t port = 0;
+        testing::ServerProcess server;
+        ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server, { QStringLiteral("--pass-through") }));
+        QList<QJsonObject> answers;
+        for (const QByteArray& body : { line, QByteArray("y + 1") }) {
+            answers << testing::answerObject(testing::rawExchange(port, testing::httpPost(body.toStdString())));
+        }
+        expectAnswers(answers);
+    }
 }
 
 // A line whose syntax error no later line can mend is answered at once; a
