@@ -143,22 +143,6 @@ void holdLine(Context& c, CliEvent& event)
     c.actions.requestInputLine();
 }
 
-// A syntax error that no further input can repair would otherwise keep
-// every later line pending; an empty line or Ctrl+C gives it up.
-bool discardsPendingScript(Context& c, const CliEvent& event)
-{
-    return !c.data.pendingScript.isEmpty() && payload<event::InputLine>(event).line.empty();
-}
-
-void discardPendingScript(Context& c)
-{
-    if (!c.data.pendingScript.isEmpty()) {
-        spdlog::info("Incomplete script discarded.");
-    }
-    clearPendingScript(c);
-    c.actions.setPrompt(standardPrompt());
-}
-
 void finishModuleRun(Context& c, CliEvent& event)
 {
     const kelo::ScriptResult& result = finishedResult(event);
@@ -269,16 +253,8 @@ std::vector<CliFsmRow> buildTable()
             S::Quitting },
         { S::ConfigScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        { S::ShellWaitForInput, on<InputLine>, discardsPendingScript,
-            [](Context& c, CliEvent&) {
-                discardPendingScript(c);
-                c.actions.requestInputLine();
-            },
-            std::nullopt },
         { S::ShellWaitForInput, on<InputLine>, holdsLine, holdLine, std::nullopt },
         { S::ShellWaitForInput, on<InputLine>, nullptr, runLine, S::ShellScriptRun },
-        { S::ShellWaitForInput, on<InputInterrupted>, nullptr, [](Context& c, CliEvent&) { discardPendingScript(c); },
-            std::nullopt },
         { S::ShellWaitForInput, on<QuitRequest>, nullptr,
             [](Context& c, CliEvent& event) {
                 // The input ended inside a text that waited for more.
@@ -392,7 +368,6 @@ const char* cliEventName(int eventIndex)
     static constexpr const char* names[] = {
         "Start",
         "InputLine",
-        "InputInterrupted",
         "ScriptFinished",
         "QuitRequest",
         "DatabaseSyncComplete",

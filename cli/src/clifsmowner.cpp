@@ -189,7 +189,6 @@ void CliFsmOwner::connectSignals()
     connect(m_lineHandler, &InputLineHandler::quit, this, &CliFsmOwner::onQuit);
     connect(this, &CliFsmOwner::getInputLine, m_lineHandler, &InputLineHandler::onGetInputLine, Qt::QueuedConnection);
     connect(m_lineHandler, &InputLineHandler::inputLine, this, &CliFsmOwner::onInputLine);
-    connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
     connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
     connect(
         m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
@@ -268,11 +267,6 @@ void CliFsmOwner::onQuit(kelo::cli::ReturnCodes returnCodes)
 void CliFsmOwner::onScriptQuit()
 {
     m_fsm->process(event::QuitRequest { ReturnCodes { ReturnCode::Success } });
-}
-
-void CliFsmOwner::onInputInterrupted()
-{
-    m_fsm->process(event::InputInterrupted {});
 }
 
 void CliFsmOwner::onGetServerInput()

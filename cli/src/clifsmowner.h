@@ -96,7 +96,6 @@ public slots:
     void onGetServerInput();
     void onQuit(kelo::cli::ReturnCodes returnCodes);
     void onScriptQuit();
-    void onInputInterrupted();
 
 private slots:
     // Runs in the thread of the script that asks; answers at once, without a result.

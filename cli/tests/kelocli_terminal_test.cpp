@@ -111,12 +111,18 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     tmux.send("'1 + 1' Enter");
     ASSERT_TRUE(tmux.waitForScreen(R"("return":2,"runId":"2")")) << tmux.screen();
 
-    // An open function shows its text above the prompt; Ctrl+C gives it up.
+    // An open function shows its text above the prompt. Ctrl+C drops the
+    // line being edited and nothing else: the function stays open, and the
+    // next line closes it.
     tmux.send("'function f() {' Enter");
     ASSERT_TRUE(tmux.waitForScreen("Kelo > function f() {\nfunction f() {\n\nKelo >")) << tmux.screen();
-    tmux.send("C-c");
-    tmux.send("'2 + 2' Enter");
-    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":4,"runId":"4","type":"Success"})"
+    tmux.send("'  dropped(' C-c");
+    tmux.send("'  return 2 + 2; }' Enter");
+    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":null,"runId":"4","type":"Success"})"
+                                   "\n\nKelo >"))
+        << tmux.screen();
+    tmux.send("'f()' Enter");
+    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":4,"runId":"5","type":"Success"})"
                                    "\n\nKelo >"))
         << tmux.screen();
 
@@ -127,7 +133,7 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
 
     const QStringList history
         = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
-    EXPECT_EQ(history, (QStringList { "6 * 7", "1 + 1", "function f() {", "2 + 2" }));
+    EXPECT_EQ(history, (QStringList { "6 * 7", "1 + 1", "function f() {", "  return 2 + 2; }", "f()" }));
 }
 
 // A user at the console is told once, above the first prompt, where help is

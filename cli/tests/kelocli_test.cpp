@@ -367,15 +367,37 @@ TEST_F(KelocliTest, ShellOnPipedInput)
 
 TEST_F(KelocliTest, ShellEmptyLines)
 {
-    // An empty line gives up a pending script ...
-    const RunResult broken = run({ QStringLiteral("-c") }, "if (a) {\n1 + 2\n\n1 + 2\n");
-    EXPECT_EQ(broken.out,
-        R"({"error":"","return":3,"runId":"3","type":"Success"})"
-        "\n");
-    EXPECT_NE(broken.err.indexOf("[info] Incomplete script discarded."), -1);
-    EXPECT_EQ(broken.exitCode, 4);
+    // An empty line is a line of the pending text: a blank line inside a
+    // function or an object literal keeps it open ...
+    struct Case {
+        QByteArray input;
+        QByteArray out;
+    };
+    const std::vector<Case> cases {
+        { "function f() {\n  var a = 1;\n\n  return a;\n}\nf()\n",
+            R"({"error":"","return":null,"runId":"5","type":"Success"})"
+            "\n"
+            R"({"error":"","return":1,"runId":"6","type":"Success"})"
+            "\n" },
+        { "var o = {\n  a: 1,\n\n\n  b: 2\n};\no.a + o.b\n",
+            R"({"error":"","return":null,"runId":"6","type":"Success"})"
+            "\n"
+            R"({"error":"","return":3,"runId":"7","type":"Success"})"
+            "\n" },
+        // ... and one left open to the end of the input is named as such.
+        { "if (a) {\n1 + 2\n\n1 + 2\n",
+            R"({"error":"SyntaxError: Script incomplete at the end of input","return":null,"runId":"","type":"Error"})"
+            "\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const RunResult result = run({ QStringLiteral("-c") }, c.input);
+        EXPECT_EQ(result.out, c.out);
+        // Incomplete texts count as failed lines.
+        EXPECT_EQ(result.exitCode, 4);
+    }
 
-    // ... and without pending text it is an empty script.
+    // Without pending text it is an empty script.
     const RunResult empty = run({ QStringLiteral("-c") }, "\n");
     EXPECT_EQ(empty.out,
         R"({"error":"","return":null,"runId":"1","type":"Success"})"
