@@ -77,7 +77,8 @@ int main(int argc, char* argv[])
         kelo::cli::endProcess(1);
     }
     parser->process(*application);
-    for (const auto& problem : { kelo::cli::modeConflict(*parser), kelo::cli::invalidPort(*parser) }) {
+    for (const auto& problem :
+        { kelo::cli::modeConflict(*parser), kelo::cli::transportConflict(*parser), kelo::cli::invalidPort(*parser) }) {
         if (problem) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), problem->c_str());
             kelo::cli::endProcess(1);
@@ -89,6 +90,9 @@ int main(int argc, char* argv[])
     nkgeo::kit::readyStepReader();
 
     nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);
+    for (const std::string& warning : kelo::cli::unusedOptionWarnings(*parser)) {
+        spdlog::warn("{}", warning);
+    }
 
     // A program that ended inside a write of the settings may have left the
     // write's lock file empty, which every later write would wait out.

@@ -232,6 +232,50 @@ TEST_F(KelocliServerTest, ABusyPortEndsTheRunWithANetworkError)
     EXPECT_NE(second.err.indexOf("[error] Cannot connect to socket.  Ensure the port specified is available."), -1);
 }
 
+// A server that cannot listen says why, with the address and the system's
+// reason, not only that the port may be in use.
+TEST_F(KelocliServerTest, AServerThatCannotListenSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QByteArray busy = QByteArray::number(port);
+    const QByteArray free = QByteArray::number(testing::freePort());
+    struct Case {
+        QStringList arguments;
+        QByteArray error;
+    };
+    const std::vector<Case> cases {
+        { { "--listen-address", "999.1.1.1", "--port", free },
+            "[error] Cannot start server using port " + free + ". Cannot listen on 999.1.1.1: Invalid argument\n" },
+        { { "--port", busy },
+            "[error] Cannot start server using port " + busy
+                + ". Cannot listen on 127.0.0.1: bind: Address already in use\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(QStringList { "-s" } + c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.indexOf(c.error), -1) << result.err.toStdString();
+    }
+}
+
+// A server root that is no folder starts the server with a warning that
+// says so: it answers every file request 404, and scripts as ever.
+TEST_F(KelocliServerTest, AServerRootThatIsNoFolderIsNamedAtTheStart)
+{
+    const QString missing = QDir(kelocli.home()).filePath(QStringLiteral("wwww"));
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--server-root"), missing }));
+    EXPECT_EQ(rawExchange(port, "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").received.substr(0, 22),
+        "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(
+        testing::answerObject(rawExchange(port, post(R"({"modulePath":"m.js","functionName":"add","args":[1,2]})")))
+            .value("return")
+            .toInt(),
+        3);
+    EXPECT_NE(stopServer().indexOf("[warning] Option \"server-root\": \"" + missing.toUtf8()
+                  + "\" does not exist: every file request is answered 404 (Not Found)."),
+        -1);
+}
+
 TEST_F(KelocliServerTest, IoStreamAnswersLineByLine)
 {
     const QByteArray input = "{\"modulePath\":\"m.js\",\"functionName\":\"add\",\"args\":[1,2]}\n"

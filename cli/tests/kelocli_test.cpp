@@ -240,6 +240,90 @@ TEST_F(KelocliTest, EveryReturnCodeTheHelpListsIsWhatTheProgramReturns)
     EXPECT_EQ(exitCode(all), allCodes);
 }
 
+// An option that the mode given does not use is named in a warning, and so
+// is a folder option that names no folder; the run goes on as without it.
+// Options the mode uses are named in none.
+TEST_F(KelocliTest, OptionsTheModeDoesNotUseAreNamedInAWarning)
+{
+    const QString home = kelocli.home();
+    const QString missing = QDir(home).filePath(QStringLiteral("missing"));
+    const QString file = QDir(kelocli.scriptDir()).filePath(QStringLiteral("m.js"));
+    const QByteArray request = R"({"modulePath":"m.js","functionName":"run"})"
+                               "\n";
+    const auto ignored = [](const char* option, const char* mode, const char* where) {
+        return "[warning] Option \"" + QByteArray(option) + "\" is used only with \"" + mode + "\": it is ignored "
+            + where + ".";
+    };
+    const QByteArray server = "s / server";
+    struct Case {
+        QStringList arguments;
+        QByteArray input;
+        QByteArrayList warnings;
+        QByteArray out;
+    };
+    const std::vector<Case> cases {
+        { { "-m", "m.js", "--port", "9000" }, {}, { ignored("port", server, "in a module run") },
+            "\"type\":\"Success\"" },
+        { { "-m", "m.js", "--io-stream", "--pass-through" }, {},
+            { ignored("io-stream", server, "in a module run"), ignored("pass-through", server, "in a module run") },
+            "\"type\":\"Success\"" },
+        { { "-m", "m.js", "--listen-address", "0.0.0.0", "--server-root", home }, {},
+            { ignored("listen-address", server, "in a module run"), ignored("server-root", server, "in a module run") },
+            "\"type\":\"Success\"" },
+        { { "--port", "9000" }, "1+1\n", { ignored("port", server, "in the interactive shell") }, "\"return\":2" },
+        { { "--function", "run" }, "1+1\n", { ignored("function", "m / module", "in the interactive shell") },
+            "\"return\":2" },
+        { { "-s", "--io-stream", "--function", "run", "--server-root", home }, request,
+            { ignored("function", "m / module", "by the server"),
+                "[warning] Option \"server-root\" is not used with \"io-stream\", whose requests are script calls "
+                "only: "
+                "it is ignored." },
+            "\"type\":\"Success\"" },
+        { { "--script-dir", missing }, "1+1\n",
+            { "[warning] Option \"script-dir\": \"" + missing.toUtf8()
+                + "\" does not exist: no script module is found there." },
+            "\"return\":2" },
+        { { "--script-dir", file }, "1+1\n",
+            { "[warning] Option \"script-dir\": \"" + file.toUtf8()
+                + "\" is no folder: no script module is found there." },
+            "\"return\":2" },
+        // The options of each mode, used.
+        { { "-m", "m.js", "--function", "run" }, {}, {}, "\"type\":\"Success\"" },
+        { { "-s", "--io-stream", "--pass-through" }, "1+1\n", {}, "\"return\":2" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QStringList arguments = c.arguments;
+        arguments.prepend(QStringLiteral("-c"));
+        if (!arguments.contains(QStringLiteral("--script-dir"))) {
+            arguments << QStringLiteral("--script-dir") << kelocli.scriptDir();
+        }
+        const RunResult result = kelocli.run(arguments, c.input);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_NE(result.out.indexOf(c.out), -1) << result.out.toStdString();
+        for (const QByteArray& warning : c.warnings) {
+            EXPECT_NE(result.err.indexOf(warning), -1) << warning.toStdString() << "\n" << result.err.toStdString();
+        }
+        EXPECT_EQ(countOf(result.err, "[warning] Option "), static_cast<int>(c.warnings.size()))
+            << result.err.toStdString();
+    }
+}
+
+// A server told to read standard input and to listen on a socket cannot do
+// both: the program ends before it starts, as for two modes.
+TEST_F(KelocliTest, AServerGivenBothTransportsIsRefused)
+{
+    for (const QStringList& socket :
+        { QStringList { "--port", "9000" }, QStringList { "--listen-address", "0.0.0.0" } }) {
+        SCOPED_TRACE(socket.join(' ').toStdString());
+        const RunResult result = kelocli.run(QStringList { "-s", "--io-stream" } + socket, "1+1\n");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+            "Kelocli: Options \"" + socket.front().mid(2).toUtf8() + "\" and \"io-stream\" are mutually exclusive.\n");
+    }
+}
+
 // A module is looked up below --script-dir and in the embedded tree only, so
 // a file given by its own path is not found: the message says where the
 // program looked and what names the folder.
