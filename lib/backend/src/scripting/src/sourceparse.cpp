@@ -42,8 +42,7 @@ bool endsTooEarly(QStringView script)
         for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
             if (message.isError()) {
                 const QQmlJS::SourceLocation& at = message.loc;
-                early = at.end() >= static_cast<quint32>(fed.size())
-                    || (at.offset < static_cast<quint32>(fed.size()) && fed.at(at.offset) == QChar(0));
+                early = at.end() >= static_cast<quint32>(fed.size());
                 return;
             }
         }

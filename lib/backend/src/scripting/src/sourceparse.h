@@ -38,8 +38,10 @@ void parseSource(QStringView source, SourceForm form,
 // Whether more input can complete a script text that does not parse: read
 // with the line feed that comes before a next line, its first syntax error
 // stands at the end of the input (an open brace, call, list or operator, a
-// string whose line continues, a template literal, a block comment), or at
-// a NUL byte, where no later text reads on.
+// string whose line continues, a template literal, a block comment). A NUL
+// byte is no end of the input: where the engine does not read it as a
+// character of a string, template, comment or regular expression, it is a
+// syntax error where it stands, which no later line mends.
 bool endsTooEarly(QStringView script);
 
 } // namespace kelo::backend
