@@ -76,19 +76,41 @@ std::optional<QByteArray> bytesOfView(const QV4::Value& value)
     return QByteArray(range->buffer.constData() + range->offset, range->length);
 }
 
-QByteArray bytesFromQVariant(const QVariant& value)
+std::optional<QByteArray> byteFormOf(const QVariant& value)
 {
     if (const std::optional<ViewedRange> range = viewedRange(value)) {
         return range->buffer.mid(range->offset, range->length);
     }
-    if (!value.isValid() || value.userType() == qMetaTypeId<QJSValue>() || value.userType() == QMetaType::QVariantMap
-        || value.userType() == QMetaType::QVariantList) {
-        return {};
-    }
-    if (value.userType() == QMetaType::QString) {
+    switch (value.userType()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    case QMetaType::QString:
         return value.toString().toUtf8();
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toByteArray();
+    default:
+        break;
     }
-    return value.toByteArray();
+    // A value the engine hands over unconverted reads as its conversion: a
+    // buffer its bytes, an object a map, which has none.
+    if (value.userType() == qMetaTypeId<QJSValue>()) {
+        const QVariant converted = value.value<QJSValue>().toVariant();
+        if (converted.userType() != qMetaTypeId<QJSValue>()) {
+            return byteFormOf(converted);
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray bytesFromQVariant(const QVariant& value)
+{
+    return byteFormOf(value).value_or(QByteArray());
 }
 
 } // namespace kelo::backend::detail
