@@ -1,5 +1,7 @@
 #include "scriptbytes.h"
 
+#include <nkqtbase/qvariantinputarchive_stack.h>
+
 #include <QJSValue>
 
 #include <private/qjsvalue_p.h>
@@ -81,21 +83,12 @@ std::optional<QByteArray> byteFormOf(const QVariant& value)
     if (const std::optional<ViewedRange> range = viewedRange(value)) {
         return range->buffer.mid(range->offset, range->length);
     }
-    switch (value.userType()) {
-    case QMetaType::QByteArray:
-        return value.toByteArray();
-    case QMetaType::QString:
+    if (value.userType() == QMetaType::QString) {
         return value.toString().toUtf8();
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    }
+    if (value.userType() == QMetaType::QByteArray || value.userType() == QMetaType::Bool
+        || nkqtbase::isNumberValue(value)) {
         return value.toByteArray();
-    default:
-        break;
     }
     // A value the engine hands over unconverted reads as its conversion: a
     // buffer its bytes, an object a map, which has none.
