@@ -79,20 +79,34 @@ TEST(ImportStep, StoppedAndEmptyImportsAreErrors)
     EXPECT_FALSE(read.error.empty());
 }
 
+// A part whose body reads but gives no faces (its shell is empty) is left
+// out and named; one whose body does not read (its solid refers to a product
+// for its shell) makes the file no STEP model the reader can read.
 TEST(ImportStep, PartsWhoseBodiesFailBesideGoodOnesAreNamedInAWarning)
 {
-    std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
+    const std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
     if (text.empty()) {
         GTEST_FAIL() << kelo::testing::fixtureAbsent("step/ns_cube_cylinder.step");
     }
     const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
     ASSERT_NE(text.find(cylinder), std::string::npos);
-    text.replace(text.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    std::string emptyShell = text;
+    emptyShell.replace(emptyShell.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #400 )");
+    emptyShell.insert(emptyShell.rfind("ENDSEC;"), "#400 = CLOSED_SHELL('',());\n");
     const kelo::testing::LogCapture log;
-    const auto read = importStep(text);
+    const auto read = importStep(emptyShell);
     EXPECT_TRUE(read.success);
     EXPECT_EQ(log.messages(spdlog::level::warn),
         std::vector<std::string> { "importStep(): no body can be built for these parts: \"blue_cylinder\"" });
+
+    std::string productForShell = text;
+    productForShell.replace(
+        productForShell.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    const auto refused = importStep(productForShell);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.error,
+        "the file cannot be read as STEP: entity #57 (line 57) of type MANIFOLD_SOLID_BREP cannot be read: "
+        "Parameter n0.2 (outer) : Entity has illegal type");
 }
 
 } // namespace
