@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -77,6 +80,42 @@ TEST(ImportStep, StoppedAndEmptyImportsAreErrors)
     EXPECT_FALSE(read.success);
     EXPECT_FALSE(read.assembly);
     EXPECT_FALSE(read.error.empty());
+}
+
+// Why a file is refused is logged where a user sees it, with the input
+// that was given: bytes that are no STEP file (none at all, text, a file cut
+// short) at warning level, a STEP file that does not read at error level.
+TEST(ImportStep, TheReasonsOfARefusedFileAreLoggedAtTheDefaultLevel)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
+    }
+    std::string lien = l90;
+    lien.replace(lien.find("#27 = LINE("), 11, "#27 = LIEN(");
+    struct Case {
+        std::string text;
+        spdlog::level::level_enum level;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "", spdlog::level::warn, "the file cannot be read as STEP" },
+        { "a text", spdlog::level::warn, "the file cannot be read as STEP" },
+        { l90.substr(0, l90.size() / 2), spdlog::level::warn,
+            "the file cannot be read as STEP: it has no data section (DATA; ... ENDSEC;)" },
+        { lien, spdlog::level::err,
+            "the file cannot be read as STEP: entity #26 (line 38) of type SURFACE_CURVE cannot be read: Parameter "
+            "n0.2 (curve_3d) : Entity has illegal type; it refers to #27 (line 39), of a type the reader does not "
+            "know: LIEN" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const kelo::testing::LogCapture log;
+        EXPECT_FALSE(importStep(c.text, {}, "part.step").success);
+        EXPECT_EQ(log.messages(c.level), std::vector<std::string> { "importStep(): input \"part.step\": " + c.line });
+        EXPECT_FALSE(importStep(c.text).success);
+        EXPECT_EQ(log.messages(c.level).back(), "importStep(): " + c.line);
+    }
 }
 
 // A part whose body reads but gives no faces (its shell is empty) is left
