@@ -494,9 +494,11 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
             nullptr, "stepContent" },
         { "unfold of a drawing", unfold, { QJsonObject { { "stepContent", vslot } } }, "modelInvalid", nullptr,
             "stepContent is no STEP text: it reads as \"layered\" content" },
-        // Text that opens as STEP text and text that does not are refused alike.
+        // Text that opens as STEP text is read once, and where it gives no
+        // model, the log says why; text that does not is classified.
         { "unfold of no STEP, the whole reason", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } },
-            "modelInvalid", nullptr, "run(): stepContent is no STEP text: it reads as \"undefined\" content" },
+            "modelInvalid", nullptr,
+            "run(): the STEP text of stepContent gives no model (InvalidInput); the program's log says why" },
         { "unfold of a plain text", unfold, { QJsonObject { { "stepContent", "  nothing at all" } } }, "modelInvalid",
             nullptr, "run(): stepContent is no STEP text: it reads as \"undefined\" content" },
         { "second unfold in the same graph", unfold, { QJsonObject { { "stepContent", l90 } } }, "modelInvalid", unfold,
