@@ -101,6 +101,14 @@ struct Reading {
 // open around it.
 class Measure {
 public:
+    // Room for a small source at once.
+    Measure()
+    {
+        m_frames.reserve(8);
+        m_stack.reserve(64);
+        m_children.reserve(16);
+    }
+
     Reading read(AST::Node* root)
     {
         m_frames.push_back({ 1, false });
@@ -373,7 +381,7 @@ private:
 Reading readSource(QStringView source, SourceForm form)
 {
     Reading reading;
-    parseSource(source, form, [&](const QQmlJS::Parser&, AST::Node* root) {
+    parseSource(source.toString(), form, [&](const QQmlJS::Parser&, AST::Node* root) {
         if (root) {
             reading = Measure().read(root);
         }
