@@ -2,6 +2,7 @@
 // A JavaScript source read by the script engine's own parser, in the form
 // its compiler reads it as.
 
+#include <QString>
 #include <QStringView>
 
 #include <functional>
@@ -32,7 +33,7 @@ enum class SourceForm {
 // Reads `source` as the engine's compiler does (`form` as a script program
 // or a module, not QML) and hands `read` the parser, with its messages, and
 // the tree: null where the parser does not read the source as `form`.
-void parseSource(QStringView source, SourceForm form,
+void parseSource(const QString& source, SourceForm form,
     const std::function<void(const QQmlJS::Parser& parser, QQmlJS::AST::Node* root)>& read);
 
 // Whether more input can complete a script text that does not parse: read
