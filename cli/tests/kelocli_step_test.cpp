@@ -371,7 +371,7 @@ TEST(KelocliStepRefusal, ACopyWithoutTheStepModuleSaysSoAndWhereItLooked)
     // The built places are absolute paths; the names alone are looked for
     // beside the program, and stay.
     std::string builtModule;
-    for (const std::string name : { std::string("/libnkgeo_kit_stepio.so"), std::string("/nkgeo_kit_stepreader") }) {
+    for (const std::string& name : { std::string("/libnkgeo_kit_stepio.so"), std::string("/nkgeo_kit_stepreader") }) {
         auto at = program.find(name + '\0');
         ASSERT_NE(at, std::string::npos) << name;
         for (; at != std::string::npos; at = program.find(name + '\0', at + 1)) {

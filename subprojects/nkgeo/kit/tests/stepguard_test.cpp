@@ -530,7 +530,7 @@ TEST(StepGuard, ThePrescanRefusesOnlyWhatTheReaderCannotTake)
 // the child, with a byte order mark, white space or comments before it.
 TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
 {
-    for (const std::string text : { std::string(), std::string("\0\1\2\3\4\5", 6), std::string("PK\3\4"),
+    for (const std::string& text : { std::string(), std::string("\0\1\2\3\4\5", 6), std::string("PK\3\4"),
              std::string("0\nSECTION\n"), std::string("/* ISO-10303-21; */ DATA;"), std::string("/* open"),
              std::string("x ISO-10303-21;"), std::string(200000, ' ') }) {
         SCOPED_TRACE(testing::PrintToString(text.substr(0, 32)));
@@ -547,7 +547,7 @@ TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
         EXPECT_EQ(outcome.error, "the file cannot be read as STEP");
         EXPECT_EQ(asked, 0);
     }
-    for (const std::string head : { std::string("ISO-10303-21;"), std::string("\xef\xbb\xbf  iso-10303-21;"),
+    for (const std::string& head : { std::string("ISO-10303-21;"), std::string("\xef\xbb\xbf  iso-10303-21;"),
              std::string("\n/* exported */\r\n\tISO-10303-21;") }) {
         SCOPED_TRACE(testing::PrintToString(head));
         StepReadControl control;

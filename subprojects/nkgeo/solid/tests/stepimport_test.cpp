@@ -184,7 +184,7 @@ TEST(StepImport, HeaderTextsAndTheFileTolerance)
 
 TEST(StepImport, TextThatIsNoStepGivesNoTree)
 {
-    for (const std::string text : { std::string(), std::string("hello"),
+    for (const std::string& text : { std::string(), std::string("hello"),
              std::string("ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT('',(0.,0.,0.));\nENDSEC;\nEND-ISO-"
                          "10303-21;\n"),
              std::string(
