@@ -346,12 +346,12 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     };
     const std::vector<Case> cases {
         { call("wideParse", "[600000]"), "RangeError: JSON.parse: a text with 600000 elements open at once" },
-        { call("wideSpread", "[600000]"), "RangeError: A spread of more than" },
+        { call("wideSpread", "[600000]"), "RangeError: A call of next: more values than the script stack holds" },
         // The calls that copy a list of arguments without the engine's check.
         { call("wideReflect", "[600000]"), "RangeError" },
         { call("wideConstruct", "[600000]"), "RangeError: Reflect.construct: a list of 600000 arguments" },
         { call("wideBound", "[300000]"), "RangeError: A bound function: a list of 300000 arguments" },
-        { call("wideArguments", "[300000]"), "RangeError: A spread of more" },
+        { call("wideArguments", "[300000]"), "RangeError: A call of next: more values than the script stack holds" },
         { call("callApiFunction", R"(["computeShippingCosts", ")" + numbers + R"("])", "src/external_api_shop.js"),
             "RangeError: JSON.parse: a text with 600001 elements open at once" },
     };

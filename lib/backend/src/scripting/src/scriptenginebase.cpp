@@ -3,7 +3,9 @@
 #include "scriptdepthguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
+#include "scriptproxyguards.h"
 #include "scriptsourceguards.h"
+#include "scriptstackguards.h"
 #include "scriptwidthguards.h"
 #include "sourceparse.h"
 #include "sourcewidth.h"
@@ -359,12 +361,14 @@ void ScriptEngineBase::prepareJsEngine()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
+    // Before any script: the check goes in front of every built-in function,
+    // the guards' own entries then in front of some of them.
+    installStackGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
-    // The proxies' traps fall back on Reflect's methods as the width guards
-    // leave them.
     installWidthGuards(*m_jsEngine);
+    installProxyGuards(*m_jsEngine, maxConversionDepth);
     installDepthGuards(*m_jsEngine, maxConversionDepth);
     installSourceGuards(*m_jsEngine, configuredMaxSourceWidth());
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
