@@ -14,6 +14,7 @@
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginebase.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
+#include <kelo/scripting/scriptmarkstack.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 #include <kelo/scripting/sourcewidthlimit.h>
 #include <nkcore/deadline.h>
@@ -156,6 +157,13 @@ QString importPath(const QString& modulePath)
     return modulePath;
 }
 
+// A script engine with the program's mark stack.
+QJSEngine* newJsEngine(QObject* parent)
+{
+    provideScriptMarkStack();
+    return new QJSEngine(parent);
+}
+
 // A name as a message quotes it: its first 64 characters, then its length.
 QString namePrefix(const QString& name)
 {
@@ -170,7 +178,7 @@ QString namePrefix(const QString& name)
 ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList profileFunctions,
     std::optional<kelo::ProgramVersion> version, QObject* parent)
     : QObject(parent)
-    , m_jsEngine(new QJSEngine(this))
+    , m_jsEngine(newJsEngine(this))
     , m_threaded(threaded)
     , m_profiling(profiling)
     , m_profileFunctions(std::move(profileFunctions))
@@ -389,7 +397,7 @@ void ScriptEngineBase::rebuildJsEngine()
         // Deleted first: the script objects are then free to be wrapped by
         // the new engine alone, which the objects find their engine by.
         delete m_jsEngine;
-        m_jsEngine = new QJSEngine(this);
+        m_jsEngine = newJsEngine(this);
     }
     m_rootValue = scriptFace(*m_jsEngine, m_root, QString());
     m_thrown = m_jsEngine->newObject();

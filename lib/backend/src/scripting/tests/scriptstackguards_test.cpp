@@ -271,4 +271,16 @@ TEST_F(ScriptStackGuardsTest, ProxyDepthsAreReadFromTheEnginesObjects)
     }
 }
 
+// The engine keeps a slot of its mark stack for each link of a chain of
+// bound functions while it collects; a chain longer than its default stack
+// holds is collected.
+TEST_F(ScriptStackGuardsTest, LongChainsOfBoundFunctionsAreCollected)
+{
+    const ScriptResult result = run("var f = function () { return 7; }; for (var i = 0; i < 400000; i++) { "
+                                    "f = Function.prototype.call.bind(f); } var t = []; for (var j = 0; j < 3000000; "
+                                    "j++) { t.push({ a: j }); } return typeof f;");
+    EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "function");
+}
+
 } // namespace
