@@ -868,6 +868,10 @@ std::vector<StackCase> stackCases()
                        "it[Symbol.iterator] = Map.prototype.keys.bind(m);",
                 "result = Math.max(...it);"),
             "RangeError: A call of next: more values than the script stack holds" },
+        { "fullPrototypeChain",
+            nearlyFull(
+                "var o = {}; for (var i = 0; i < 12000; i++) { o = Object.create(o); }", "o.y = 1; result = o.y;"),
+            "RangeError: An assignment along a prototype chain: more values than the script stack holds" },
         { "fullLoop",
             nearlyFull("", "var c = 0; for (var i = 0; i < 3000; i++) { for (var x of [1]) { c++; } } result = c;"),
             "3000" },

@@ -1,5 +1,6 @@
 #include "scriptproxyguards.h"
 
+#include "enginetables.h"
 #include "scriptstackcheck.h"
 #include "scriptstackguards.h"
 
@@ -11,8 +12,6 @@
 #include <QtQml/private/qv4scopedvalue_p.h>
 
 #include <spdlog/spdlog.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,9 +26,8 @@ namespace {
 // identity of their table of operations (Array.isArray of a proxy of an
 // array, say), so the check goes into the engine's own two tables, of plain
 // proxies and of proxies of functions, once a process: each entry calls the
-// engine's after the check. The tables are the engine library's read-only
-// data, made writable for the change; every proxy, whoever makes it, then
-// has them (a proxy of a function takes its call and construct entries from
+// engine's after the check (enginetables.h); every proxy, whoever makes it,
+// then has them (a proxy of a function takes its call and construct entries from
 // its table when it is made).
 enum Kind { plainProxy, functionProxy, kinds };
 
@@ -120,39 +118,24 @@ QV4::ReturnedValue construct(
                                    : engineTable<functionProxy>().callAsConstructor(f, argv, argc, newTarget);
 }
 
-template <Kind K> void checkTable(QV4::VTable* table)
+template <Kind K> void checkTable(QV4::VTable& table)
 {
-    std::memcpy(engineTables[K], table, sizeof(QV4::VTable));
-    table->get = get<K>;
-    table->put = put<K>;
-    table->deleteProperty = deleteProperty<K>;
-    table->hasProperty = hasProperty<K>;
-    table->getOwnProperty = getOwnProperty<K>;
-    table->defineOwnProperty = defineOwnProperty<K>;
-    table->isExtensible = isExtensible<K>;
-    table->preventExtensions = preventExtensions<K>;
-    table->getPrototypeOf = getPrototypeOf<K>;
-    table->setPrototypeOf = setPrototypeOf<K>;
-    table->ownPropertyKeys = ownPropertyKeys<K>;
+    std::memcpy(engineTables[K], &table, sizeof(QV4::VTable));
+    table.get = get<K>;
+    table.put = put<K>;
+    table.deleteProperty = deleteProperty<K>;
+    table.hasProperty = hasProperty<K>;
+    table.getOwnProperty = getOwnProperty<K>;
+    table.defineOwnProperty = defineOwnProperty<K>;
+    table.isExtensible = isExtensible<K>;
+    table.preventExtensions = preventExtensions<K>;
+    table.getPrototypeOf = getPrototypeOf<K>;
+    table.setPrototypeOf = setPrototypeOf<K>;
+    table.ownPropertyKeys = ownPropertyKeys<K>;
     if constexpr (K == functionProxy) {
-        table->call = call;
-        table->callAsConstructor = construct;
+        table.call = call;
+        table.callAsConstructor = construct;
     }
-}
-
-// Makes the pages of `table` writable for `change`, then read-only again.
-template <class Change> bool changeTable(const QV4::VTable* table, Change change)
-{
-    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(table) & ~(pageSize - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(table) + sizeof(QV4::VTable);
-    void* pages = reinterpret_cast<void*>(start);
-    if (mprotect(pages, end - start, PROT_READ | PROT_WRITE) != 0) {
-        return false;
-    }
-    change(const_cast<QV4::VTable*>(table));
-    mprotect(pages, end - start, PROT_READ);
-    return true;
 }
 
 bool checkTables(QV4::ExecutionEngine& engine)
@@ -162,7 +145,8 @@ bool checkTables(QV4::ExecutionEngine& engine)
     std::call_once(checked, [&] {
         const QV4::VTable* plain = engine.internalClasses(QV4::EngineBase::Class_ProxyObject)->vtable;
         const QV4::VTable* function = engine.internalClasses(QV4::EngineBase::Class_ProxyFunctionObject)->vtable;
-        done = changeTable(plain, checkTable<plainProxy>) && changeTable(function, checkTable<functionProxy>);
+        done = changeEngineTable(plain, checkTable<plainProxy>)
+            && changeEngineTable(function, checkTable<functionProxy>);
     });
     return done;
 }

@@ -40,7 +40,7 @@ void setStackRoom(QV4::ExecutionEngine& engine)
 
 QV4::ReturnedValue refuseStep(QV4::ExecutionEngine& engine, const QString& what)
 {
-    if (engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots
+    if (engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots + innerStepSlots
         && static_cast<const char*>(__builtin_frame_address(0)) <= threadStackLimit()) {
         return engine.throwRangeError(
             QStringLiteral("%1: calls nested deeper than the thread's stack holds").arg(what));

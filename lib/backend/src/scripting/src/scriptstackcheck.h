@@ -65,12 +65,19 @@ inline const char* threadStackLimit()
 }
 
 // Whether the stacks have room for another step: the value stack's top no
-// more than the slack past its limit, and the thread's stack above its limit.
-inline bool stacksHaveRoom(const QV4::ExecutionEngine& engine)
+// more than the slack past its limit (and `beyond` more, for a step inside a
+// native one), and the thread's stack above its limit.
+inline bool stacksHaveRoom(const QV4::ExecutionEngine& engine, qint64 beyond = 0)
 {
-    return engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots
+    return engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots + beyond
         && static_cast<const char*>(__builtin_frame_address(0)) > threadStackLimit();
 }
+
+// A step a native one takes on its own way (an assignment or a lookup along
+// a prototype chain, once for every new member) is let a few values further,
+// so that the call that leads to it, refused first, names what filled the
+// stack (a spread's step of its iterator, say). Within nativeStepSlots.
+constexpr qint64 innerStepSlots = 256;
 
 // Whether `values` more values fit on the value stack, the slack included.
 inline bool valuesFit(const QV4::ExecutionEngine& engine, qint64 values)

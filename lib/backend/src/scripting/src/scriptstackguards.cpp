@@ -1,5 +1,6 @@
 #include "scriptstackguards.h"
 
+#include "enginetables.h"
 #include "scriptstackcheck.h"
 
 #include <QHash>
@@ -134,10 +135,16 @@ EntryTable<Construct, constructSlots>& constructTable()
     return table;
 }
 
-// The built-in functions: every function object without code of its own
-// reached from the engine's roots, through the values, getters, setters and
-// prototypes of the objects on the way.
-QVector<QV4::Heap::FunctionObject*> builtInFunctions(QV4::ExecutionEngine& engine)
+// What the engine has made before any script: its built-in functions (every
+// function object without code of its own) and the tables of operations of
+// its kinds of object, reached from the engine's roots through the values,
+// getters, setters and prototypes of the objects on the way.
+struct BuiltIns {
+    QVector<QV4::Heap::FunctionObject*> functions;
+    QSet<const QV4::VTable*> tables;
+};
+
+BuiltIns builtIns(QV4::ExecutionEngine& engine)
 {
     QV4::Scope scope(&engine);
     QSet<QV4::Heap::Base*> seen;
@@ -157,17 +164,24 @@ QVector<QV4::Heap::FunctionObject*> builtInFunctions(QV4::ExecutionEngine& engin
         reach(engine.typedArrayCtors[i]);
         reach(engine.typedArrayPrototype[i]);
     }
-    QVector<QV4::Heap::FunctionObject*> functions;
+    BuiltIns made;
+    for (int i = 0; i < QV4::EngineBase::NClasses; ++i) {
+        if (const QV4::Heap::InternalClass* type
+            = engine.internalClasses(static_cast<QV4::EngineBase::InternalClassType>(i))) {
+            made.tables.insert(type->vtable);
+        }
+    }
     QV4::ScopedObject object(scope);
     QV4::ScopedProperty property(scope);
     while (!pending.isEmpty()) {
         object = pending.takeLast();
+        made.tables.insert(object->d()->internalClass->vtable);
         if (QV4::Heap::Object* prototype = object->d()->prototype()) {
             reach(QV4::Value::fromHeapObject(prototype));
         }
         if (const QV4::FunctionObject* function = object->as<QV4::FunctionObject>();
             function != nullptr && function->function() == nullptr) {
-            functions.append(function->d());
+            made.functions.append(function->d());
         }
         QV4::ObjectIterator members(scope, object, QV4::ObjectIterator::WithSymbols);
         for (;;) {
@@ -181,7 +195,67 @@ QVector<QV4::Heap::FunctionObject*> builtInFunctions(QV4::ExecutionEngine& engin
             }
         }
     }
-    return functions;
+    return made;
+}
+
+// An assignment and `in` go up an ordinary object's prototype chain one
+// native call a link (the put and has of each object's table of
+// operations), so that a long chain nests as deeply as it is long. The
+// tables whose put and has are the ordinary object's get the check in front
+// of them, once a process: those of the kinds of object the engine makes
+// before any script (plain objects, arrays, functions, strings, errors and
+// the rest of its own classes and built-ins).
+std::atomic<QV4::VTable::Put> ordinaryPut { nullptr };
+std::atomic<QV4::VTable::HasProperty> ordinaryHas { nullptr };
+
+// An assignment is a step up the chain where it goes on to a prototype: its
+// receiver is another object.
+bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+{
+    QV4::ExecutionEngine* engine = m->engine();
+    if (Q_UNLIKELY(receiver != nullptr && receiver->heapObject() != m->heapObject()
+            && !stacksHaveRoom(*engine, innerStepSlots))) {
+        refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
+        return false;
+    }
+    return ordinaryPut.load(std::memory_order_relaxed)(m, id, value, receiver);
+}
+
+bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
+{
+    QV4::ExecutionEngine* engine = m->engine();
+    if (Q_UNLIKELY(!stacksHaveRoom(*engine, innerStepSlots))) {
+        refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
+        return false;
+    }
+    return ordinaryHas.load(std::memory_order_relaxed)(m, id);
+}
+
+bool checkPrototypeSteps(const QSet<const QV4::VTable*>& tables)
+{
+    static std::once_flag checked;
+    static bool done = true;
+    std::call_once(checked, [&] {
+        const QV4::VTable* ordinary = QV4::Object::staticVTable();
+        const QV4::VTable::Put put = ordinary->put;
+        const QV4::VTable::HasProperty has = ordinary->hasProperty;
+        ordinaryPut.store(put, std::memory_order_relaxed);
+        ordinaryHas.store(has, std::memory_order_relaxed);
+        for (const QV4::VTable* table : tables) {
+            if (table->put != put && table->hasProperty != has) {
+                continue;
+            }
+            done = changeEngineTable(table, [&](QV4::VTable& changed) {
+                if (changed.put == put) {
+                    changed.put = checkedPut;
+                }
+                if (changed.hasProperty == has) {
+                    changed.hasProperty = checkedHas;
+                }
+            }) && done;
+        }
+    });
+    return done;
 }
 
 } // namespace
@@ -190,8 +264,13 @@ void installStackGuards(QJSEngine& engine)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
     setStackRoom(*v4);
+    const BuiltIns made = builtIns(*v4);
+    if (!checkPrototypeSteps(made.tables)) {
+        SPDLOG_ERROR(
+            "ScriptEngine: the engine's operations of objects could not be changed, prototype chains not checked");
+    }
     bool complete = true;
-    for (QV4::Heap::FunctionObject* function : builtInFunctions(*v4)) {
+    for (QV4::Heap::FunctionObject* function : made.functions) {
         if (function->jsCall != nullptr) {
             const Call checked = callTable().checkedEntry(function->jsCall);
             complete = complete && checked != nullptr;

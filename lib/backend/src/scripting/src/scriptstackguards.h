@@ -12,9 +12,11 @@ class QJSEngine;
 namespace kelo::backend {
 
 // Sets the room past the value stack's limit and puts the check in front of
-// every built-in function the engine has made: those reached from the global
-// object and from the engine's own prototypes and functions (the iterators'
-// prototypes among them). First of the guards, before any script runs.
+// every built-in function the engine has made (those reached from the global
+// object and from the engine's own prototypes and functions, the iterators'
+// prototypes among them), and in front of the assignment and `in` of the
+// ordinary kinds of object, which go up a prototype chain a native step a
+// link. First of the guards, before any script runs.
 void installStackGuards(QJSEngine& engine);
 
 // The engine's own entry behind a checked one; any other entry as it is.

@@ -127,7 +127,7 @@ TEST_F(ScriptStackGuardsTest, NativeStepsThatCallOnAreRefusedWhereTheStacksRunOu
         // prototype set after its proxy was made.
         { "var p = {}; for (var i = 0; i < 100000; i++) { var o = {}; var q = new Proxy(o, {}); "
           "Object.setPrototypeOf(o, p); p = q; } return ['x' in p, p.x];",
-            "RangeError: A proxy's " },
+            "RangeError: A " },
     };
     for (const Case& c : cases) {
         expectRefused(c.body, c.start, " holds");
@@ -204,6 +204,12 @@ TEST_F(ScriptStackGuardsTest, TheLargestStepOnANearlyFullStackIsRefusedAndWhatFi
             "holds" },
         { "var f = function () { return 7; }; for (var i = 0; i < 12000; i++) { f = Function.prototype.call.bind(f); }",
             "result = f();", "RangeError: A call of " },
+        // An assignment and `in` go up a prototype chain a native step a
+        // link.
+        { "var o = {}; for (var i = 0; i < 12000; i++) { o = Object.create(o); }", "o.y = 1; result = o.y;",
+            "RangeError: An assignment along a prototype chain: more values than the script stack holds" },
+        { "var o = {}; for (var i = 0; i < 12000; i++) { o = Object.create(o); }", "result = 'x' in o;",
+            "RangeError: A lookup along a prototype chain: more values than the script stack holds" },
         // The iterator's own Symbol.iterator is a built-in: a script
         // function's frame would not fit.
         { "var m = new Map(); for (var i = 0; i < 40000; i++) { m.set(i, i); } var it = {}; "

@@ -1,6 +1,8 @@
 // The stack guards against the engine itself: seeded generated sources of
 // the forms that nest native steps without a script frame or keep values on
-// the script stack step by step, each run where the stack is full to within
+// the script stack step by step (chains of bound built-ins and proxies, own
+// iterators handing out the engine's, proxies over revoked ones, frames and
+// bound copies near the largest, prototype chains, loops), each run where the stack is full to within
 // a few slots of its limit, by the guarded engine and by the engine without
 // the guards in a child process. The guard never ends, refuses with a
 // RangeError every source that ends the child, and gives the child's value
@@ -207,6 +209,18 @@ private:
             "result = " + call + ";", false };
     }
 
+    // Assignments, lookups and reads along a chain of prototypes (one that
+    // takes time growing with the square of its length to build).
+    Source prototypeChain()
+    {
+        const int n = length(100, 5000, 15000);
+        const std::string use = oneOf({ "o.y = 1; result = o.y;", "result = 'x' in o;", "result = String(o.x);",
+            "result = o instanceof Array;" });
+        return { "prototypes " + std::to_string(n) + ": " + use,
+            "var o = {}; for (var i = 0; i < " + std::to_string(n) + "; i++) { o = Object.create(o); }", use,
+            n <= 100 || use.find("o.x") != std::string::npos || use.find("instanceof") != std::string::npos };
+    }
+
     // Loops and destructuring that keep nothing on the stack.
     Source loop()
     {
@@ -229,6 +243,7 @@ private:
         [this] { return ownIterator(); },
         [this] { return proxyChain(); },
         [this] { return frameNearTheLimit(); },
+        [this] { return prototypeChain(); },
         [this] { return loop(); },
     };
 };
