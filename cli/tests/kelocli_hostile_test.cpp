@@ -162,6 +162,20 @@ std::string call(const std::string& function, const std::string& args = "[]", co
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
 }
 
+// `item` n times, joined by `separator`, each '#' in it the item's index.
+std::string repeated(const std::string& item, int n, const std::string& separator = "")
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        std::string one = item;
+        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
+            one.replace(at, 1, std::to_string(i));
+        }
+        text += (i ? separator : "") + one;
+    }
+    return text;
+}
+
 std::string statusLine(const RawExchange& exchange)
 {
     return exchange.received.substr(0, exchange.received.find("\r\n"));
@@ -715,17 +729,6 @@ TEST_F(KelocliHostileTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
 // pass-through server and the shell, with a good request after each.
 TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRuns)
 {
-    const auto repeated = [](const std::string& item, int n, const std::string& separator = "") {
-        std::string text;
-        for (int i = 0; i < n; ++i) {
-            std::string one = item;
-            for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-                one.replace(at, 1, std::to_string(i));
-            }
-            text += (i ? separator : "") + one;
-        }
-        return text;
-    };
     const auto generator = [](const std::string& body) { return "(function* () { " + body + " })().next().value"; };
     const std::vector<std::string> refused {
         generator("var A = [1]; " + repeated("for (var x# of A) ", 1400) + "{ yield 1; }"),
@@ -807,23 +810,12 @@ struct StackCase {
 
 std::vector<StackCase> stackCases()
 {
-    const auto repeated = [](const std::string& item, int n, const std::string& separator) {
-        std::string text;
-        for (int i = 0; i < n; ++i) {
-            std::string one = item;
-            for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-                one.replace(at, 1, std::to_string(i));
-            }
-            text += (i ? separator : "") + one;
-        }
-        return text;
-    };
-    const auto framed = [&](int keys) {
+    const auto framed = [](int keys) {
         return "function keys() { var o = {" + repeated("#: 1", keys, ", ") + "}; return Object.keys(o).length; } ";
     };
     // Statements that set `result`, run within a few slots of the script
     // stack's limit, after `setup`.
-    const auto nearlyFull = [&](const std::string& setup, const std::string& body) {
+    const auto nearlyFull = [](const std::string& setup, const std::string& body) {
         return "(function () { " + setup
             + " var result; function small(d) { try { return small(d + 1); } catch (e) { if (result === undefined) { "
               "try { "

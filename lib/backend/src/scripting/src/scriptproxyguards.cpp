@@ -218,15 +218,25 @@ int newDepth(QV4::ExecutionEngine& engine, const QV4::Value* argv, int argc, con
     return depth;
 }
 
+// The depth of the proxy `maker` is to make; -1, with the RangeError
+// thrown, where the stacks have no room for the call or the proxy would nest
+// too deeply.
+int depthToMake(const QV4::FunctionObject* maker, const QV4::Value* argv, int argc, const ProxyGuard& guard)
+{
+    QV4::ExecutionEngine* engine = maker->engine();
+    if (!stacksHaveRoom(*engine)) {
+        refuseCall(*engine, *maker);
+        return -1;
+    }
+    return newDepth(*engine, argv, argc, guard);
+}
+
 QV4::ReturnedValue constructProxy(
     const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
     QV4::ExecutionEngine* engine = constructor->engine();
-    if (!stacksHaveRoom(*engine)) {
-        return refuseCall(*engine, *constructor);
-    }
     const ProxyGuard& guard = *proxyGuard(engine);
-    const int depth = newDepth(*engine, argv, argc, guard);
+    const int depth = depthToMake(constructor, argv, argc, guard);
     if (depth < 0) {
         return QV4::Encode::undefined();
     }
@@ -244,11 +254,8 @@ QV4::ReturnedValue revocableProxy(
     const QV4::FunctionObject* revocable, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = revocable->engine();
-    if (!stacksHaveRoom(*engine)) {
-        return refuseCall(*engine, *revocable);
-    }
     const ProxyGuard& guard = *proxyGuard(engine);
-    const int depth = newDepth(*engine, argv, argc, guard);
+    const int depth = depthToMake(revocable, argv, argc, guard);
     if (depth < 0) {
         return QV4::Encode::undefined();
     }

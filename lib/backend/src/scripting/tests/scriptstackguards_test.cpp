@@ -17,20 +17,8 @@ namespace {
 
 using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
+using kelo::testing::repeated;
 using kelo::testing::runText;
-
-std::string repeated(const std::string& item, int n, const std::string& separator)
-{
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        std::string one = item;
-        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-            one.replace(at, 1, std::to_string(i));
-        }
-        text += (i ? separator : "") + one;
-    }
-    return text;
-}
 
 // A function whose frame holds `keys` numeric keys of an object literal,
 // three slots each: 10,662 keys make the largest frame the compiler's count

@@ -11,13 +11,11 @@
 // once the top is a slack past the limit, where the bare engine writes on
 // into its room until it ends). KELO_STACK_CASES and KELO_STACK_SEED choose
 // another run (tools/source_width_differential.sh).
+#include "bareengineprocess.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
-#include <kelo/testing/timefactor.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -33,19 +31,7 @@ namespace {
 
 using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
-
-std::string repeated(const std::string& item, int n, const std::string& separator)
-{
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        std::string one = item;
-        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-            one.replace(at, 1, std::to_string(i));
-        }
-        text += (i ? separator : "") + one;
-    }
-    return text;
-}
+using kelo::testing::repeated;
 
 struct Source {
     std::string family;
@@ -248,36 +234,10 @@ private:
     };
 };
 
-struct ChildOutcome {
-    bool ended = false;
-    QString value;
-};
-
-ChildOutcome runInChild(const QTemporaryDir& dir, const Source& source)
-{
-    const QString path = dir.filePath(QStringLiteral("source.js"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::fromStdString(program(source)));
-    file.close();
-    QProcess child;
-    child.start(QStringLiteral(KELO_BARE_SCRIPT_ENGINE), { path });
-    EXPECT_TRUE(child.waitForFinished(kelo::testing::scaledSeconds(120) * 1000)) << source.family;
-    const bool ended = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
-    return { ended, QString::fromUtf8(child.readAllStandardOutput()) };
-}
-
-int environmentNumber(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 TEST(StackStepsDifferentialTest, TheGuardRefusesWhatEndsTheEngineAndRunsWhatFits)
 {
-    const int cases = environmentNumber("KELO_STACK_CASES", 150);
-    const unsigned seed = static_cast<unsigned>(environmentNumber("KELO_STACK_SEED", 20270116));
+    const int cases = kelo::testing::environmentNumber("KELO_STACK_CASES", 150);
+    const unsigned seed = static_cast<unsigned>(kelo::testing::environmentNumber("KELO_STACK_SEED", 20270116));
     MainScriptEngine engine(false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 });
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -287,7 +247,8 @@ TEST(StackStepsDifferentialTest, TheGuardRefusesWhatEndsTheEngineAndRunsWhatFits
     for (int i = 0; i < cases; ++i) {
         const Source source = generator.next();
         SCOPED_TRACE("seed " + std::to_string(seed) + ", case " + std::to_string(i) + ": " + source.family);
-        const ChildOutcome child = runInChild(dir, source);
+        const kelo::testing::BareOutcome child
+            = kelo::testing::runBareEngine(dir, QByteArray::fromStdString(program(source)), source.family);
         // A source the guard lets through that ends the engine ends this
         // process here.
         const ScriptResult result
