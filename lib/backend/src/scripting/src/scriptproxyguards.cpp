@@ -265,7 +265,7 @@ QV4::ReturnedValue revocableProxy(
         if (const QV4::Object* pair = made->as<QV4::Object>()) {
             QV4::ScopedString name(scope, engine->newString(QStringLiteral("proxy")));
             QV4::ScopedProperty member(scope);
-            if (pair->getOwnProperty(name->propertyKey(), member).isData()) {
+            if (pair->getOwnProperty(name->toPropertyKey(), member).isData()) {
                 keepDepth(*engine, member->value, depth, guard);
             }
         }

@@ -89,7 +89,7 @@ inline bool valuesFit(const QV4::ExecutionEngine& engine, qint64 values)
 // which the stacks have no room, naming the stack that is full.
 QV4::ReturnedValue refuseStep(QV4::ExecutionEngine& engine, const QString& what);
 
-// refuseStep for a call of a built-in or bound `function`, named by its own
+// refuseStep for a call of a built-in `function`, named by its own
 // name.
 QV4::ReturnedValue refuseCall(QV4::ExecutionEngine& engine, const QV4::FunctionObject& function);
 

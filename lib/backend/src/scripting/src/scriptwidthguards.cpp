@@ -350,7 +350,7 @@ std::optional<QV4::ReturnedValue> refusedBoundCall(const QV4::FunctionObject* fu
 {
     QV4::ExecutionEngine* engine = function->engine();
     if (!stacksHaveRoom(*engine)) {
-        return refuseCall(*engine, *function);
+        return refuseStep(*engine, QStringLiteral("A call of a bound function"));
     }
     const qint64 bound = boundCount(function);
     if (!valuesFit(*engine, bound + argc)) {

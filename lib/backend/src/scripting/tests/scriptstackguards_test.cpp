@@ -122,8 +122,10 @@ TEST_F(ScriptStackGuardsTest, NativeStepsThatCallOnAreRefusedWhereTheStacksRunOu
     }
 }
 
-// What fits runs as it ran: short chains, short spreads of every kind of
-// iterator, proxies of bound functions, getters that are built-ins.
+// What fits runs as the engine runs it: short chains, short spreads of every
+// kind of iterator, proxies of bound functions, getters that are built-ins;
+// and the guarded functions are the engine's own, no script functions in
+// their place.
 TEST_F(ScriptStackGuardsTest, NativeStepsThatFitRunAsTheEngineRunsThem)
 {
     struct Case {
@@ -149,6 +151,10 @@ TEST_F(ScriptStackGuardsTest, NativeStepsThatFitRunAsTheEngineRunsThem)
           "return [p.a, p.b, 'a' in p, Array.isArray(new Proxy([], {})), JSON.stringify(new Proxy([1, 2], {}))]"
           ".join();",
             "1,2,true,true,[1,2]" },
+        { "return [Proxy.hasOwnProperty('prototype'), [].values.name, [][Symbol.iterator] === [].values, "
+          "Reflect.construct.length, Reflect.apply.length, String(Proxy).indexOf('[native code]') > 0, "
+          "String(Object.getPrototypeOf([][Symbol.iterator]()).next).indexOf('[native code]') > 0].join();",
+            "false,values,true,2,3,true,true" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
