@@ -12,6 +12,7 @@
 #include <kelo/backend/metatypes.h>
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/numericprogramsettings.h>
+#include <kelo/scripting/scriptmarkstack.h>
 #include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
 #include <nkcore/nkstd/pooled/hardwareconcurrency.h>
@@ -61,6 +62,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     kelo::cli::providePrivateRuntimeDirectory();
+    // Before any thread starts: the script engines read it from the environment.
+    kelo::backend::provideScriptMarkStack();
     auto* application = new QGuiApplication(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(organizationName));
     QCoreApplication::setOrganizationDomain(QLatin1String(organizationDomain));

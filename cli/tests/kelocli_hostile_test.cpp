@@ -162,6 +162,20 @@ std::string call(const std::string& function, const std::string& args = "[]", co
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
 }
 
+// `item` n times, joined by `separator`, each '#' in it the item's index.
+std::string repeated(const std::string& item, int n, const std::string& separator = "")
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        std::string one = item;
+        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
+            one.replace(at, 1, std::to_string(i));
+        }
+        text += (i ? separator : "") + one;
+    }
+    return text;
+}
+
 std::string statusLine(const RawExchange& exchange)
 {
     return exchange.received.substr(0, exchange.received.find("\r\n"));
@@ -346,12 +360,12 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     };
     const std::vector<Case> cases {
         { call("wideParse", "[600000]"), "RangeError: JSON.parse: a text with 600000 elements open at once" },
-        { call("wideSpread", "[600000]"), "RangeError: A spread of more than" },
+        { call("wideSpread", "[600000]"), "RangeError: A call of next: more values than the script stack holds" },
         // The calls that copy a list of arguments without the engine's check.
         { call("wideReflect", "[600000]"), "RangeError" },
         { call("wideConstruct", "[600000]"), "RangeError: Reflect.construct: a list of 600000 arguments" },
         { call("wideBound", "[300000]"), "RangeError: A bound function: a list of 300000 arguments" },
-        { call("wideArguments", "[300000]"), "RangeError: A spread of more" },
+        { call("wideArguments", "[300000]"), "RangeError: A call of next: more values than the script stack holds" },
         { call("callApiFunction", R"(["computeShippingCosts", ")" + numbers + R"("])", "src/external_api_shop.js"),
             "RangeError: JSON.parse: a text with 600001 elements open at once" },
     };
@@ -715,17 +729,6 @@ TEST_F(KelocliHostileTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
 // pass-through server and the shell, with a good request after each.
 TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRuns)
 {
-    const auto repeated = [](const std::string& item, int n, const std::string& separator = "") {
-        std::string text;
-        for (int i = 0; i < n; ++i) {
-            std::string one = item;
-            for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-                one.replace(at, 1, std::to_string(i));
-            }
-            text += (i ? separator : "") + one;
-        }
-        return text;
-    };
     const auto generator = [](const std::string& body) { return "(function* () { " + body + " })().next().value"; };
     const std::vector<std::string> refused {
         generator("var A = [1]; " + repeated("for (var x# of A) ", 1400) + "{ yield 1; }"),
@@ -787,6 +790,157 @@ TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRu
         << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(refused.size())) << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":1,)"), static_cast<int>(fitting.size())) << out.left(2000).toStdString();
+}
+
+// Native code that calls on with no script frame between (bound
+// functions of call and apply, a getter that is a bound Reflect.get, proxies
+// of bound functions), a spread fed by an iterator of the script's own that
+// hands out the engine's, a chain of proxies whose bottom is an object with
+// a revoked proxy for prototype, and, on a nearly full stack, a frame and a
+// bound copy the room past the stack's limit once did not hold: each ended
+// the program; each is refused with a RangeError, and what keeps few values
+// runs as in the bare engine. By a module run, the shell, the io-stream and
+// the TCP pass-through servers and an ordinary server's module, with a good
+// request after each.
+struct StackCase {
+    std::string name;
+    std::string body;
+    std::string gives;
+};
+
+std::vector<StackCase> stackCases()
+{
+    const auto framed = [](int keys) {
+        return "function keys() { var o = {" + repeated("#: 1", keys, ", ") + "}; return Object.keys(o).length; } ";
+    };
+    // Statements that set `result`, run within a few slots of the script
+    // stack's limit, after `setup`.
+    const auto nearlyFull = [](const std::string& setup, const std::string& body) {
+        return "(function () { " + setup
+            + " var result; function small(d) { try { return small(d + 1); } catch (e) { if (result === undefined) { "
+              "try { "
+            + body
+            + " } catch (x) { result = x.name + ': ' + x.message; } } return 0; } } function big(d) { var pad = ["
+            + repeated("0", 2000, ",")
+            + "]; try { return big(d + 1) + pad.length; } catch (e) { return small(0); } } big(0); return result; })()";
+    };
+    const std::string seven = "var f = function () { return 7; }; ";
+    return {
+        { "callChain",
+            "(function () { " + seven
+                + "for (var i = 0; i < 200000; i++) { f = Function.prototype.call.bind(f); } return f(); })()",
+            "RangeError: A call of " },
+        { "boundGetter",
+            "(function () { var o = {}; Object.defineProperty(o, 'x', { get: Reflect.get.bind(null, o, 'x') }); "
+            "return o.x; })()",
+            "RangeError: A " },
+        { "proxiedChain",
+            "(function () { " + seven
+                + "for (var i = 0; i < 200000; i++) { f = new Proxy(Function.prototype.call.bind(f), {}); } "
+                  "return f(); })()",
+            "RangeError: A " },
+        { "ownIterator",
+            "(function () { var a = new Array(600000).fill(1); var it = {}; "
+            "it[Symbol.iterator] = function () { return Array.prototype.values.call(a); }; return Math.max(...it); "
+            "})()",
+            "RangeError: A call of next: more values than the script stack holds" },
+        { "revokedChain",
+            "(function () { var rv = Proxy.revocable({}, {}); rv.revoke(); var h = { get: function () { throw 0; } }; "
+            "var p = Object.create(rv.proxy); for (var i = 0; i < 1000000; i++) { p = new Proxy(p, h); } "
+            "return 'x' in p; })()",
+            "RangeError: Proxy: a value nested deeper than 1000 levels" },
+        { "fullFrame", nearlyFull(framed(10600), "result = keys();"), "RangeError: Maximum call stack size exceeded." },
+        { "fullBoundCopy",
+            nearlyFull(
+                framed(10000) + "var b = Function.prototype.bind.apply(keys, [null].concat(new Array(4000).fill(0)));",
+                "result = b();"),
+            "RangeError: Maximum call stack size exceeded." },
+        { "fullOwnIterator",
+            nearlyFull("var m = new Map(); for (var i = 0; i < 40000; i++) { m.set(i, i); } var it = {}; "
+                       "it[Symbol.iterator] = Map.prototype.keys.bind(m);",
+                "result = Math.max(...it);"),
+            "RangeError: A call of next: more values than the script stack holds" },
+        { "fullPrototypeChain",
+            nearlyFull(
+                "var o = {}; for (var i = 0; i < 12000; i++) { o = Object.create(o); }", "o.y = 1; result = o.y;"),
+            "RangeError: An assignment along a prototype chain: more values than the script stack holds" },
+        { "fullLoop",
+            nearlyFull("", "var c = 0; for (var i = 0; i < 3000; i++) { for (var x of [1]) { c++; } } result = c;"),
+            "3000" },
+    };
+}
+
+// The text of a case as one script line, its value or error as a string.
+std::string stackLine(const StackCase& c)
+{
+    return "(function () { try { return String(" + c.body + "); } catch (e) { return e.name + ': ' + e.message; } })()";
+}
+
+TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
+{
+    {
+        // Limits that none of these runs reaches, so that only the guards
+        // can end them.
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
+        settings.setValue("script/max_run_memory_bytes", "4294967296");
+    }
+    const std::vector<StackCase> cases = stackCases();
+    QByteArray stacksModule = "export function add(a, b) { return a + b; }\n";
+    for (const StackCase& c : cases) {
+        stacksModule
+            += QByteArray::fromStdString("export function " + c.name + "() { return " + stackLine(c) + "; }\n");
+    }
+    kelocli.writeScript(QStringLiteral("stacks.js"), stacksModule);
+
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE("module run " + c.name);
+        const RunResult result = kelocli.run(
+            { QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-m"),
+                QStringLiteral("stacks.js"), QStringLiteral("--function"), QString::fromStdString(c.name) },
+            {}, kelo::testing::scaledSeconds(120) * 1000);
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0) << result.err.right(2000).toStdString();
+        EXPECT_TRUE(result.out.contains(QByteArray::fromStdString(R"("return":")" + c.gives)))
+            << result.out.toStdString();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE("module of a server " + c.name);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call(c.name, "[]", "stacks.js"))));
+        EXPECT_TRUE(answer.value("return").toString().startsWith(QString::fromStdString(c.gives)))
+            << answer.value("return").toString().toStdString() << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "stacks.js"));
+    }
+    server.reset();
+
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE("pass-through server " + c.name);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(stackLine(c))));
+        EXPECT_TRUE(answer.value("return").toString().startsWith(QString::fromStdString(c.gives)))
+            << answer.value("return").toString().toStdString() << answer.value("error").toString().toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    QByteArray lines;
+    for (const StackCase& c : cases) {
+        lines += QByteArray::fromStdString(stackLine(c) + "\n1 + 1\n");
+    }
+    for (const QStringList& arguments : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(arguments, lines, kelo::testing::scaledSeconds(300) * 1000);
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0) << result.err.right(2000).toStdString();
+        for (const StackCase& c : cases) {
+            EXPECT_TRUE(result.out.contains(QByteArray::fromStdString(R"("return":")" + c.gives))) << c.name;
+        }
+        EXPECT_EQ(result.out.count(R"("return":2,)"), static_cast<int>(cases.size())) << result.out.toStdString();
+    }
 }
 
 // Module files of the script folder, and the modules they import, are

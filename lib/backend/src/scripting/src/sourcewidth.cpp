@@ -1,5 +1,7 @@
 #include "sourcewidth.h"
 
+#include "scriptstackcheck.h"
+
 #include <kelo/scripting/sourcewidthlimit.h>
 
 #include <QDebug>
@@ -390,12 +392,9 @@ Reading readSource(QStringView source, SourceForm form)
 }
 
 // A plain function's frame is written onto the script stack before the
-// engine checks the stack, into the room the engine keeps beyond its limit
-// (on a full stack an array of 33,184 elements ends the program); a
-// generator's frame is an array of its own, which holds a fixed number of
-// slots (4,083 elements end it). A frame larger than that ends the program.
-constexpr qint64 maxFrameSlots = 32000;
-constexpr qint64 maxGeneratorFrameSlots = 4000;
+// engine checks the stack, into the room past its limit, which is set to hold
+// one of maxFrameSlots (scriptstackcheck.h); a generator's frame is an array
+// of its own. A frame larger than that ends the program.
 
 // The function expression a constructor's text is, as the one statement of
 // a program of the global scope, in parentheses: no declaration, so that
