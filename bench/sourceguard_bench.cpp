@@ -6,6 +6,7 @@
 // and runs them once in the program's engine and once in a bare engine of
 // the same library, in turn; the counter "engine_ratio" is the quotient of
 // their times.
+#include "engineinturn.h"
 #include "qtbenchmarkmain.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -15,39 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
 
 using kelo::backend::MainScriptEngine;
-using Clock = std::chrono::steady_clock;
-
-// The script text `run` in the program's engine, whose results come to
-// `result`, and in the bare engine, in turn in every iteration; both give the
-// same value. The counters: their times' quotient and each one's time.
-void runInTurn(benchmark::State& state, MainScriptEngine& engine, const kelo::ScriptResult& result, const QString& run,
-    QJSEngine& bare)
-{
-    QJSValue bareRun = bare.evaluate(QStringLiteral("(function () { return ") + run + QStringLiteral("; })"));
-    Clock::duration ours {};
-    Clock::duration bareTime {};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        engine.onRunScript("run", run, {});
-        ours += Clock::now() - start;
-        const Clock::time_point bareStart = Clock::now();
-        const QJSValue bareValue = bareRun.call();
-        bareTime += Clock::now() - bareStart;
-        if (result.type != kelo::ScriptResult::Type::Success || result.returnValue.toString() != bareValue.toString()) {
-            state.SkipWithError(qPrintable(QStringLiteral("the values differ: ") + result.error));
-            return;
-        }
-    }
-    state.counters["engine_ratio"]
-        = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bareTime).count();
-    state.counters["engine_ms"] = 1e3 * std::chrono::duration<double>(bareTime).count() / state.iterations();
-    state.counters["ours_ms"] = 1e3 * std::chrono::duration<double>(ours).count() / state.iterations();
-}
 
 // `text` of about `bytes` characters: kind 0 a data text, a list of lists of
 // 100 records (an expression), kind 1 a code text, small functions in groups

@@ -4,6 +4,7 @@
 // bare engine of the same library, the same script in both. Each iteration
 // runs it once in each, in turn; the counter "engine_ratio" is the quotient
 // of their times.
+#include "engineinturn.h"
 #include "qtbenchmarkmain.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -13,12 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
 
 using kelo::backend::MainScriptEngine;
-using Clock = std::chrono::steady_clock;
 
 const char* const benchSource = R"js(
 var nativeCalls = function (n) {
@@ -57,24 +55,7 @@ void BM_NativeCallsAgainstBare(benchmark::State& state)
     }
     QJSEngine bare;
     bare.evaluate(QString::fromLatin1(benchSource));
-    Clock::duration ours {};
-    Clock::duration bareTime {};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        engine.onRunScript("run", call, {});
-        ours += Clock::now() - start;
-        const Clock::time_point bareStart = Clock::now();
-        const QJSValue bareValue = bare.evaluate(call);
-        bareTime += Clock::now() - bareStart;
-        if (result.type != kelo::ScriptResult::Type::Success || result.returnValue.toDouble() != bareValue.toNumber()) {
-            state.SkipWithError(qPrintable(QStringLiteral("the values differ: ") + result.error));
-            return;
-        }
-    }
-    state.counters["engine_ratio"]
-        = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bareTime).count();
-    state.counters["engine_ms"] = 1e3 * std::chrono::duration<double>(bareTime).count() / state.iterations();
-    state.counters["ours_ms"] = 1e3 * std::chrono::duration<double>(ours).count() / state.iterations();
+    runInTurn(state, engine, result, call, bare);
 }
 BENCHMARK(BM_NativeCallsAgainstBare)->Unit(benchmark::kMillisecond)->Arg(20000)->Iterations(40);
 
