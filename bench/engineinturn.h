@@ -19,8 +19,8 @@ using Clock = std::chrono::steady_clock;
 // The script text `run` in the program's engine, whose results come to
 // `result`, and in the bare engine, in turn in every iteration; both give the
 // same value. The counters: their times' quotient and each one's time.
-inline void runInTurn(benchmark::State& state, kelo::backend::MainScriptEngine& engine, const kelo::ScriptResult& result, const QString& run,
-    QJSEngine& bare)
+inline void runInTurn(benchmark::State& state, kelo::backend::MainScriptEngine& engine,
+    const kelo::ScriptResult& result, const QString& run, QJSEngine& bare)
 {
     QJSValue bareRun = bare.evaluate(QStringLiteral("(function () { return ") + run + QStringLiteral("; })"));
     Clock::duration ours {};
