@@ -109,7 +109,13 @@ finish_background_build
 drop_intermediates "$KELO_ROOT/build/asan"
 phase_done "rest of the ASan/UBSan build"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$here/asan.supp"
+# The sanitizers' record of the thread-local blocks of a library loaded at run
+# time (the JPEG library that Qt's image plugin loads where a PDF embeds a
+# picture on the main thread) can name a block that is not there, and the leak
+# checker's stop-the-world tracer then crashes at the program's exit, every
+# time. Our thread-local data lives in the libraries linked at start, whose
+# blocks the leak checker scans as static TLS without that record.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:suppressions=$here/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tsan.supp"
