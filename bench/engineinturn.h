@@ -43,4 +43,22 @@ inline void runInTurn(benchmark::State& state, kelo::backend::MainScriptEngine& 
     state.counters["ours_ms"] = 1e3 * std::chrono::duration<double>(ours).count() / state.iterations();
 }
 
+// The script text `source` set up in both engines, then `run` in each in
+// turn as runInTurn does.
+inline void runSourceInTurn(benchmark::State& state, const QString& source, const QString& run)
+{
+    kelo::backend::MainScriptEngine engine { false, false, {}, std::nullopt };
+    kelo::ScriptResult result;
+    QObject::connect(
+        &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const kelo::ScriptResult& r) { result = r; });
+    engine.onRunScript("source", source, {});
+    if (result.type != kelo::ScriptResult::Type::Success) {
+        state.SkipWithError(qPrintable(result.error));
+        return;
+    }
+    QJSEngine bare;
+    bare.evaluate(source);
+    runInTurn(state, engine, result, run, bare);
+}
+
 } // namespace

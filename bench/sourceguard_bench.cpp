@@ -112,19 +112,8 @@ var loop = function (road, kind, calls) {
 
 void BM_ManySmallSourcesAgainstBare(benchmark::State& state)
 {
-    MainScriptEngine engine { false, false, {}, std::nullopt };
-    kelo::ScriptResult result;
-    QObject::connect(
-        &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const kelo::ScriptResult& r) { result = r; });
-    engine.onRunScript("sources", QString::fromLatin1(smallSources), {});
-    if (result.type != kelo::ScriptResult::Type::Success) {
-        state.SkipWithError(qPrintable(result.error));
-        return;
-    }
-    QJSEngine bare;
-    bare.evaluate(QString::fromLatin1(smallSources));
-    runInTurn(state, engine, result,
-        QStringLiteral("loop(%1, %2, %3)").arg(state.range(0)).arg(state.range(1)).arg(state.range(2)), bare);
+    runSourceInTurn(state, QString::fromLatin1(smallSources),
+        QStringLiteral("loop(%1, %2, %3)").arg(state.range(0)).arg(state.range(1)).arg(state.range(2)));
 }
 BENCHMARK(BM_ManySmallSourcesAgainstBare)
     ->Unit(benchmark::kMillisecond)

@@ -16,8 +16,6 @@
 
 namespace {
 
-using kelo::backend::MainScriptEngine;
-
 const char* const benchSource = R"js(
 var nativeCalls = function (n) {
     var bound = Math.max.bind(null, 1);
@@ -43,19 +41,7 @@ var nativeCalls = function (n) {
 
 void BM_NativeCallsAgainstBare(benchmark::State& state)
 {
-    const QString call = QStringLiteral("nativeCalls(%1)").arg(state.range(0));
-    MainScriptEngine engine { false, false, {}, std::nullopt };
-    kelo::ScriptResult result;
-    QObject::connect(
-        &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const kelo::ScriptResult& r) { result = r; });
-    engine.onRunScript("source", QString::fromLatin1(benchSource), {});
-    if (result.type != kelo::ScriptResult::Type::Success) {
-        state.SkipWithError(qPrintable(result.error));
-        return;
-    }
-    QJSEngine bare;
-    bare.evaluate(QString::fromLatin1(benchSource));
-    runInTurn(state, engine, result, call, bare);
+    runSourceInTurn(state, QString::fromLatin1(benchSource), QStringLiteral("nativeCalls(%1)").arg(state.range(0)));
 }
 BENCHMARK(BM_NativeCallsAgainstBare)->Unit(benchmark::kMillisecond)->Arg(20000)->Iterations(40);
 
