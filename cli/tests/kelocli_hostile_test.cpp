@@ -628,6 +628,8 @@ export function add(a, b) { return a + b; }
 export function run(text) {
     try { return "ran: " + String((0, eval)(text)); } catch (e) { return e.name + ": " + e.message; }
 }
+// The text a module run (-m) is given.
+export function runArgument() { return run(kelo.sharedData.positionalArguments()[0]); }
 )js";
 
 const std::string leakingGet = R"(var F; Object.defineProperty(Object.prototype, "get", {configurable: true, )"
@@ -787,6 +789,213 @@ TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRu
         << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":2,)"), static_cast<int>(refused.size())) << out.left(2000).toStdString();
     EXPECT_EQ(out.count(R"("return":1,)"), static_cast<int>(fitting.size())) << out.left(2000).toStdString();
+}
+
+// Built-ins that keep a slot of the script stack for each element they walk
+// (a copy, a property, a match, an element looked at, a capture), each of
+// which ended the program where the elements did not fit: refused with a
+// RangeError naming what did not fit, and what fits runs, by a module's eval
+// on an ordinary server, a module run, the pass-through server over TCP and
+// over standard input, and the shell, with a good request after each.
+struct BuiltinCase {
+    std::string text;
+    std::string gives;
+};
+
+std::vector<BuiltinCase> elementCases()
+{
+    std::string pad;
+    for (int i = 0; i < 2000; ++i) {
+        pad += i ? ",0" : "0";
+    }
+    // In the deepest frame of a stack filled up to its limit, once.
+    const auto nearlyFull = [&pad](const std::string& expression) {
+        return "var result, ran = false; function deep(d) { var pad = [" + pad
+            + "]; try { return deep(d + 1); } catch (e) { if (ran) { throw e; } ran = true; try { result = String("
+            + expression + "); } catch (f) { result = f.name + ': ' + f.message; } return 0; } } deep(0); result";
+    };
+    const std::string stack = ", more than the script stack holds";
+    return {
+        { "new Array(600000).copyWithin(0, 1).length",
+            "RangeError: Array.prototype.copyWithin: a copy of 599999 elements" + stack },
+        { "Object.keys(Object.assign({}, new Array(300000).fill(1))).length",
+            "RangeError: Object.assign: a source of 300001 properties" + stack },
+        { "'x'.repeat(600000).split(/(?:)/).length", "RangeError: String.prototype.split: more than " },
+        { "new Uint8Array(700000).includes(2)",
+            "RangeError: TypedArray.prototype.includes: a search of 700000 elements" + stack },
+        { "RegExp.prototype[Symbol.replace].call({ n: 0, exec: function () { return this.n++ ? null : { length: "
+          "700000, index: 0, 0: 'x' }; } }, 'x', 'y')",
+            "RangeError: RegExp.prototype[Symbol.replace]: a match of 699999 captures" + stack },
+        { nearlyFull("'x'.replace(new RegExp('()'.repeat(40000)), function () { return 'y'; })"),
+            "RangeError: String.prototype.replace: a replacement function of 40002 arguments" + stack },
+        { "new Array(500000).copyWithin(0, 1).length", "500000" },
+        { "Object.keys(Object.assign({}, new Array(100000).fill(1))).length", "100000" },
+        { "'x'.repeat(500000).split(/(?:)/).length", "500002" },
+        { "new Uint8Array(700000).fill(2, 1000).includes(2)", "true" },
+        { nearlyFull("'x'.replace(new RegExp('()'.repeat(3000)), function () { return 'y'; })"), "y" },
+    };
+}
+
+TEST_F(KelocliHostileTest, BuiltInsKeepingAStackSlotPerElementAreRefusedWhereTheElementsDoNotFit)
+{
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    const std::vector<BuiltinCase> cases = elementCases();
+    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
+    for (const BuiltinCase& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 100));
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(c.text) }).toJson();
+        const RawExchange exchange = rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js")));
+        EXPECT_NE(exchange.received.find(c.gives), std::string::npos) << exchange.received.substr(0, 400);
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    server.reset();
+
+    for (const BuiltinCase& c : cases) {
+        SCOPED_TRACE("-m " + c.text.substr(0, 100));
+        const RunResult result = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"),
+            kelocli.scriptDir(), QStringLiteral("-m"), QStringLiteral("traps.js"), QStringLiteral("--function"),
+            QStringLiteral("runArgument"), QString::fromStdString(c.text) });
+        EXPECT_TRUE(result.finished);
+        EXPECT_NE(result.out.indexOf(QByteArray::fromStdString(c.gives)), -1) << result.out.left(400).toStdString();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const BuiltinCase& c : cases) {
+        SCOPED_TRACE("pass-through " + c.text.substr(0, 100));
+        const RawExchange exchange = rawExchange(port, httpPost(c.text));
+        EXPECT_NE(exchange.received.find(c.gives), std::string::npos) << exchange.received.substr(0, 400);
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    QByteArray lines;
+    for (const BuiltinCase& c : cases) {
+        lines += QByteArray::fromStdString(c.text + "\n1 + 1\n");
+    }
+    for (const QStringList& arguments : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(arguments, lines);
+        EXPECT_TRUE(result.finished);
+        const QList<QByteArray> answers = result.out.trimmed().split('\n');
+        ASSERT_EQ(answers.size(), 2 * static_cast<int>(cases.size())) << result.out.left(2000).toStdString();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_NE(answers[static_cast<int>(2 * i)].indexOf(QByteArray::fromStdString(cases[i].gives)), -1)
+                << answers[static_cast<int>(2 * i)].left(400).toStdString();
+            EXPECT_NE(answers[static_cast<int>(2 * i + 1)].indexOf(R"("return":2,)"), -1);
+        }
+    }
+}
+
+// Built-ins that walked a length a script states in a loop the run's time
+// limit did not stop (Array.prototype.includes of { length: 1e10 } held an
+// ordinary server 46.6 s under a 5 s limit, every other request waiting):
+// each now stops when its run is interrupted, by the time limit (or the
+// memory limit, which also interrupts it) of an ordinary server's request, a
+// pass-through server's and a module run, and by Ctrl+C in the shell; the
+// next request is answered. The lengths are ones no machine walks in the
+// test's waiting time.
+std::vector<std::string> endlessWalks()
+{
+    return {
+        "Array.prototype.includes.call({ length: 2 ** 53 - 1 }, 1)",
+        "Array.prototype.fill.call({ length: 5 }, 7, 0, -10)",
+        "Array.prototype.every.call({ length: 2 ** 32 - 1 }, Math.abs)",
+        "Array.prototype.forEach.call({ length: 2 ** 53 - 1 }, function () {})",
+        "Array.prototype.reduce.call({ length: 2 ** 32 - 1, 0: 1 }, Math.max)",
+        "Array.prototype.splice.call(new Array(2 ** 32 - 1), 1).length",
+        "var s = { length: 2 ** 53 - 1 }; s[Symbol.isConcatSpreadable] = true; [].concat(s).length",
+        "Array.prototype.toLocaleString.call({ length: 2 ** 32 - 1 }).length",
+        "String.raw({ raw: { length: 2 ** 32 - 1 } }).length",
+        "RegExp.prototype[Symbol.match].call({ global: true, lastIndex: 0, exec: function () { return { 0: 'x' }; } }, "
+        "'abc').length",
+    };
+}
+
+// The run's answer, waited for as long as its time limit and then some;
+// nothing, the server ended, where none came.
+std::optional<QJsonObject> answerWithinTheLimit(std::uint16_t port, const std::string& request, QProcess& server)
+{
+    auto answer = std::async(std::launch::async, [port, request] { return rawExchange(port, request); });
+    if (answer.wait_for(std::chrono::seconds(timeLimitSeconds + kelo::testing::scaledSeconds(30)))
+        != std::future_status::ready) {
+        server.kill();
+        return std::nullopt;
+    }
+    return answerObject(answer.get());
+}
+
+bool stoppedByTheRunsLimits(const QString& error)
+{
+    return error.contains(QString::fromStdString(timeLimitError()))
+        || error.contains(QStringLiteral("RangeError: The run used more than 268435456 bytes of memory"));
+}
+
+TEST_F(KelocliHostileTest, BuiltInsWalkingALengthStopAtTheRunsTimeLimit)
+{
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const std::string& text : endlessWalks()) {
+        SCOPED_TRACE(text);
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        const std::optional<QJsonObject> answer
+            = answerWithinTheLimit(port, httpPost(call("run", args.toStdString(), "traps.js")), *server);
+        ASSERT_TRUE(answer) << "no answer long after the time limit";
+        EXPECT_TRUE(stoppedByTheRunsLimits(answer->value("error").toString()))
+            << answer->value("error").toString().toStdString() << answer->value("return").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    server.reset();
+
+    // Two of them by the other roads; the guard is the same.
+    const std::vector<std::string> walks { endlessWalks()[0], endlessWalks()[2] };
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const std::string& text : walks) {
+        SCOPED_TRACE("pass-through " + text);
+        const std::optional<QJsonObject> answer = answerWithinTheLimit(port, httpPost(text), *server);
+        ASSERT_TRUE(answer) << "no answer long after the time limit";
+        EXPECT_TRUE(stoppedByTheRunsLimits(answer->value("error").toString()))
+            << answer->value("error").toString().toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000 / kelo::testing::timeFactor;
+    const RunResult stream = kelocli.run(
+        { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through") },
+        QByteArray::fromStdString(walks[0] + "\n" + walks[1] + "\n1 + 1\n"), 2 * waitMs);
+    ASSERT_TRUE(stream.finished) << "no answer long after the time limit";
+    EXPECT_EQ(stream.out.count(QByteArray::fromStdString(timeLimitError())), 2) << stream.out.toStdString();
+    EXPECT_NE(stream.out.indexOf(R"("return":2,)"), -1) << stream.out.toStdString();
+
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/module_time_limit_seconds", timeLimitSeconds);
+    for (const std::string& text : walks) {
+        SCOPED_TRACE("-m " + text);
+        const RunResult result
+            = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+                              QStringLiteral("-m"), QStringLiteral("traps.js"), QStringLiteral("--function"),
+                              QStringLiteral("runArgument"), QString::fromStdString(text) },
+                {}, waitMs);
+        ASSERT_TRUE(result.finished) << "no answer long after the time limit";
+        EXPECT_NE(result.out.indexOf(QByteArray::fromStdString(timeLimitError())), -1) << result.out.toStdString();
+    }
+
+    // The shell has no time limit: Ctrl+C stops the walk.
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    shell->write(QByteArray::fromStdString("console.log(\"walking\"); " + walks[0] + "\n"));
+    ASSERT_TRUE(testing::waitFor([&shell] {
+        shell->waitForReadyRead(50);
+        return shell->readAllStandardError().contains("walking");
+    }));
+    ::kill(static_cast<pid_t>(shell->processId()), SIGINT);
+    shell->write("1 + 1\n");
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(waitMs * kelo::testing::timeFactor)) << "the walk went on after Ctrl+C";
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_NE(out.indexOf(R"("error":"Error: Interrupted by Ctrl+C")"), -1) << out.toStdString();
+    EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
 }
 
 // Module files of the script folder, and the modules they import, are

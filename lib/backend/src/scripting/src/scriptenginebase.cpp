@@ -1,8 +1,11 @@
 #include "configurationstamp.h"
 #include "jskeloenvironment.h"
 #include "scriptdepthguards.h"
+#include "scriptelementguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
+#include "scriptlengthguards.h"
+#include "scriptmatchguards.h"
 #include "scriptsourceguards.h"
 #include "scriptwidthguards.h"
 #include "sourceparse.h"
@@ -99,11 +102,13 @@ const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes)
     });
     guard("String.prototype", String.prototype, "padStart", function (maxLength) { return Number(maxLength) || 0; });
     guard("String.prototype", String.prototype, "padEnd", function (maxLength) { return Number(maxLength) || 0; });
-    guard("Array.prototype", Array.prototype, "join", function (separator) {
+    var joined = function (separator) {
         var n = Number(this.length) || 0;
         var s = separator === undefined ? 1 : String(separator).length;
         return n > 1 ? (n - 1) * s : 0;
-    });
+    };
+    guard("Array.prototype", Array.prototype, "join", joined);
+    guard("TypedArray.prototype", Object.getPrototypeOf(Uint8Array.prototype), "join", joined);
 }))js");
 
 constexpr qint64 largeInputBytes = qint64(64) << 20;
@@ -359,6 +364,11 @@ void ScriptEngineBase::prepareJsEngine()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
+    // In the built-ins' own entries, before a guard's script takes any of
+    // them.
+    installElementGuards(*m_jsEngine);
+    installLengthGuards(*m_jsEngine);
+    installMatchGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
