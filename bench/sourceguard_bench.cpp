@@ -1,9 +1,12 @@
 // eval and Function in scripts against the engine's own eval and Function
 // without the program's guards: data texts (nested lists of records) and
 // code texts (many small functions) of 0.1, 1 and 5 MB, the same text in
-// both engines. Each iteration compiles and runs it once in the program's
-// engine and once in a bare engine of the same library, in turn; the counter
-// "engine_ratio" is the quotient of their times.
+// both engines, and many small sources of eval, Function and the
+// generator-function constructor, one after another. Each iteration compiles
+// and runs them once in the program's engine and once in a bare engine of
+// the same library, in turn; the counter "engine_ratio" is the quotient of
+// their times.
+#include "engineinturn.h"
 #include "qtbenchmarkmain.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -13,12 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
 
 using kelo::backend::MainScriptEngine;
-using Clock = std::chrono::steady_clock;
 
 // `text` of about `bytes` characters: kind 0 a data text, a list of lists of
 // 100 records (an expression), kind 1 a code text, small functions in groups
@@ -76,25 +76,7 @@ void BM_GuardedSourceAgainstBare(benchmark::State& state)
     const double megabytes = result.returnValue.toDouble() / 1e6;
     QJSEngine bare;
     bare.evaluate(source);
-    QJSValue bareRun = bare.evaluate(QStringLiteral("(function () { return ") + run + QStringLiteral("; })"));
-    Clock::duration ours {};
-    Clock::duration bareTime {};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        engine.onRunScript("run", run, {});
-        ours += Clock::now() - start;
-        const Clock::time_point bareStart = Clock::now();
-        const QJSValue bareValue = bareRun.call();
-        bareTime += Clock::now() - bareStart;
-        if (result.type != kelo::ScriptResult::Type::Success || result.returnValue.toString() != bareValue.toString()) {
-            state.SkipWithError(qPrintable(QStringLiteral("the values differ: ") + result.error));
-            return;
-        }
-    }
-    state.counters["engine_ratio"]
-        = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bareTime).count();
-    state.counters["engine_ms"] = 1e3 * std::chrono::duration<double>(bareTime).count() / state.iterations();
-    state.counters["ours_ms"] = 1e3 * std::chrono::duration<double>(ours).count() / state.iterations();
+    runInTurn(state, engine, result, run, bare);
     state.counters["MB"] = megabytes;
 }
 BENCHMARK(BM_GuardedSourceAgainstBare)
@@ -102,6 +84,53 @@ BENCHMARK(BM_GuardedSourceAgainstBare)
     ->ArgNames({ "road", "kind", "bytes" })
     ->ArgsProduct({ { 0, 1 }, { 0, 1 }, { 100000, 1000000, 5000000 } })
     ->Iterations(5);
+
+// Many small sources in a loop of one script run, each compiled and run
+// once: road 0 eval, road 1 Function, road 2 the generator-function
+// constructor; kind 0 a short statement new on every call, kind 1 the same
+// 13 statements again and again, kind 2 a number alone, new on every call.
+// `calls` sources an iteration.
+const char* const smallSources = R"js(
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var loop = function (road, kind, calls) {
+    var s = 0;
+    for (var i = 0; i < calls; ++i) {
+        var k = kind === 1 ? i % 13 : i;
+        if (kind === 2) {
+            s += road === 0 ? (0, eval)('' + k) : road === 1 ? Function('return ' + k)() : G('yield ' + k)().next().value;
+        } else if (road === 0) {
+            s += (0, eval)('var t = [' + k + ', ' + (k % 7) + ']; t.length * ' + k);
+        } else if (road === 1) {
+            s += Function('a', 'b', 'return a * ' + k + ' + b;')(i, 1);
+        } else {
+            s += G('a', 'yield a + ' + k + ';')(i).next().value;
+        }
+    }
+    return s;
+};
+)js";
+
+void BM_ManySmallSourcesAgainstBare(benchmark::State& state)
+{
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    kelo::ScriptResult result;
+    QObject::connect(
+        &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const kelo::ScriptResult& r) { result = r; });
+    engine.onRunScript("sources", QString::fromLatin1(smallSources), {});
+    if (result.type != kelo::ScriptResult::Type::Success) {
+        state.SkipWithError(qPrintable(result.error));
+        return;
+    }
+    QJSEngine bare;
+    bare.evaluate(QString::fromLatin1(smallSources));
+    runInTurn(state, engine, result,
+        QStringLiteral("loop(%1, %2, %3)").arg(state.range(0)).arg(state.range(1)).arg(state.range(2)), bare);
+}
+BENCHMARK(BM_ManySmallSourcesAgainstBare)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({ "road", "kind", "calls" })
+    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1, 2 }, { 2000 } })
+    ->Iterations(20);
 
 } // namespace
 

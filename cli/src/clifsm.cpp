@@ -88,18 +88,11 @@ void showResult(Context& c, CliEvent& event)
     if (result.type != ScriptType::Success) {
         add(c, ReturnCode::ScriptError);
     }
-    // The engine reads a text no further than a NUL byte, so no later line
-    // can complete one that holds it: the line ends with its own line feed.
-    const bool completable = !c.data.pendingScript.contains(QChar(0));
-    if (result.type == ScriptType::Incomplete && completable) {
+    if (result.type == ScriptType::Incomplete) {
         c.actions.setPrompt(incompleteScriptPrompt(c.data.pendingScript));
     } else {
         clearPendingScript(c);
-        if (result.type == ScriptType::Incomplete) {
-            printIncompleteScript(c, result, "at a NUL byte");
-        } else {
-            c.actions.printShellResult(result);
-        }
+        c.actions.printShellResult(result);
         c.actions.setPrompt(standardPrompt());
     }
     c.actions.requestInputLine();
@@ -148,22 +141,6 @@ void holdLine(Context& c, CliEvent& event)
     c.actions.holdShellLine();
     c.actions.setPrompt(incompleteScriptPrompt(c.data.pendingScript));
     c.actions.requestInputLine();
-}
-
-// A syntax error that no further input can repair would otherwise keep
-// every later line pending; an empty line or Ctrl+C gives it up.
-bool discardsPendingScript(Context& c, const CliEvent& event)
-{
-    return !c.data.pendingScript.isEmpty() && payload<event::InputLine>(event).line.empty();
-}
-
-void discardPendingScript(Context& c)
-{
-    if (!c.data.pendingScript.isEmpty()) {
-        spdlog::info("Incomplete script discarded.");
-    }
-    clearPendingScript(c);
-    c.actions.setPrompt(standardPrompt());
 }
 
 void finishModuleRun(Context& c, CliEvent& event)
@@ -276,16 +253,8 @@ std::vector<CliFsmRow> buildTable()
             S::Quitting },
         { S::ConfigScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        { S::ShellWaitForInput, on<InputLine>, discardsPendingScript,
-            [](Context& c, CliEvent&) {
-                discardPendingScript(c);
-                c.actions.requestInputLine();
-            },
-            std::nullopt },
         { S::ShellWaitForInput, on<InputLine>, holdsLine, holdLine, std::nullopt },
         { S::ShellWaitForInput, on<InputLine>, nullptr, runLine, S::ShellScriptRun },
-        { S::ShellWaitForInput, on<InputInterrupted>, nullptr, [](Context& c, CliEvent&) { discardPendingScript(c); },
-            std::nullopt },
         { S::ShellWaitForInput, on<QuitRequest>, nullptr,
             [](Context& c, CliEvent& event) {
                 // The input ended inside a text that waited for more.
@@ -399,7 +368,6 @@ const char* cliEventName(int eventIndex)
     static constexpr const char* names[] = {
         "Start",
         "InputLine",
-        "InputInterrupted",
         "ScriptFinished",
         "QuitRequest",
         "DatabaseSyncComplete",

@@ -43,8 +43,6 @@ struct InputLine {
     // UTF-8.
     std::string line;
 };
-// Ctrl+C while the shell edits a line: the pending script text is dropped.
-struct InputInterrupted { };
 struct ScriptFinished {
     kelo::ScriptResult result;
 };
@@ -74,8 +72,8 @@ struct ServerInputClosed { };
 } // namespace event
 
 // The alternatives' order gives the event numbers used by the transition table.
-using CliEvent = std::variant<event::Start, event::InputLine, event::InputInterrupted, event::ScriptFinished,
-    event::QuitRequest, event::DatabaseSyncComplete, event::DatabaseAccessDenied, event::DatabaseInternalError,
+using CliEvent = std::variant<event::Start, event::InputLine, event::ScriptFinished, event::QuitRequest,
+    event::DatabaseSyncComplete, event::DatabaseAccessDenied, event::DatabaseInternalError,
     event::DatabaseLoginRequired, event::ClientVersionRejected, event::BackgroundThreadChange, event::ServerGetRequest,
     event::ServerScriptRequest, event::ServerInputClosed>;
 

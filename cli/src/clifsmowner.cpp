@@ -12,9 +12,11 @@
 #include "serverconnection.h"
 #include "serverrequest.h"
 #include "servicemodules.h"
+#include "terminationsignals.h"
 
 #include <kelo/backend/backendhandler.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/storage/tablecache.h>
 #include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
@@ -110,6 +112,7 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     while (m_fsm->state() == CliState::Init || m_fsm->state() == CliState::Starting) {
         m_fsm->process(event::Start {});
     }
+    endOnTerminationSignals([this](const char* signalName) { endBySignal(signalName); });
 }
 
 CliFsmOwner::~CliFsmOwner() = default;
@@ -189,7 +192,6 @@ void CliFsmOwner::connectSignals()
     connect(m_lineHandler, &InputLineHandler::quit, this, &CliFsmOwner::onQuit);
     connect(this, &CliFsmOwner::getInputLine, m_lineHandler, &InputLineHandler::onGetInputLine, Qt::QueuedConnection);
     connect(m_lineHandler, &InputLineHandler::inputLine, this, &CliFsmOwner::onInputLine);
-    connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
     connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
     connect(
         m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
@@ -268,11 +270,6 @@ void CliFsmOwner::onQuit(kelo::cli::ReturnCodes returnCodes)
 void CliFsmOwner::onScriptQuit()
 {
     m_fsm->process(event::QuitRequest { ReturnCodes { ReturnCode::Success } });
-}
-
-void CliFsmOwner::onInputInterrupted()
-{
-    m_fsm->process(event::InputInterrupted {});
 }
 
 void CliFsmOwner::onGetServerInput()
@@ -546,9 +543,27 @@ void CliFsmOwner::closeConnectionOnDemand()
 void CliFsmOwner::endRun(int exitCode)
 {
     spdlog::info("quitting");
+    requestFunctionCallProfile();
+    emit quit(exitCode);
+}
+
+void CliFsmOwner::endBySignal(const char* signalName)
+{
+    spdlog::info("{} received", signalName);
+    spdlog::info("quitting");
+    requestFunctionCallProfile();
+    // main waits for them as well, after the event loop: the loop may never
+    // return now.
+    kelo::backend::finishTableCacheWrites();
+}
+
+void CliFsmOwner::requestFunctionCallProfile()
+{
+    if (m_profileRequested.exchange(true)) {
+        return;
+    }
     emit printFunctionCallProfile();
     waitForFunctionCallProfile();
-    emit quit(exitCode);
 }
 
 // The profile is written by the script engine's thread when the request above

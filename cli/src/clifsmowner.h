@@ -26,6 +26,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -96,7 +97,6 @@ public slots:
     void onGetServerInput();
     void onQuit(kelo::cli::ReturnCodes returnCodes);
     void onScriptQuit();
-    void onInputInterrupted();
 
 private slots:
     // Runs in the thread of the script that asks; answers at once, without a result.
@@ -143,6 +143,12 @@ private:
     void watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit);
     void endRunWatch();
     void waitForFunctionCallProfile();
+    // Asks the engine for the profile and waits for it, once in a run: the
+    // end of the run and a termination signal may meet.
+    void requestFunctionCallProfile();
+    // The end of the run on SIGTERM or SIGINT, on the signal's thread: what
+    // endRun does, and the table cache written out.
+    void endBySignal(const char* signalName);
     void interruptRun(const QString& error);
 
     std::unique_ptr<CliFsmImplT> m_fsm;
@@ -177,6 +183,7 @@ private:
     // Released by the engine's thread when the profile marker reaches it;
     // shared, since a marker that comes too late may come after this object.
     std::shared_ptr<QSemaphore> m_profileWritten;
+    std::atomic<bool> m_profileRequested { false };
 };
 
 // Locks the mutex, wakes the waiting script and unlocks: every request for

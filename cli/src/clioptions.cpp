@@ -65,9 +65,9 @@ QCommandLineOption portOption()
 QCommandLineOption listenAddressOption()
 {
     return valueOption({ QStringLiteral("listen-address") },
-        QStringLiteral("Set the address the server listens on (only with -%1 / --%2; default is "
-                       "127.0.0.1, reachable from this machine only)")
-            .arg(QStringLiteral("s"), QStringLiteral("server")),
+        QStringLiteral("Set the address the server listens on (only with -%1 / --%2; this option and --%3 are "
+                       "mutually exclusive; default is 127.0.0.1, reachable from this machine only)")
+            .arg(QStringLiteral("s"), QStringLiteral("server"), QStringLiteral("io-stream")),
         QStringLiteral("address"));
 }
 

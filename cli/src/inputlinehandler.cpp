@@ -73,8 +73,9 @@ std::optional<std::string> InputLineHandler::readLine()
                 m_greeted = true;
             }
             ShellLineEditor::ReadResult result = m_editor->readConsoleLine();
+            // Ctrl+C drops the line being edited, and nothing else: the
+            // text pending from earlier lines stays, and the prompt with it.
             if (result.status == ShellLineEditor::ReadStatus::interrupted) {
-                emit inputInterrupted();
                 continue;
             }
             if (result.status == ShellLineEditor::ReadStatus::endOfInput) {

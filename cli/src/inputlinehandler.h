@@ -28,8 +28,6 @@ public:
 signals:
     void inputLine(const std::string& inputLine);
     void quit(kelo::cli::ReturnCodes returnCodes);
-    // Ctrl+C while a line was edited; reading goes on.
-    void inputInterrupted();
 
 public slots:
     // Blocks until a line or the end of input.

@@ -12,15 +12,18 @@
 #include <kelo/backend/metatypes.h>
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/numericprogramsettings.h>
+#include <kelo/scripting/scriptmarkstack.h>
 #include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
 #include <nkcore/nkstd/pooled/hardwareconcurrency.h>
 #include <nkgeo/kit/stepguard.h>
+#include <nkqtbase/abandonedlock.h>
 #include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTranslator>
 
@@ -59,6 +62,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     kelo::cli::providePrivateRuntimeDirectory();
+    // Before any thread starts: the script engines read it from the environment.
+    kelo::backend::provideScriptMarkStack();
     auto* application = new QGuiApplication(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(organizationName));
     QCoreApplication::setOrganizationDomain(QLatin1String(organizationDomain));
@@ -75,7 +80,8 @@ int main(int argc, char* argv[])
         kelo::cli::endProcess(1);
     }
     parser->process(*application);
-    for (const auto& problem : { kelo::cli::modeConflict(*parser), kelo::cli::invalidPort(*parser) }) {
+    for (const auto& problem :
+        { kelo::cli::modeConflict(*parser), kelo::cli::transportConflict(*parser), kelo::cli::invalidPort(*parser) }) {
         if (problem) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), problem->c_str());
             kelo::cli::endProcess(1);
@@ -87,6 +93,21 @@ int main(int argc, char* argv[])
     nkgeo::kit::readyStepReader();
 
     nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);
+    for (const std::string& warning : kelo::cli::unusedOptionWarnings(*parser)) {
+        spdlog::warn("{}", warning);
+    }
+
+    // A program that ended inside a write of the settings may have left the
+    // write's lock file empty, which every later write would wait out.
+    QStringList abandonedLocks = nkqtbase::removeAbandonedSettingsLocks();
+    if (const QString cacheLock = kelo::backend::tableCacheDataPath() + QStringLiteral(".lock");
+        nkqtbase::removeAbandonedLockFile(cacheLock)) {
+        abandonedLocks << cacheLock;
+    }
+    for (const QString& lock : abandonedLocks) {
+        spdlog::info(
+            "Removed the empty lock file {}, left by a program that ended inside a write of it", lock.toStdString());
+    }
 
     kelo::backend::registerSharedMetaTypes();
     kelo::backend::registerMetaTypes();

@@ -79,7 +79,9 @@ bool PendingTextScan::certainlyOpen() const
 void PendingTextScan::read(char16_t c)
 {
     if (c == 0) {
-        // The engine reads no further.
+        // The engine reads it as a character in some places of a string or
+        // a comment and as a syntax error in others (after an escape, after
+        // a template's substitution, in code).
         m_lost = true;
         return;
     }

@@ -8,13 +8,18 @@
 
 namespace kelo::cli {
 
-void endProcess(int code)
+void flushOutput()
 {
     spdlog::default_logger_raw()->flush();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(stdout);
     std::fflush(stderr);
+}
+
+void endProcess(int code)
+{
+    flushOutput();
     ::_exit(code);
 }
 

@@ -4,6 +4,9 @@
 
 namespace kelo::cli {
 
+// Flushes the log, standard output and standard error.
+void flushOutput();
+
 // Flushes standard output, standard error and the log, then ends the process.
 [[noreturn]] void endProcess(int code);
 

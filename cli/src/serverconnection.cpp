@@ -611,8 +611,8 @@ bool ServerConnection::listen(const QString& address, std::uint16_t port)
         m_impl->backoff.emplace(m_impl->ioContext);
         spdlog::info("Server started.  Listening on port {}", port);
     } catch (const std::exception& e) {
-        spdlog::error("Cannot start server using port {}", port);
-        spdlog::debug("Cannot listen on {}: {}", address.toStdString(), e.what());
+        spdlog::error(
+            "Cannot start server using port {}. Cannot listen on {}: {}", port, address.toStdString(), e.what());
         return false;
     }
     m_impl->accept();

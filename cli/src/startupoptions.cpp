@@ -2,6 +2,7 @@
 
 #include "clioptions.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <spdlog/spdlog.h>
@@ -64,6 +65,83 @@ std::optional<std::string> modeConflict(const QCommandLineParser& parser)
             + clOptionDisplayName(moduleOption()).toStdString() + "\" are mutually exclusive.";
     }
     return std::nullopt;
+}
+
+std::optional<std::string> transportConflict(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(serverOption()) || !parser.isSet(ioStreamOption())) {
+        return std::nullopt;
+    }
+    for (const QCommandLineOption& socketOption : { portOption(), listenAddressOption() }) {
+        if (parser.isSet(socketOption)) {
+            return "Options \"" + clOptionDisplayName(socketOption).toStdString() + "\" and \""
+                + clOptionDisplayName(ioStreamOption()).toStdString() + "\" are mutually exclusive.";
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string quotedName(const QCommandLineOption& option)
+{
+    std::string quoted(1, '"');
+    quoted += clOptionDisplayName(option).toStdString();
+    quoted += '"';
+    return quoted;
+}
+
+// The one value of a folder option that names no folder, with what is wrong
+// with it.
+std::optional<std::string> noFolder(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const QStringList values = parser.values(option);
+    if (values.size() != 1 || values.front().isEmpty()) {
+        return std::nullopt; // reported where the option is read
+    }
+    const QFileInfo folder(values.front());
+    if (folder.isDir()) {
+        return std::nullopt;
+    }
+    return "Option " + quotedName(option) + ": \"" + values.front().toStdString() + "\" "
+        + (folder.exists() ? "is no folder" : "does not exist");
+}
+
+} // namespace
+
+std::vector<std::string> unusedOptionWarnings(const QCommandLineParser& parser)
+{
+    const bool server = parser.isSet(serverOption());
+    const bool module = !server && parser.isSet(moduleOption());
+    const bool ioStream = server && parser.isSet(ioStreamOption());
+    const char* const mode = server ? "by the server" : (module ? "in a module run" : "in the interactive shell");
+    std::vector<std::string> warnings;
+    if (!server) {
+        for (const QCommandLineOption& option :
+            { portOption(), listenAddressOption(), ioStreamOption(), passThroughOption(), serverRootOption() }) {
+            if (parser.isSet(option)) {
+                warnings.push_back("Option " + quotedName(option) + " is used only with " + quotedName(serverOption())
+                    + ": it is ignored " + mode + ".");
+            }
+        }
+    }
+    if (!module && parser.isSet(functionOption())) {
+        warnings.push_back("Option " + quotedName(functionOption()) + " is used only with " + quotedName(moduleOption())
+            + ": it is ignored " + mode + ".");
+    }
+    if (ioStream && parser.isSet(serverRootOption())) {
+        warnings.push_back("Option " + quotedName(serverRootOption()) + " is not used with "
+            + quotedName(ioStreamOption()) + ", whose requests are script calls only: it is ignored.");
+    }
+    if (server && !ioStream) {
+        if (const std::optional<std::string> problem = noFolder(parser, serverRootOption())) {
+            warnings.push_back(*problem + ": every file request is answered 404 (Not Found).");
+        }
+    }
+    if (const std::optional<std::string> problem = noFolder(parser, scriptDirOption())) {
+        warnings.push_back(*problem + ": no script module is found there.");
+    }
+    return warnings;
 }
 
 std::optional<std::string> negativeNumberHint(const QCommandLineParser& parser)

@@ -1,12 +1,14 @@
 #pragma once
 // The options that main reads itself: locale and jobs, each with its own
-// messages, and the conflict of the modes.
+// messages, the conflicts of the modes and transports, and the options the
+// mode given does not use.
 
 #include <QCommandLineParser>
 #include <QString>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelo::cli {
 
@@ -22,6 +24,16 @@ int selectedThreadCount(const QCommandLineParser& parser, int processorCount);
 
 // The message that ends the program when options of two modes are given.
 std::optional<std::string> modeConflict(const QCommandLineParser& parser);
+
+// The message that ends the program when a server is asked for with option
+// io-stream and with port or listen-address: it reads standard input or
+// listens on a socket, not both.
+std::optional<std::string> transportConflict(const QCommandLineParser& parser);
+
+// The warnings for options that the mode given leaves without effect (a
+// server's options in the shell or a module run, function outside a module
+// run, server-root with io-stream) and for folders named that are none.
+std::vector<std::string> unusedOptionWarnings(const QCommandLineParser& parser);
 
 // After a failed parse: the hint that a negative number given as a
 // positional argument comes after "--", when the parser took one for options.

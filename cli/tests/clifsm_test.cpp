@@ -196,9 +196,9 @@ const std::vector<RowCase>& rowCases()
             S::Done, { "endRun 4" }, 0x04 },
         { "internal error during configuration", S::ConfigScriptRun, [] { return event::DatabaseInternalError {}; },
             noSetUp, S::Done, { "endRun 16" }, 0x10 },
-        { "empty line drops pending text", S::ShellWaitForInput, [] { return event::InputLine { "" }; },
-            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("if (x {"); }, S::ShellWaitForInput,
-            { "setPrompt standard", "requestInputLine" }, 0 },
+        { "empty line continues pending text", S::ShellWaitForInput, [] { return event::InputLine { "" }; },
+            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("if (x {"); }, S::ShellScriptRun,
+            { "runShellScript if (x {\n" }, 0 },
         { "line runs", S::ShellWaitForInput, [] { return event::InputLine { "1 + 1" }; }, noSetUp, S::ShellScriptRun,
             { "runShellScript 1 + 1" }, 0 },
         { "line continues pending text", S::ShellWaitForInput, [] { return event::InputLine { "}" }; },
@@ -206,9 +206,6 @@ const std::vector<RowCase>& rowCases()
             { "runShellScript {\n}" }, 0 },
         { "empty line without pending text runs", S::ShellWaitForInput, [] { return event::InputLine { "" }; }, noSetUp,
             S::ShellScriptRun, { "runShellScript " }, 0 },
-        { "Ctrl+C drops pending text", S::ShellWaitForInput, [] { return event::InputInterrupted {}; },
-            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellWaitForInput,
-            { "setPrompt standard" }, 0 },
         { "end of console input", S::ShellWaitForInput, [] { return event::QuitRequest {}; },
             [](RecordingActions&, CliFsmData& d) { d.returnCodes |= ReturnCode::ScriptError; }, S::Done, { "endRun 4" },
             0x04 },
@@ -297,7 +294,6 @@ CliEvent anyEvent(int index)
     const std::vector<std::function<CliEvent()>> makers {
         [] { return event::Start {}; },
         [] { return event::InputLine { "x" }; },
-        [] { return event::InputInterrupted {}; },
         [] { return finished(ScriptType::Success); },
         [] { return event::QuitRequest {}; },
         [] { return event::DatabaseSyncComplete {}; },
@@ -347,11 +343,11 @@ TEST(CliFsm, EveryOtherPairIsIgnored)
     }
 }
 
-TEST(CliFsm, TheTableHoldsTheRowsOfTheRunAndItsFourAdditions)
+TEST(CliFsm, TheTableHoldsTheRowsOfTheRunAndItsTwoAdditions)
 {
-    // 36 rows of the run, plus: no configuration module, an empty line and
-    // Ctrl+C giving up pending text, a line held while the text is open.
-    EXPECT_EQ(CliFsmImplT::transitionTable().size(), 40U);
+    // 36 rows of the run, plus: no configuration module, a line held while
+    // the text is open.
+    EXPECT_EQ(CliFsmImplT::transitionTable().size(), 38U);
 }
 
 TEST(CliFsm, StartDeliveredFiveTimesReachesWaitForDatabase)
@@ -444,6 +440,41 @@ TEST(CliFsm, ALongOpenTextRunsABoundedNumberOfTimes)
     machine.process(event::InputLine { "}" });
     ASSERT_EQ(machine.state(), CliState::ShellScriptRun);
     EXPECT_EQ(actions.calls.back().substr(0, 30), "runShellScript function f() {\n");
+    machine.process(finished(ScriptType::Success));
+    EXPECT_TRUE(machine.data().pendingScript.isEmpty());
+}
+
+// Every line is a line of the pending text, an empty one too: a blank line
+// inside a function or an object literal keeps the text open, and a run of
+// blank lines is held as any other open line.
+TEST(CliFsm, EmptyLinesAreLinesOfThePendingText)
+{
+    RecordingActions actions;
+    CliFsmImplT machine(actions, CliState::ShellWaitForInput);
+    const auto feed = [&](const std::string& line) {
+        machine.process(event::InputLine { line });
+        if (machine.state() == CliState::ShellScriptRun) {
+            machine.process(finished(ScriptType::Incomplete));
+        }
+        ASSERT_EQ(machine.state(), CliState::ShellWaitForInput);
+    };
+    const std::vector<std::string> lines { "function f() {", "  var a = 1;", "", "  return a;" };
+    for (const std::string& line : lines) {
+        feed(line);
+    }
+    const int blankLines = 2000;
+    for (int i = 0; i < blankLines; ++i) {
+        feed("");
+    }
+    EXPECT_EQ(machine.data().pendingScript.toStdString(),
+        "function f() {\n  var a = 1;\n\n  return a;" + std::string(blankLines, '\n'));
+    const auto runs = std::count_if(actions.calls.begin(), actions.calls.end(),
+        [](const std::string& call) { return call.rfind("runShellScript ", 0) == 0; });
+    EXPECT_LE(runs, 16);
+    machine.process(event::InputLine { "}" });
+    ASSERT_EQ(machine.state(), CliState::ShellScriptRun);
+    EXPECT_EQ(actions.calls.back(),
+        "runShellScript function f() {\n  var a = 1;\n\n  return a;" + std::string(blankLines, '\n') + "\n}");
     machine.process(finished(ScriptType::Success));
     EXPECT_TRUE(machine.data().pendingScript.isEmpty());
 }

@@ -1442,6 +1442,7 @@ TEST_F(FreshInstallTest, EveryFixtureModelGetsItsProcessAndItsDies)
         { "generated/plate_200x100.step", flat, representative },
         { "generated/web_at_t_4p7.step", bent("4/0") },
         { "generated/web_above_t_4p7.step", bent("4/0") },
+        { "generated/L90_slot_web_at_t_3.step", bent("1/0") },
         { "generated/tube_rect_60x40.step", tube, representative },
         { "generated/tube_round_40.step", tube, representative },
     };

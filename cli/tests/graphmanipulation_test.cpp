@@ -367,6 +367,35 @@ export function all() {
   return JSON.stringify(out);
 }
 
+// Every sheet node of the parts of an assembly asked for a thickness 1 mm
+// above its own, through the library and the native manipulator: per node its
+// process type, its thickness, both answers and whether the graph stayed the
+// same; sorted, since the parts come in no fixed order. Then whether the undo
+// history is the one before: one step back is the graph before the add, and
+// one step forward the graph again.
+export function assemblyThickness() {
+  fresh();
+  kelo.graphManipulator.setMaxHistorySize(10);
+  add(args()[0], 'asm');
+  var current = g.currentUuid();
+  var undone = kelo.graphManipulator.undo() ? g.currentUuid() : 'no undo';
+  kelo.graphManipulator.redo();
+  var rows = g.vertices().filter(function (v) {
+    return node.workStepType(v) === 'sheetCutting' || node.workStepType(v) === 'sheetBending';
+  }).map(function (v) { return node.rootId(v); }).map(function (rootId) {
+    function vertex() { return node.vertexFromRootId(rootId); }
+    var t = node.sheetThickness(vertex());
+    var library = attempt(function () { return gm.changeNodeThickness(vertex(), t + 1); });
+    var native = attempt(function () { return kelo.graphManipulator.changeNodeThickness(vertex(), t + 1); });
+    return [node.processType(vertex()), t, library, native, g.currentUuid() === current ? 'kept' : 'changed',
+      node.sheetThickness(vertex())].join(' ');
+  });
+  rows.sort();
+  var history = [g.currentUuid() === current, kelo.graphManipulator.undo() && g.currentUuid() === undone,
+    kelo.graphManipulator.redo() && g.currentUuid() === current].join(' ');
+  return rows.join('\n') + '\n' + history;
+}
+
 // Die choices of a part of four bends: each attempt's answer, whether the
 // node's map and the graph stayed as they were, or whether the map is the
 // one asked for.
@@ -797,6 +826,30 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
              "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got inf" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
+}
+
+// No part of an assembly takes a new thickness: a flat one answers false
+// (the log says why), and the nodes of the bent one are no flat part's own
+// node, which the native manipulator refuses with its error. Nothing of the
+// graph or of its undo history changes on the way.
+TEST_F(FixtureGraphTest, NoPartOfAnAssemblyTakesANewThicknessAndTheGraphAndItsHistoryStay)
+{
+    const QString values = returned(QStringLiteral("graph.js"), QStringLiteral("assemblyThickness"),
+        { QString::fromStdString((fixtures / "step/asm_as1_nested.step").string()) })
+                               .toString();
+    EXPECT_EQ(values.toStdString(),
+        "dieBending 10 false error: graphManipulator.changeNodeThickness(): WorkStepType not sheetCutting. kept 10\n"
+        "laserSheetCutting 10 false error: graphManipulator.changeNodeThickness(): GraphNode not initial. kept 10\n"
+        "laserSheetCutting 20 false false kept 20\n"
+        "laserSheetCutting 3 false false kept 3\n"
+        "true true true");
+    const std::string refused = "Changing the thickness refused: the part's occurrences are sources of an assembly";
+    std::size_t count = 0;
+    for (std::size_t at = err.find(refused); at != std::string::npos; at = err.find(refused, at + 1)) {
+        ++count;
+    }
+    // Twice per flat part: through the library and natively.
+    EXPECT_EQ(count, 4u) << err;
 }
 
 // A die choice set by a script either holds through the node's processing or

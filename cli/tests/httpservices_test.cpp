@@ -290,6 +290,7 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
         { "generated/plate_200x100.step", 1.5, 0, false, representative },
         { "generated/web_at_t_4p7.step", 4.7, 4, false },
         { "generated/web_above_t_4p7.step", 4.7, 4, false },
+        { "generated/L90_slot_web_at_t_3.step", 3, 1, false },
     };
     for (const Case& c : cases) {
         if (!kelo::testing::runsInThisBuild(c.sweep)) {
@@ -493,9 +494,11 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
             nullptr, "stepContent" },
         { "unfold of a drawing", unfold, { QJsonObject { { "stepContent", vslot } } }, "modelInvalid", nullptr,
             "stepContent is no STEP text: it reads as \"layered\" content" },
-        // Text that opens as STEP text and text that does not are refused alike.
+        // Text that opens as STEP text is read once, and where it gives no
+        // model, the log says why; text that does not is classified.
         { "unfold of no STEP, the whole reason", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } },
-            "modelInvalid", nullptr, "run(): stepContent is no STEP text: it reads as \"undefined\" content" },
+            "modelInvalid", nullptr,
+            "run(): the STEP text of stepContent gives no model (InvalidInput); the program's log says why" },
         { "unfold of a plain text", unfold, { QJsonObject { { "stepContent", "  nothing at all" } } }, "modelInvalid",
             nullptr, "run(): stepContent is no STEP text: it reads as \"undefined\" content" },
         { "second unfold in the same graph", unfold, { QJsonObject { { "stepContent", l90 } } }, "modelInvalid", unfold,

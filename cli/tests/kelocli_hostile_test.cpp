@@ -162,6 +162,20 @@ std::string call(const std::string& function, const std::string& args = "[]", co
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
 }
 
+// `item` n times, joined by `separator`, each '#' in it the item's index.
+std::string repeated(const std::string& item, int n, const std::string& separator = "")
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        std::string one = item;
+        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
+            one.replace(at, 1, std::to_string(i));
+        }
+        text += (i ? separator : "") + one;
+    }
+    return text;
+}
+
 std::string statusLine(const RawExchange& exchange)
 {
     return exchange.received.substr(0, exchange.received.find("\r\n"));
@@ -346,12 +360,12 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     };
     const std::vector<Case> cases {
         { call("wideParse", "[600000]"), "RangeError: JSON.parse: a text with 600000 elements open at once" },
-        { call("wideSpread", "[600000]"), "RangeError: A spread of more than" },
+        { call("wideSpread", "[600000]"), "RangeError: A call of next: more values than the script stack holds" },
         // The calls that copy a list of arguments without the engine's check.
         { call("wideReflect", "[600000]"), "RangeError" },
         { call("wideConstruct", "[600000]"), "RangeError: Reflect.construct: a list of 600000 arguments" },
         { call("wideBound", "[300000]"), "RangeError: A bound function: a list of 300000 arguments" },
-        { call("wideArguments", "[300000]"), "RangeError: A spread of more" },
+        { call("wideArguments", "[300000]"), "RangeError: A call of next: more values than the script stack holds" },
         { call("callApiFunction", R"(["computeShippingCosts", ")" + numbers + R"("])", "src/external_api_shop.js"),
             "RangeError: JSON.parse: a text with 600001 elements open at once" },
     };
@@ -717,17 +731,6 @@ TEST_F(KelocliHostileTest, NoPrototypeTrapOrAccessorReachesAnUnguardedCompiler)
 // pass-through server and the shell, with a good request after each.
 TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRuns)
 {
-    const auto repeated = [](const std::string& item, int n, const std::string& separator = "") {
-        std::string text;
-        for (int i = 0; i < n; ++i) {
-            std::string one = item;
-            for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-                one.replace(at, 1, std::to_string(i));
-            }
-            text += (i ? separator : "") + one;
-        }
-        return text;
-    };
     const auto generator = [](const std::string& body) { return "(function* () { " + body + " })().next().value"; };
     const std::vector<std::string> refused {
         generator("var A = [1]; " + repeated("for (var x# of A) ", 1400) + "{ yield 1; }"),
@@ -791,100 +794,192 @@ TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRu
     EXPECT_EQ(out.count(R"("return":1,)"), static_cast<int>(fitting.size())) << out.left(2000).toStdString();
 }
 
-// Built-ins that keep a slot of the script stack for each element they walk
-// (a copy, a property, a match, an element looked at, a capture), each of
-// which ended the program where the elements did not fit: refused with a
-// RangeError naming what did not fit, and what fits runs, by a module's eval
-// on an ordinary server, a module run, the pass-through server over TCP and
-// over standard input, and the shell, with a good request after each.
-struct BuiltinCase {
-    std::string text;
+// Native code that calls on with no script frame between (bound
+// functions of call and apply, a getter that is a bound Reflect.get, proxies
+// of bound functions), a spread fed by an iterator of the script's own that
+// hands out the engine's, a chain of proxies whose bottom is an object with
+// a revoked proxy for prototype, and, on a nearly full stack, a frame and a
+// bound copy the room past the stack's limit once did not hold, and the
+// built-ins that keep a value-stack slot for each element they copy, assign,
+// split off, look at or hand a replacement function (Array.prototype
+// .copyWithin, Object.assign, split and replace by a regular expression,
+// %TypedArray%.prototype.includes), on an empty and on a nearly full stack:
+// each ended the program; each is refused with a RangeError, and what keeps
+// few values, or as many as the bare engine holds, runs as in the bare
+// engine. By a module run, the shell, the io-stream and
+// the TCP pass-through servers and an ordinary server's module, with a good
+// request after each.
+struct StackCase {
+    std::string name;
+    std::string body;
     std::string gives;
 };
 
-std::vector<BuiltinCase> elementCases()
+std::vector<StackCase> stackCases()
 {
-    std::string pad;
-    for (int i = 0; i < 2000; ++i) {
-        pad += i ? ",0" : "0";
-    }
-    // In the deepest frame of a stack filled up to its limit, once.
-    const auto nearlyFull = [&pad](const std::string& expression) {
-        return "var result, ran = false; function deep(d) { var pad = [" + pad
-            + "]; try { return deep(d + 1); } catch (e) { if (ran) { throw e; } ran = true; try { result = String("
-            + expression + "); } catch (f) { result = f.name + ': ' + f.message; } return 0; } } deep(0); result";
+    const auto framed = [](int keys) {
+        return "function keys() { var o = {" + repeated("#: 1", keys, ", ") + "}; return Object.keys(o).length; } ";
     };
-    const std::string stack = ", more than the script stack holds";
+    // Statements that set `result`, run within a few slots of the script
+    // stack's limit, after `setup`.
+    const auto nearlyFull = [](const std::string& setup, const std::string& body) {
+        return "(function () { " + setup
+            + " var result; function small(d) { try { return small(d + 1); } catch (e) { if (result === undefined) { "
+              "try { "
+            + body
+            + " } catch (x) { result = x.name + ': ' + x.message; } } return 0; } } function big(d) { var pad = ["
+            + repeated("0", 2000, ",")
+            + "]; try { return big(d + 1) + pad.length; } catch (e) { return small(0); } } big(0); return result; })()";
+    };
+    const std::string seven = "var f = function () { return 7; }; ";
+    const std::string more = ", more than the script stack holds";
     return {
-        { "new Array(600000).copyWithin(0, 1).length",
-            "RangeError: Array.prototype.copyWithin: a copy of 599999 elements" + stack },
-        { "Object.keys(Object.assign({}, new Array(300000).fill(1))).length",
-            "RangeError: Object.assign: a source of 300001 properties" + stack },
-        { "'x'.repeat(600000).split(/(?:)/).length", "RangeError: String.prototype.split: more than " },
-        { "new Uint8Array(700000).includes(2)",
-            "RangeError: TypedArray.prototype.includes: a search of 700000 elements" + stack },
-        { "RegExp.prototype[Symbol.replace].call({ n: 0, exec: function () { return this.n++ ? null : { length: "
-          "700000, index: 0, 0: 'x' }; } }, 'x', 'y')",
-            "RangeError: RegExp.prototype[Symbol.replace]: a match of 699999 captures" + stack },
-        { nearlyFull("'x'.replace(new RegExp('()'.repeat(40000)), function () { return 'y'; })"),
-            "RangeError: String.prototype.replace: a replacement function of 40002 arguments" + stack },
-        { "new Array(500000).copyWithin(0, 1).length", "500000" },
-        { "Object.keys(Object.assign({}, new Array(100000).fill(1))).length", "100000" },
-        { "'x'.repeat(500000).split(/(?:)/).length", "500002" },
-        { "new Uint8Array(700000).fill(2, 1000).includes(2)", "true" },
-        { nearlyFull("'x'.replace(new RegExp('()'.repeat(3000)), function () { return 'y'; })"), "y" },
+        { "callChain",
+            "(function () { " + seven
+                + "for (var i = 0; i < 200000; i++) { f = Function.prototype.call.bind(f); } return f(); })()",
+            "RangeError: A call of " },
+        { "boundGetter",
+            "(function () { var o = {}; Object.defineProperty(o, 'x', { get: Reflect.get.bind(null, o, 'x') }); "
+            "return o.x; })()",
+            "RangeError: A " },
+        { "proxiedChain",
+            "(function () { " + seven
+                + "for (var i = 0; i < 200000; i++) { f = new Proxy(Function.prototype.call.bind(f), {}); } "
+                  "return f(); })()",
+            "RangeError: A " },
+        { "ownIterator",
+            "(function () { var a = new Array(600000).fill(1); var it = {}; "
+            "it[Symbol.iterator] = function () { return Array.prototype.values.call(a); }; return Math.max(...it); "
+            "})()",
+            "RangeError: A call of next: more values than the script stack holds" },
+        { "revokedChain",
+            "(function () { var rv = Proxy.revocable({}, {}); rv.revoke(); var h = { get: function () { throw 0; } }; "
+            "var p = Object.create(rv.proxy); for (var i = 0; i < 1000000; i++) { p = new Proxy(p, h); } "
+            "return 'x' in p; })()",
+            "RangeError: Proxy: a value nested deeper than 1000 levels" },
+        { "fullFrame", nearlyFull(framed(10600), "result = keys();"), "RangeError: Maximum call stack size exceeded." },
+        { "fullBoundCopy",
+            nearlyFull(
+                framed(10000) + "var b = Function.prototype.bind.apply(keys, [null].concat(new Array(4000).fill(0)));",
+                "result = b();"),
+            "RangeError: Maximum call stack size exceeded." },
+        { "fullOwnIterator",
+            nearlyFull("var m = new Map(); for (var i = 0; i < 40000; i++) { m.set(i, i); } var it = {}; "
+                       "it[Symbol.iterator] = Map.prototype.keys.bind(m);",
+                "result = Math.max(...it);"),
+            "RangeError: A call of next: more values than the script stack holds" },
+        { "fullPrototypeChain",
+            nearlyFull(
+                "var o = {}; for (var i = 0; i < 12000; i++) { o = Object.create(o); }", "o.y = 1; result = o.y;"),
+            "RangeError: An assignment along a prototype chain: more values than the script stack holds" },
+        { "fullLoop",
+            nearlyFull("", "var c = 0; for (var i = 0; i < 3000; i++) { for (var x of [1]) { c++; } } result = c;"),
+            "3000" },
+        // Built-ins that keep a value-stack slot per element they copy,
+        // assign, split off, look at or hand a replacement function.
+        { "copyWithin", "new Array(600000).copyWithin(0, 1).length",
+            "RangeError: Array.prototype.copyWithin: a copy of 599999 elements" + more },
+        { "copyWithinFits", "new Array(500000).copyWithin(0, 1).length", "500000" },
+        { "assign", "Object.keys(Object.assign({}, new Array(300000).fill(1))).length",
+            "RangeError: Object.assign: a source of 300001 properties" + more },
+        { "assignFits", "Object.keys(Object.assign({}, new Array(100000).fill(1))).length", "100000" },
+        { "split", "'x'.repeat(600000).split(/(?:)/).length", "RangeError: String.prototype.split: more than " },
+        { "splitFits", "'x'.repeat(500000).split(/(?:)/).length", "500002" },
+        { "typedIncludes", "new Uint8Array(700000).includes(2)",
+            "RangeError: TypedArray.prototype.includes: a search of 700000 elements" + more },
+        { "typedIncludesFinds", "new Uint8Array(700000).fill(2, 1000).includes(2)", "true" },
+        { "execCaptures",
+            "RegExp.prototype[Symbol.replace].call({ n: 0, exec: function () { return this.n++ ? null : { length: "
+            "700000, index: 0, 0: 'x' }; } }, 'x', 'y')",
+            "RangeError: RegExp.prototype[Symbol.replace]: a match of 699999 captures" + more },
+        { "fullCopyWithin", nearlyFull("", "result = new Array(600000).copyWithin(0, 1).length;"),
+            "RangeError: Array.prototype.copyWithin: a copy of 599999 elements" + more },
+        { "fullCopyWithinFits", nearlyFull("", "result = new Array(3000).copyWithin(0, 1).length;"), "3000" },
+        { "fullAssign", nearlyFull("var a = new Array(300000).fill(1);", "result = Object.assign({}, a);"),
+            "RangeError: Object.assign: a source of 300001 properties" + more },
+        { "fullAssignFits",
+            nearlyFull("var a = new Array(1000).fill(1);", "result = Object.keys(Object.assign({}, a)).length;"),
+            "1000" },
+        { "fullSplit", nearlyFull("var s = 'x'.repeat(600000);", "result = s.split(/(?:)/).length;"),
+            "RangeError: String.prototype.split: more than " },
+        { "fullSplitFits", nearlyFull("var s = 'x'.repeat(3000);", "result = s.split(/(?:)/).length;"), "3002" },
+        { "fullReplace", nearlyFull("var r = new RegExp('()'.repeat(40000));", "result = 'x'.replace(r, String);"),
+            "RangeError: String.prototype.replace: a replacement function of 40003 arguments" + more },
+        { "fullReplaceFits", nearlyFull("var r = new RegExp('()'.repeat(3000));", "result = 'x'.replace(r, String);"),
+            "x" },
     };
 }
 
-TEST_F(KelocliHostileTest, BuiltInsKeepingAStackSlotPerElementAreRefusedWhereTheElementsDoNotFit)
+// The text of a case as one script line, its value or error as a string.
+std::string stackLine(const StackCase& c)
 {
-    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
-    const std::vector<BuiltinCase> cases = elementCases();
-    ASSERT_NO_FATAL_FAILURE(startSourcesServer());
-    for (const BuiltinCase& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 100));
-        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(c.text) }).toJson();
-        const RawExchange exchange = rawExchange(port, httpPost(call("run", args.toStdString(), "traps.js")));
-        EXPECT_NE(exchange.received.find(c.gives), std::string::npos) << exchange.received.substr(0, 400);
-        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    return "(function () { try { return String(" + c.body + "); } catch (e) { return e.name + ': ' + e.message; } })()";
+}
+
+TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
+{
+    {
+        // Limits that none of these runs reaches, so that only the guards
+        // can end them.
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
+        settings.setValue("script/max_run_memory_bytes", "4294967296");
+    }
+    const std::vector<StackCase> cases = stackCases();
+    QByteArray stacksModule = "export function add(a, b) { return a + b; }\n";
+    for (const StackCase& c : cases) {
+        stacksModule
+            += QByteArray::fromStdString("export function " + c.name + "() { return " + stackLine(c) + "; }\n");
+    }
+    kelocli.writeScript(QStringLiteral("stacks.js"), stacksModule);
+
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE("module run " + c.name);
+        const RunResult result = kelocli.run(
+            { QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-m"),
+                QStringLiteral("stacks.js"), QStringLiteral("--function"), QString::fromStdString(c.name) },
+            {}, kelo::testing::scaledSeconds(120) * 1000);
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0) << result.err.right(2000).toStdString();
+        EXPECT_TRUE(result.out.contains(QByteArray::fromStdString(R"("return":")" + c.gives)))
+            << result.out.toStdString();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE("module of a server " + c.name);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call(c.name, "[]", "stacks.js"))));
+        EXPECT_TRUE(answer.value("return").toString().startsWith(QString::fromStdString(c.gives)))
+            << answer.value("return").toString().toStdString() << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "stacks.js"));
     }
     server.reset();
 
-    for (const BuiltinCase& c : cases) {
-        SCOPED_TRACE("-m " + c.text.substr(0, 100));
-        const RunResult result = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"),
-            kelocli.scriptDir(), QStringLiteral("-m"), QStringLiteral("traps.js"), QStringLiteral("--function"),
-            QStringLiteral("runArgument"), QString::fromStdString(c.text) });
-        EXPECT_TRUE(result.finished);
-        EXPECT_NE(result.out.indexOf(QByteArray::fromStdString(c.gives)), -1) << result.out.left(400).toStdString();
-    }
-
     ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
-    for (const BuiltinCase& c : cases) {
-        SCOPED_TRACE("pass-through " + c.text.substr(0, 100));
-        const RawExchange exchange = rawExchange(port, httpPost(c.text));
-        EXPECT_NE(exchange.received.find(c.gives), std::string::npos) << exchange.received.substr(0, 400);
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE("pass-through server " + c.name);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(stackLine(c))));
+        EXPECT_TRUE(answer.value("return").toString().startsWith(QString::fromStdString(c.gives)))
+            << answer.value("return").toString().toStdString() << answer.value("error").toString().toStdString();
         EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
     }
     server.reset();
 
     QByteArray lines;
-    for (const BuiltinCase& c : cases) {
-        lines += QByteArray::fromStdString(c.text + "\n1 + 1\n");
+    for (const StackCase& c : cases) {
+        lines += QByteArray::fromStdString(stackLine(c) + "\n1 + 1\n");
     }
     for (const QStringList& arguments : { QStringList { QStringLiteral("-c") },
              QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
                  QStringLiteral("--pass-through") } }) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const RunResult result = kelocli.run(arguments, lines);
+        const RunResult result = kelocli.run(arguments, lines, kelo::testing::scaledSeconds(300) * 1000);
         EXPECT_TRUE(result.finished);
-        const QList<QByteArray> answers = result.out.trimmed().split('\n');
-        ASSERT_EQ(answers.size(), 2 * static_cast<int>(cases.size())) << result.out.left(2000).toStdString();
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            EXPECT_NE(answers[static_cast<int>(2 * i)].indexOf(QByteArray::fromStdString(cases[i].gives)), -1)
-                << answers[static_cast<int>(2 * i)].left(400).toStdString();
-            EXPECT_NE(answers[static_cast<int>(2 * i + 1)].indexOf(R"("return":2,)"), -1);
+        EXPECT_EQ(result.exitCode, 0) << result.err.right(2000).toStdString();
+        for (const StackCase& c : cases) {
+            EXPECT_TRUE(result.out.contains(QByteArray::fromStdString(R"("return":")" + c.gives))) << c.name;
         }
+        EXPECT_EQ(result.out.count(R"("return":2,)"), static_cast<int>(cases.size())) << result.out.toStdString();
     }
 }
 

@@ -6,15 +6,23 @@
 
 #include <kelo/testing/timefactor.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <QLockFile>
 #include <QNetworkInterface>
+#include <QSettings>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace kelo::cli {
 namespace {
@@ -224,6 +232,50 @@ TEST_F(KelocliServerTest, ABusyPortEndsTheRunWithANetworkError)
     EXPECT_NE(second.err.indexOf("[error] Cannot connect to socket.  Ensure the port specified is available."), -1);
 }
 
+// A server that cannot listen says why, with the address and the system's
+// reason, not only that the port may be in use.
+TEST_F(KelocliServerTest, AServerThatCannotListenSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QByteArray busy = QByteArray::number(port);
+    const QByteArray free = QByteArray::number(testing::freePort());
+    struct Case {
+        QStringList arguments;
+        QByteArray error;
+    };
+    const std::vector<Case> cases {
+        { { "--listen-address", "999.1.1.1", "--port", free },
+            "[error] Cannot start server using port " + free + ". Cannot listen on 999.1.1.1: Invalid argument\n" },
+        { { "--port", busy },
+            "[error] Cannot start server using port " + busy
+                + ". Cannot listen on 127.0.0.1: bind: Address already in use\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(QStringList { "-s" } + c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.indexOf(c.error), -1) << result.err.toStdString();
+    }
+}
+
+// A server root that is no folder starts the server with a warning that
+// says so: it answers every file request 404, and scripts as ever.
+TEST_F(KelocliServerTest, AServerRootThatIsNoFolderIsNamedAtTheStart)
+{
+    const QString missing = QDir(kelocli.home()).filePath(QStringLiteral("wwww"));
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--server-root"), missing }));
+    EXPECT_EQ(rawExchange(port, "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").received.substr(0, 22),
+        "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(
+        testing::answerObject(rawExchange(port, post(R"({"modulePath":"m.js","functionName":"add","args":[1,2]})")))
+            .value("return")
+            .toInt(),
+        3);
+    EXPECT_NE(stopServer().indexOf("[warning] Option \"server-root\": \"" + missing.toUtf8()
+                  + "\" does not exist: every file request is answered 404 (Not Found)."),
+        -1);
+}
+
 TEST_F(KelocliServerTest, IoStreamAnswersLineByLine)
 {
     const QByteArray input = "{\"modulePath\":\"m.js\",\"functionName\":\"add\",\"args\":[1,2]}\n"
@@ -248,6 +300,135 @@ TEST_F(KelocliServerTest, IoStreamAnswersLineByLine)
     EXPECT_EQ(indented.out,
         "{\n    \"error\": \"\",\n    \"return\": 2,\n    \"runId\": \"serverRequest\",\n"
         "    \"type\": \"Success\"\n}\n\n");
+}
+
+// The lock files below the home: a write of the settings (the table cache's
+// among them) cut short leaves its lock behind.
+QStringList lockFilesBelow(const QString& home)
+{
+    QStringList locks;
+    QDirIterator files(home, { QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        locks << files.next();
+    }
+    return locks;
+}
+
+// A server stopped by SIGTERM right after a table change ends as the
+// program's own end does: it says so, prints its profile, and the table
+// cache is written out before the process goes, so that no write is cut
+// inside the lock of the settings.
+TEST_F(KelocliServerTest, SigtermRightAfterATableChangeEndsTheServerWithItsWritesDone)
+{
+    const int stops = kelo::testing::sanitizedBuild ? 5 : 20;
+    for (int stop = 0; stop < stops; ++stop) {
+        SCOPED_TRACE(stop);
+        ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through"), QStringLiteral("--profile") }));
+        const std::string change = "var t = kelo.tables.getDefault('sheetMaterial'); t.content[0].description = "
+                                   "'stop "
+            + std::to_string(stop) + "'; kelo.tables.setInternalTable(t); kelo.tables.commit(); 1";
+        EXPECT_EQ(testing::answerObject(rawExchange(port, post(change))).value("return").toInt(), 1);
+        const QByteArray log = stopServer();
+        const int received = log.indexOf("[info] SIGTERM received");
+        EXPECT_NE(received, -1) << log.toStdString();
+        EXPECT_GT(log.indexOf("[info] quitting"), received) << log.toStdString();
+        EXPECT_GT(log.indexOf("Function call profile of invokables:"), received) << log.toStdString();
+        EXPECT_NE(log.indexOf("tables.setInternalTable"), -1) << log.toStdString();
+        EXPECT_EQ(lockFilesBelow(kelocli.home()), QStringList());
+    }
+    // The last change is what the next run reads.
+    const RunResult next
+        = kelocli.run({ QStringLiteral("-c") }, "kelo.tables.get('sheetMaterial').content[0].description\n");
+    EXPECT_EQ(next.out.toStdString(),
+        R"({"error":"","return":"stop )" + std::to_string(stops - 1)
+            + R"(","runId":"1","type":"Success"})"
+              "\n");
+}
+
+// The write of the table cache that a server's start makes after a table
+// change, held up by another program's lock of the cache file: SIGTERM ends
+// the server once the write is done, with the data and its checksum stored.
+TEST_F(KelocliServerTest, SigtermWaitsForTheTableCacheWriteUnderWay)
+{
+    const RunResult change = kelocli.run({ QStringLiteral("-c") },
+        "var t = kelo.tables.getDefault('sheetMaterial'); t.content[0].description = 'written before the end'; "
+        "kelo.tables.setInternalTable(t); kelo.tables.commit(); 1\n");
+    ASSERT_EQ(change.out,
+        R"({"error":"","return":1,"runId":"1","type":"Success"})"
+        "\n");
+    const QString cacheFile = QDir(kelocli.home()).filePath(QStringLiteral("cache/Korvalia/Kelocli/table_cache.ini"));
+    const auto cacheFlag = [this] {
+        return QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+            .value(QStringLiteral("BoolCache/table_cache_available"))
+            .toBool();
+    };
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue(QStringLiteral("BoolCache/table_cache_available"), false);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cacheFile).path()));
+    QLockFile otherProgram(cacheFile + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherProgram.tryLock(0));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // The write has begun: it has set the flag, and waits for the lock.
+    ASSERT_TRUE(testing::waitFor(cacheFlag));
+    server->terminate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    otherProgram.unlock();
+    ASSERT_TRUE(server->waitForFinished(kelo::testing::scaledSeconds(10) * 1000));
+    const QByteArray log = server->readAllStandardError();
+    EXPECT_NE(log.indexOf("[info] SIGTERM received"), -1) << log.toStdString();
+    const QByteArray data = QSettings(cacheFile, QSettings::IniFormat)
+                                .value(QStringLiteral("ByteArrayIni/table_cache_data"))
+                                .toByteArray();
+    EXPECT_TRUE(data.contains("written before the end"));
+    EXPECT_EQ(QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+                  .value(QStringLiteral("String/database_table_cache_checksum"))
+                  .toString()
+                  .toStdString(),
+        QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString());
+    EXPECT_EQ(lockFilesBelow(kelocli.home()), QStringList());
+}
+
+// A program that ends between making a lock file of the settings and writing
+// its process id into it leaves the file empty, which Qt takes for held for
+// half a minute. The next run removes such a lock, whose writer holds it no
+// more, and writes its settings at once (a run that waited would outlast
+// the limit, 5 s in an idle release build).
+TEST_F(KelocliServerTest, AnEmptyLockWhoseWriterIsGoneCostsTheNextRunNoWait)
+{
+    const QString cacheLock
+        = QDir(kelocli.home()).filePath(QStringLiteral("cache/Korvalia/Kelocli/table_cache.ini.lock"));
+    const QStringList locks { kelocli.nativeSettingsFile() + QStringLiteral(".lock"),
+        kelocli.iniFile() + QStringLiteral(".lock"), cacheLock };
+    for (const QString& lock : locks) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << lock.toStdString();
+    }
+    // The shell's history goes to the INI store, the table change to the
+    // cache file and the native store.
+    const RunResult result = kelocli.run({ QStringLiteral("-c") },
+        "var t = kelo.tables.getDefault('sheetMaterial'); t.content[0].description = 'after'; "
+        "kelo.tables.setInternalTable(t); kelo.tables.commit(); 1\n",
+        5000);
+    ASSERT_TRUE(result.finished) << result.err.toStdString();
+    EXPECT_EQ(result.out,
+        R"({"error":"","return":1,"runId":"1","type":"Success"})"
+        "\n");
+    for (const QString& lock : locks) {
+        EXPECT_NE(result.err.indexOf("[info] Removed the empty lock file " + lock.toUtf8()), -1)
+            << result.err.toStdString();
+    }
+    EXPECT_EQ(lockFilesBelow(kelocli.home()), QStringList());
+    EXPECT_EQ(QSettings(kelocli.iniFile(), QSettings::IniFormat)
+                  .value("StringListCommandLineHistory/lines")
+                  .toStringList()
+                  .size(),
+        1);
+    const RunResult next
+        = kelocli.run({ QStringLiteral("-c") }, "kelo.tables.get('sheetMaterial').content[0].description\n", 5000);
+    EXPECT_EQ(next.out,
+        R"({"error":"","return":"after","runId":"1","type":"Success"})"
+        "\n");
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // Hostile STEP files posted to a running server: each ends as a clear import
 // error or at the run's time limit, and the server answers the next request.
+// Files whose entities the reader cannot read are refused on every road that
+// takes a STEP file, and the log says which entity, on which line; a copy of
+// the program without its STEP module says that the module is missing, and
+// where it looked for it, not that the file is no STEP file.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
 #include "scriptserver.h"
@@ -12,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -263,6 +268,156 @@ TEST_F(KelocliStepTest, FilesAddedTogetherAnswerAsEachOneAlone)
                   byId.begin(), byId.end(), [](const auto& entry) { return entry.second.rfind("success", 0) == 0; }),
         8);
     ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "step.js"));
+}
+
+// Adds each file given by the graph manipulator, by the shop's addData and
+// by the unfold service, each into an empty graph, and says what each answered.
+const QByteArray roadsModule = R"js(
+import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';
+import { run as unfold } from 'qrc:/js/opt/http_service/unfold.js';
+export function run() {
+  return kelo.sharedData.positionalArguments().map((path) => {
+    const bytes = kelo.io.fs.readFile(path);
+    const name = path.replace(/^.*\//, '');
+    kelo.graphManipulator.clear();
+    const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: bytes, id: name } }]);
+    kelo.graphManipulator.clear();
+    const upload = [[{ importId: name, data: kelo.util.arrayBufferToString(kelo.util.toBase64(bytes)) }]];
+    const shop = callApiFunction('addData', JSON.stringify(upload)).map((r) => r.tag).join();
+    kelo.graphManipulator.clear();
+    const unfolded = unfold({ stepContent: kelo.util.arrayBufferToString(bytes) });
+    kelo.graphManipulator.clear();
+    return [added.map((r) => r.status).join(), shop,
+      unfolded.tag === 'success' ? 'success' : unfolded.errorType + ': ' + unfolded.message].join(' | ');
+  }).join('\n');
+}
+)js";
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The misspelt line that the L profile's face needs was read without a word
+// (a purchased part priced 0.00), the misspelt point crashed the reading
+// child; each is refused now, on every road, with the entity and its line.
+TEST(KelocliStepRefusal, AFileWhoseBodiesDoNotReadIsRefusedOnEveryRoadAndTheLogSaysWhy)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
+    }
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("roads.js"), roadsModule);
+    struct Case {
+        const char* file;
+        std::string text;
+        // The reason the log gives, after "the file cannot be read as STEP: ".
+        const char* reason;
+    };
+    const std::vector<Case> cases {
+        { "lien", replaced(l90, "#27 = LINE(", "#27 = LIEN("),
+            "entity #26 (line 38) of type SURFACE_CURVE cannot be read: Parameter n0.2 (curve_3d) : Entity has "
+            "illegal type; it refers to #27 (line 39), of a type the reader does not know: LIEN" },
+        { "point", replaced(l90, "#12 = CARTESIAN_POINT(", "#12 = CARTESIAN_PIONT("),
+            "entity #11 (line 22) of type AXIS2_PLACEMENT_3D cannot be read: Parameter n0.2 (location) : Entity has "
+            "illegal type; it refers to #12 (line 23), of a type the reader does not know: CARTESIAN_PIONT" },
+    };
+    QStringList arguments { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("roads.js"), QStringLiteral("--") };
+    for (const Case& c : cases) {
+        arguments << writeStepFile(kelocli, QString::fromLatin1(c.file), c.text);
+    }
+    arguments << writeStepFile(kelocli, QStringLiteral("good"), l90);
+    const testing::RunResult run = kelocli.run(arguments);
+    ASSERT_TRUE(run.finished);
+    const std::string out = run.out.toStdString();
+    const std::string err = run.err.toStdString();
+    const std::string refused = "undefinedError | InvalidInput | modelInvalid: run(): the STEP text of stepContent "
+                                "gives no model (InvalidInput); the program's log says why";
+    EXPECT_NE(out.find("\"return\":\"" + refused + "\\n" + refused + "\\nsuccess | AddSuccess | success\""),
+        std::string::npos)
+        << out << err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string reason = std::string("the file cannot be read as STEP: ") + c.reason;
+        // The graph manipulator names the input; the shop's upload and the
+        // unfold service classify the bytes first.
+        EXPECT_EQ(
+            occurrences(err, "[error] importStep(): input \"" + std::string(c.file) + ".step\": " + reason + "\n"), 1)
+            << err;
+        EXPECT_EQ(occurrences(err, "[error] importStep(): " + reason + "\n"), 2) << err;
+        EXPECT_EQ(occurrences(err, "crashed"), 0) << err;
+    }
+}
+
+// The copy finds neither its module nor its reading program beside itself,
+// and the build folder's is gone (its path in the copy points nowhere): it
+// starts itself as the child, which cannot load the module.
+TEST(KelocliStepRefusal, ACopyWithoutTheStepModuleSaysSoAndWhereItLooked)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
+    }
+    Kelocli kelocli;
+    QFile original(testing::kelocliPath());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    std::string program = original.readAll().toStdString();
+    // The built places are absolute paths; the names alone are looked for
+    // beside the program, and stay.
+    std::string builtModule;
+    for (const std::string& name : { std::string("/libnkgeo_kit_stepio.so"), std::string("/nkgeo_kit_stepreader") }) {
+        auto at = program.find(name + '\0');
+        ASSERT_NE(at, std::string::npos) << name;
+        for (; at != std::string::npos; at = program.find(name + '\0', at + 1)) {
+            const auto start = program.rfind('\0', at) + 1;
+            ASSERT_EQ(program[start], '/');
+            if (builtModule.empty()) {
+                builtModule = program.substr(start, at + name.size() - start);
+            }
+            program[at + name.size() - 4] = 'X';
+        }
+    }
+    std::string gone = builtModule;
+    gone[gone.size() - 4] = 'X';
+    ASSERT_TRUE(QDir(kelocli.home()).mkpath(QStringLiteral("copy")));
+    const QString copy = QDir(kelocli.home()).filePath(QStringLiteral("copy/kelocli"));
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(program.data(), static_cast<qint64>(program.size()));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    kelocli.writeScript(QStringLiteral("add.js"), R"js(
+export function run() {
+  const path = kelo.sharedData.positionalArguments()[0];
+  const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: 'l90' } }]);
+  return added.map((r) => r.status).join();
+}
+)js");
+    QProcess process;
+    process.setProcessEnvironment(kelocli.environment());
+    process.setWorkingDirectory(kelocli.home());
+    process.start(copy,
+        { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("add.js"), writeStepFile(kelocli, QStringLiteral("l90"), l90) });
+    ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_NE(out.find("\"return\":\"undefinedError\""), std::string::npos) << out;
+    const std::string beside
+        = QDir(kelocli.home()).filePath(QStringLiteral("copy/libnkgeo_kit_stepio.so")).toStdString();
+    EXPECT_NE(err.find("[error] importStep(): input \"l90\": the STEP module libnkgeo_kit_stepio.so is not there "
+                       "(looked for "
+                  + beside + " and " + gone + ")\n"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("cannot be read as STEP"), std::string::npos) << err;
 }
 
 } // namespace

@@ -111,12 +111,18 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     tmux.send("'1 + 1' Enter");
     ASSERT_TRUE(tmux.waitForScreen(R"("return":2,"runId":"2")")) << tmux.screen();
 
-    // An open function shows its text above the prompt; Ctrl+C gives it up.
+    // An open function shows its text above the prompt. Ctrl+C drops the
+    // line being edited and nothing else: the function stays open, and the
+    // next line closes it.
     tmux.send("'function f() {' Enter");
     ASSERT_TRUE(tmux.waitForScreen("Kelo > function f() {\nfunction f() {\n\nKelo >")) << tmux.screen();
-    tmux.send("C-c");
-    tmux.send("'2 + 2' Enter");
-    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":4,"runId":"4","type":"Success"})"
+    tmux.send("'  dropped(' C-c");
+    tmux.send("'  return 2 + 2; }' Enter");
+    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":null,"runId":"4","type":"Success"})"
+                                   "\n\nKelo >"))
+        << tmux.screen();
+    tmux.send("'f()' Enter");
+    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":4,"runId":"5","type":"Success"})"
                                    "\n\nKelo >"))
         << tmux.screen();
 
@@ -127,7 +133,7 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
 
     const QStringList history
         = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
-    EXPECT_EQ(history, (QStringList { "6 * 7", "1 + 1", "function f() {", "2 + 2" }));
+    EXPECT_EQ(history, (QStringList { "6 * 7", "1 + 1", "function f() {", "  return 2 + 2; }", "f()" }));
 }
 
 // A user at the console is told once, above the first prompt, where help is
@@ -285,6 +291,22 @@ public:
         }
     }
 
+    // Ends the input at a drawn prompt and waits for the program's end: its
+    // exit code, or -1. An end-of-input key that arrives while the terminal
+    // is still in its cooked mode between two lines can end up in the new
+    // line as a character; a user then empties the line (Ctrl+A, Ctrl+K) and
+    // presses it again, and so does this. Each attempt waits a second for
+    // the end, stretched by the build's time factor.
+    int endInput()
+    {
+        int exitCode = -1;
+        for (int attempt = 0; attempt < 30 && exitCode < 0; ++attempt) {
+            type(attempt == 0 ? "\x04" : "\x01\x0b\x04");
+            exitCode = waitForExit(kelo::testing::scaledSeconds(1));
+        }
+        return exitCode;
+    }
+
 private:
     std::vector<std::string> m_environment;
     int m_master = -1;
@@ -309,18 +331,24 @@ TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
     EXPECT_NE(terminal.output().find(R"({"error":"","return":42,"runId":"1","type":"Success"})"), std::string::npos)
         << terminal.output();
     ASSERT_TRUE(terminal.waitForOutput("o > ", terminal.output().find(R"("runId":"1")"))) << terminal.output();
-    // An end-of-input key that arrives while the terminal is still in its
-    // cooked mode between two lines can end up in the new line as a
-    // character; a user then empties the line (Ctrl+A, Ctrl+K) and presses it
-    // again, and so does the test.
-    // Each attempt waits a second for the end, stretched by the build's time factor.
-    int exitCode = -1;
-    for (int attempt = 0; attempt < 30 && exitCode < 0; ++attempt) {
-        terminal.type(attempt == 0 ? "\x04" : "\x01\x0b\x04");
-        exitCode = terminal.waitForExit(kelo::testing::scaledSeconds(1));
-    }
-    EXPECT_EQ(exitCode, 0) << terminal.output();
+    EXPECT_EQ(terminal.endInput(), 0) << terminal.output();
     EXPECT_EQ(terminal.output().find("dropped' + 6"), std::string::npos);
+}
+
+// A NUL key leaves no line of the shell open: the editor takes no NUL into a
+// line, so the line is run at Enter as it stands without it.
+TEST(KelocliTerminal, ANulKeyLeavesTheLineToRunAtEnter)
+{
+    Kelocli kelocli;
+    PseudoTerminal terminal(kelocli);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForOutput("o > ")) << terminal.output();
+    terminal.type(std::string("var y = 1; y + 41\0 + 1\r", 23));
+    ASSERT_TRUE(terminal.waitForOutput(R"("runId":"1")")) << terminal.output();
+    EXPECT_NE(terminal.output().find(R"({"error":"","return":43,"runId":"1","type":"Success"})"), std::string::npos)
+        << terminal.output();
+    ASSERT_TRUE(terminal.waitForOutput("o > ", terminal.output().find(R"("runId":"1")"))) << terminal.output();
+    EXPECT_EQ(terminal.endInput(), 0) << terminal.output();
 }
 
 } // namespace

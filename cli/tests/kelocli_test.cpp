@@ -1,17 +1,24 @@
 // The program as a whole: options, start-up, module runs and the shell on
 // piped input, each run as its own process in a temporary home.
 #include "kelocliprocess.h"
+#include "rawhttpclient.h"
 #include "returncode.h"
+#include "scriptserver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -233,6 +240,90 @@ TEST_F(KelocliTest, EveryReturnCodeTheHelpListsIsWhatTheProgramReturns)
     EXPECT_EQ(exitCode(all), allCodes);
 }
 
+// An option that the mode given does not use is named in a warning, and so
+// is a folder option that names no folder; the run goes on as without it.
+// Options the mode uses are named in none.
+TEST_F(KelocliTest, OptionsTheModeDoesNotUseAreNamedInAWarning)
+{
+    const QString home = kelocli.home();
+    const QString missing = QDir(home).filePath(QStringLiteral("missing"));
+    const QString file = QDir(kelocli.scriptDir()).filePath(QStringLiteral("m.js"));
+    const QByteArray request = R"({"modulePath":"m.js","functionName":"run"})"
+                               "\n";
+    const auto ignored = [](const char* option, const char* mode, const char* where) {
+        return "[warning] Option \"" + QByteArray(option) + "\" is used only with \"" + mode + "\": it is ignored "
+            + where + ".";
+    };
+    const QByteArray server = "s / server";
+    struct Case {
+        QStringList arguments;
+        QByteArray input;
+        QByteArrayList warnings;
+        QByteArray out;
+    };
+    const std::vector<Case> cases {
+        { { "-m", "m.js", "--port", "9000" }, {}, { ignored("port", server, "in a module run") },
+            "\"type\":\"Success\"" },
+        { { "-m", "m.js", "--io-stream", "--pass-through" }, {},
+            { ignored("io-stream", server, "in a module run"), ignored("pass-through", server, "in a module run") },
+            "\"type\":\"Success\"" },
+        { { "-m", "m.js", "--listen-address", "0.0.0.0", "--server-root", home }, {},
+            { ignored("listen-address", server, "in a module run"), ignored("server-root", server, "in a module run") },
+            "\"type\":\"Success\"" },
+        { { "--port", "9000" }, "1+1\n", { ignored("port", server, "in the interactive shell") }, "\"return\":2" },
+        { { "--function", "run" }, "1+1\n", { ignored("function", "m / module", "in the interactive shell") },
+            "\"return\":2" },
+        { { "-s", "--io-stream", "--function", "run", "--server-root", home }, request,
+            { ignored("function", "m / module", "by the server"),
+                "[warning] Option \"server-root\" is not used with \"io-stream\", whose requests are script calls "
+                "only: "
+                "it is ignored." },
+            "\"type\":\"Success\"" },
+        { { "--script-dir", missing }, "1+1\n",
+            { "[warning] Option \"script-dir\": \"" + missing.toUtf8()
+                + "\" does not exist: no script module is found there." },
+            "\"return\":2" },
+        { { "--script-dir", file }, "1+1\n",
+            { "[warning] Option \"script-dir\": \"" + file.toUtf8()
+                + "\" is no folder: no script module is found there." },
+            "\"return\":2" },
+        // The options of each mode, used.
+        { { "-m", "m.js", "--function", "run" }, {}, {}, "\"type\":\"Success\"" },
+        { { "-s", "--io-stream", "--pass-through" }, "1+1\n", {}, "\"return\":2" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QStringList arguments = c.arguments;
+        arguments.prepend(QStringLiteral("-c"));
+        if (!arguments.contains(QStringLiteral("--script-dir"))) {
+            arguments << QStringLiteral("--script-dir") << kelocli.scriptDir();
+        }
+        const RunResult result = kelocli.run(arguments, c.input);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_NE(result.out.indexOf(c.out), -1) << result.out.toStdString();
+        for (const QByteArray& warning : c.warnings) {
+            EXPECT_NE(result.err.indexOf(warning), -1) << warning.toStdString() << "\n" << result.err.toStdString();
+        }
+        EXPECT_EQ(countOf(result.err, "[warning] Option "), static_cast<int>(c.warnings.size()))
+            << result.err.toStdString();
+    }
+}
+
+// A server told to read standard input and to listen on a socket cannot do
+// both: the program ends before it starts, as for two modes.
+TEST_F(KelocliTest, AServerGivenBothTransportsIsRefused)
+{
+    for (const QStringList& socket :
+        { QStringList { "--port", "9000" }, QStringList { "--listen-address", "0.0.0.0" } }) {
+        SCOPED_TRACE(socket.join(' ').toStdString());
+        const RunResult result = kelocli.run(QStringList { "-s", "--io-stream" } + socket, "1+1\n");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+            "Kelocli: Options \"" + socket.front().mid(2).toUtf8() + "\" and \"io-stream\" are mutually exclusive.\n");
+    }
+}
+
 // A module is looked up below --script-dir and in the embedded tree only, so
 // a file given by its own path is not found: the message says where the
 // program looked and what names the folder.
@@ -360,15 +451,37 @@ TEST_F(KelocliTest, ShellOnPipedInput)
 
 TEST_F(KelocliTest, ShellEmptyLines)
 {
-    // An empty line gives up a pending script ...
-    const RunResult broken = run({ QStringLiteral("-c") }, "if (a) {\n1 + 2\n\n1 + 2\n");
-    EXPECT_EQ(broken.out,
-        R"({"error":"","return":3,"runId":"3","type":"Success"})"
-        "\n");
-    EXPECT_NE(broken.err.indexOf("[info] Incomplete script discarded."), -1);
-    EXPECT_EQ(broken.exitCode, 4);
+    // An empty line is a line of the pending text: a blank line inside a
+    // function or an object literal keeps it open ...
+    struct Case {
+        QByteArray input;
+        QByteArray out;
+    };
+    const std::vector<Case> cases {
+        { "function f() {\n  var a = 1;\n\n  return a;\n}\nf()\n",
+            R"({"error":"","return":null,"runId":"5","type":"Success"})"
+            "\n"
+            R"({"error":"","return":1,"runId":"6","type":"Success"})"
+            "\n" },
+        { "var o = {\n  a: 1,\n\n\n  b: 2\n};\no.a + o.b\n",
+            R"({"error":"","return":null,"runId":"6","type":"Success"})"
+            "\n"
+            R"({"error":"","return":3,"runId":"7","type":"Success"})"
+            "\n" },
+        // ... and one left open to the end of the input is named as such.
+        { "if (a) {\n1 + 2\n\n1 + 2\n",
+            R"({"error":"SyntaxError: Script incomplete at the end of input","return":null,"runId":"","type":"Error"})"
+            "\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const RunResult result = run({ QStringLiteral("-c") }, c.input);
+        EXPECT_EQ(result.out, c.out);
+        // Incomplete texts count as failed lines.
+        EXPECT_EQ(result.exitCode, 4);
+    }
 
-    // ... and without pending text it is an empty script.
+    // Without pending text it is an empty script.
     const RunResult empty = run({ QStringLiteral("-c") }, "\n");
     EXPECT_EQ(empty.out,
         R"({"error":"","return":null,"runId":"1","type":"Success"})"
@@ -376,20 +489,64 @@ TEST_F(KelocliTest, ShellEmptyLines)
     EXPECT_EQ(empty.exitCode, 0);
 }
 
-TEST_F(KelocliTest, APipedLineWithANulByteEndsAtItsOwnLineFeed)
+// A NUL byte ends neither the input nor the line: the engine reads the text
+// on past it, and in code takes it for a syntax error where it stands. A line
+// that holds one is answered as the bare engine answers its text, on every
+// road that runs script text, and the line after it is a script of its own
+// (the line before the NUL did not run: y stays undefined).
+TEST_F(KelocliTest, ALineWithANulByteIsAnsweredAsTheEngineAnswersIt)
 {
-    // The engine reads no further than the NUL byte; the lines after it are
-    // scripts of their own.
-    const QByteArray input("1+1\0\n3+4\n5\n", 11);
-    const RunResult result = run({ QStringLiteral("-c") }, input);
-    const QList<QByteArray> lines = result.out.split('\n');
-    ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
-    EXPECT_EQ(lines[0],
-        R"({"error":"SyntaxError: Script incomplete at a NUL byte","return":null,"runId":"1","type":"Error"})");
-    EXPECT_EQ(lines[1], R"({"error":"","return":7,"runId":"2","type":"Success"})");
-    EXPECT_EQ(lines[2], R"({"error":"","return":5,"runId":"3","type":"Success"})");
-    EXPECT_EQ(result.exitCode, 4);
-    EXPECT_EQ(result.err.indexOf("Incomplete script discarded."), -1);
+    const QByteArray line("var y = 1; y + 41\0 junk", 24);
+    QJSEngine bare;
+    const QJSValue bareAnswer = bare.evaluate(QString::fromUtf8(line.constData(), line.size()));
+    ASSERT_TRUE(bareAnswer.isError());
+    const QString bareError = bareAnswer.toString();
+    ASSERT_TRUE(bareError.startsWith(QStringLiteral("SyntaxError: "))) << bareError.toStdString();
+    const QString undefined = QStringLiteral("ReferenceError: y is not defined");
+
+    const auto expectAnswers = [&](const QList<QJsonObject>& answers) {
+        ASSERT_EQ(answers.size(), 2);
+        EXPECT_EQ(answers[0].value("type").toString().toStdString(), "Error");
+        EXPECT_TRUE(answers[0].value("error").toString().endsWith(QStringLiteral(": ") + bareError))
+            << answers[0].value("error").toString().toStdString();
+        EXPECT_TRUE(answers[1].value("error").toString().endsWith(QStringLiteral(": ") + undefined))
+            << answers[1].value("error").toString().toStdString();
+    };
+    const auto objects = [](const QByteArray& out) {
+        QList<QJsonObject> answers;
+        for (const QByteArray& text : out.split('\n')) {
+            if (!text.isEmpty()) {
+                answers << QJsonDocument::fromJson(text).object();
+            }
+        }
+        return answers;
+    };
+    const QByteArray input = line + "\ny + 1\n";
+    {
+        SCOPED_TRACE("shell");
+        const RunResult result = run({ QStringLiteral("-c") }, input);
+        expectAnswers(objects(result.out));
+        EXPECT_EQ(result.err.indexOf("Script incomplete"), -1);
+        EXPECT_EQ(result.exitCode, 4);
+    }
+    {
+        SCOPED_TRACE("io-stream server");
+        const RunResult result = run({ QStringLiteral("-c"), QStringLiteral("-s"), QStringLiteral("--io-stream"),
+                                         QStringLiteral("--pass-through") },
+            input);
+        expectAnswers(objects(result.out));
+    }
+    {
+        SCOPED_TRACE("socket server");
+        std::uint16_t port = 0;
+        testing::ServerProcess server;
+        ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server, { QStringLiteral("--pass-through") }));
+        QList<QJsonObject> answers;
+        for (const QByteArray& body : { line, QByteArray("y + 1") }) {
+            answers << testing::answerObject(testing::rawExchange(port, testing::httpPost(body.toStdString())));
+        }
+        expectAnswers(answers);
+    }
 }
 
 // A line whose syntax error no later line can mend is answered at once; a

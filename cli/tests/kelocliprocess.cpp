@@ -9,6 +9,11 @@
 
 namespace kelo::cli::testing {
 
+QString kelocliPath()
+{
+    return QStringLiteral(KELOCLI_PATH);
+}
+
 Kelocli::Kelocli()
 {
     QDir(m_home.path()).mkpath(QStringLiteral("scripts"));

@@ -47,6 +47,9 @@ private:
     QTemporaryDir m_home;
 };
 
+// The program the tests run, where the build put it.
+QString kelocliPath();
+
 // Waits until the predicate holds, polling; false after the timeout, which is
 // stretched by the build's time factor as the one of Kelocli::run.
 bool waitFor(const std::function<bool()>& predicate, int timeoutMs = 20000);

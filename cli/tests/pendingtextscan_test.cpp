@@ -102,7 +102,9 @@ std::string fragment(std::mt19937& random, int depth)
 {
     static const std::vector<std::string> atoms { "a", "1", "\"([{\"", "'}'", "`x${a}(`", "/[(]/", "/\\)/g",
         "/[/{]/.source", "/[/([]/", "a.typeof", "b[0]", "(a)", "\"a\\\n(\"", "`\n{\n`", "/* ( */ a", "a // (\n" };
-    static const std::vector<std::string> operators { " + ", " / ", " - ", " * ", " / (1) / ", "\n/ " };
+    // Blank lines too: the shell reads each one as a line of the text.
+    static const std::vector<std::string> operators { " + ", " / ", " - ", " * ", " / (1) / ", "\n/ ", " +\n\n",
+        "\n\n/ " };
     const int pick = static_cast<int>(random() % (depth > 0 ? 9 : 4));
     switch (pick) {
     case 0:
@@ -113,7 +115,7 @@ std::string fragment(std::mt19937& random, int depth)
     case 4:
         return fragment(random, depth - 1) + operators[random() % operators.size()] + fragment(random, depth - 1);
     case 5:
-        return "f(\n" + fragment(random, depth - 1) + ",\n" + fragment(random, depth - 1) + ")";
+        return "f(\n" + fragment(random, depth - 1) + ",\n\n" + fragment(random, depth - 1) + ")";
     case 6:
         return "[\n" + fragment(random, depth - 1) + "\n]";
     case 7:

@@ -346,7 +346,14 @@ TEST_F(ServerConnectionTest, ABusyPortCannotBeListenedOn)
     const testing::LogCapture log;
     EXPECT_FALSE(second.listen(QStringLiteral("127.0.0.1"), port));
     EXPECT_FALSE(second.listening());
-    EXPECT_EQ(log.lines().front(), "error: Cannot start server using port " + std::to_string(port));
+    EXPECT_EQ(log.lines().front(),
+        "error: Cannot start server using port " + std::to_string(port)
+            + ". Cannot listen on 127.0.0.1: bind: Address already in use");
+    // The address is read first.
+    EXPECT_FALSE(second.listen(QStringLiteral("999.1.1.1"), port));
+    EXPECT_EQ(log.lines().back(),
+        "error: Cannot start server using port " + std::to_string(port)
+            + ". Cannot listen on 999.1.1.1: Invalid argument");
 }
 
 // Whatever the transport's thread meets while it serves, it logs and serves

@@ -85,6 +85,13 @@ export function flatAndBentLaserKeys() {
     return [lasers.filter(function (v) { return !bent(v); })[0], lasers.filter(bent)[0]]
         .map(function (v) { return kelo.util.toKey(v); });
 }
+// The nodes of the bent part, each by its key: the bending node, the laser
+// cut it is made from and the sheet that is cut.
+export function bentPartChain() {
+    var bend = kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === 'sheetBending'; })[0];
+    var laser = kelo.graph.sources(bend)[0];
+    return [bend, laser, kelo.graph.sources(laser)[0]].map(function (v) { return kelo.util.toKey(v); });
+}
 export function hasIo() { return kelo.io !== undefined; }
 // The number of layouts of every sheet node, 0 for one without.
 export function sheetLayouts() {
@@ -459,6 +466,25 @@ TEST_F(WebShopTest, RefusedCallsNameWhatIsWrongAndWhatIsExpected)
             "Invalid args for function \"shopConfiguration\": got [{}]; expecting [{tubesEnabled: boolean}]" },
         { "createProjectObject", "[\"a\"]",
             "Invalid args for function \"createProjectObject\": got [\"a\"]; expecting [nodeIdKeys: string[]]" },
+        // A drawn part and chosen layers name their member too, at any depth.
+        { "addSimplePart",
+            "[{\"segments\": [], \"thickness\": \"2\", \"name\": \"n\", \"material\": {\"identifier\": \"m\", "
+            "\"name\": \"m\", \"description\": \"\"}, \"gasId\": \"N2\"}]",
+            "Invalid args for function \"addSimplePart\": argument 1: member \"thickness\" is wrong (a string): it "
+            "takes a number; expecting [{segments, thickness: number, name: string, material, gasId: string}]" },
+        { "addSimplePart", "[{\"segments\": [{\"type\": \"line\"}]}]",
+            "Invalid args for function \"addSimplePart\": argument 1: member \"segments[0]\" is wrong (an object): "
+            "it takes a segment {type: \"line\" or \"arc\", content}" },
+        { "addSimplePart", "[7]",
+            "Invalid args for function \"addSimplePart\": argument 1 is a number, not an object" },
+        { "addLayereds",
+            "[[{\"layered\": {}, \"cuttingLds\": [0, \"1\"], \"engravingLds\": [], \"importId\": \"a\", "
+            "\"name\": \"n\", \"thickness\": 2}]]",
+            "Invalid args for function \"addLayereds\": argument 1, element [0]: member \"cuttingLds[1]\" is wrong "
+            "(a string): it takes a number" },
+        { "addLayereds", "[[{\"cuttingLds\": []}]]",
+            "Invalid args for function \"addLayereds\": argument 1, element [0]: member \"layered\" is missing: it "
+            "takes a layered drawing (an object)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.argsInput);
@@ -917,6 +943,197 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
     // A request that succeeds keeps its changes.
     EXPECT_TRUE(shop("addUserDefinedTube", { tubeId, 500, "fits" }).toBool());
     EXPECT_GT(call("probe.js", "vertexKeys", {}).toArray().size(), keys.size());
+}
+
+// A flat part takes a new thickness, and its price follows. A bent part
+// keeps the thickness of its model: each of its nodes answers false, the job
+// stays as it was, and the log says why, where it said only that it failed.
+TEST_F(WebShopTest, ABentPartKeepsTheThicknessOfItsModelAndTheLogSaysWhy)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray chain = call("probe.js", "bentPartChain", {}).toArray();
+    ASSERT_EQ(chain.size(), 3);
+    const auto thickness = [](const QJsonValue& key, double value) {
+        return QJsonArray { QJsonObject { { "vertexKey", key },
+            { "attributes", QJsonObject { { "thickness", value } } }, { "additionalProcesses", QJsonArray {} } } };
+    };
+    const QJsonArray keys = call("probe.js", "vertexKeys", {}).toArray();
+    const std::string project = json(shop("createProjectObject", one(QJsonArray {})));
+
+    const struct {
+        const char* node;
+        QJsonValue key;
+        const char* reason;
+    } bent[] = {
+        { "the bending node", chain.at(0), "a bent part keeps the thickness of its model" },
+        { "its laser cut", chain.at(1), "a bent part keeps the thickness of its model" },
+        { "its sheet", chain.at(2), "the node is not initial" },
+    };
+    for (const auto& c : bent) {
+        SCOPED_TRACE(c.node);
+        QByteArray log;
+        const QJsonObject answer = testing::scriptRequest(port, *server, "src/external_api_shop.js", "callApiFunction",
+            { QStringLiteral("applyChangesToVertices"),
+                QString::fromUtf8(QJsonDocument(one(thickness(c.key, 3))).toJson(QJsonDocument::Compact)) },
+            &log);
+        EXPECT_EQ(answer.value("type").toString().toStdString(), "Success")
+            << answer.value("error").toString().toStdString();
+        EXPECT_EQ(json(answer.value("return")), "false");
+        const QRegularExpression line(QStringLiteral("Error changing thickness of \"[^\"]+\" to 3 mm: ")
+            + QRegularExpression::escape(QString::fromLatin1(c.reason)));
+        EXPECT_TRUE(testing::waitFor([&] {
+            server->waitForReadyRead(50);
+            log += server->readAllStandardOutput() + server->readAllStandardError();
+            return line.match(QString::fromUtf8(log)).hasMatch();
+        })) << log.toStdString();
+        EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
+        EXPECT_EQ(json(shop("createProjectObject", one(QJsonArray {}))), project);
+    }
+
+    // The plate, for comparison: 3 mm, and a price of its own.
+    const QJsonArray lasers = call("probe.js", "flatAndBentLaserKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 2);
+    const auto plateCut = [&](const QJsonObject& job) {
+        for (const QJsonValue& article : job.value("articles").toArray()) {
+            const QJsonArray nodes = article.toObject().value("nodes").toArray();
+            if (nodes.size() == 1
+                && nodes.at(0).toObject().value("processType") == QStringLiteral("laserSheetCutting")) {
+                return std::pair { nodes.at(0).toObject().value("thickness").toDouble(),
+                    article.toObject().value("approxPrice").toDouble() };
+            }
+        }
+        ADD_FAILURE() << "no flat part in " << json(job);
+        return std::pair { 0.0, 0.0 };
+    };
+    const auto before = plateCut(shop("createProjectObject", one(QJsonArray {})).toObject());
+    EXPECT_EQ(before.first, 1.5);
+    EXPECT_TRUE(shop("applyChangesToVertices", one(thickness(lasers.at(0), 3))).toBool());
+    const auto after = plateCut(shop("createProjectObject", one(QJsonArray {})).toObject());
+    EXPECT_EQ(after.first, 3.0);
+    EXPECT_GT(after.second, before.second) << "a thicker plate costs more";
+}
+
+// A change request of the wrong form is refused with the member that is
+// wrong, what it is and what it takes, every member of the request at every
+// depth, where the refusal named neither.
+TEST_F(WebShopTest, AChangeOfTheWrongFormNamesTheMemberAndWhatItTakes)
+{
+    const QJsonObject valid { { "vertexKey", "k" }, { "attributes", QJsonObject {} },
+        { "additionalProcesses", QJsonArray {} } };
+    const QString form = QStringLiteral("; expecting [[{vertexKey: string, attributes, additionalProcesses}, ...]]");
+    const QString row = QStringLiteral("a row of table sheetMaterial {identifier: string, name: string, "
+                                       "description: string}");
+    // A value of every kind, and what a message calls it.
+    const std::vector<std::pair<QJsonValue, QString>> kinds { { 5, "a number" }, { "2,5", "a string" },
+        { true, "a boolean" }, { QJsonArray { 1 }, "a list" }, { QJsonObject { { "a", 1 } }, "an object" },
+        { QJsonValue::Null, "null" } };
+    struct Member {
+        const char* name;
+        QString takes;
+        // The kinds the member takes; every other kind is refused.
+        std::vector<QString> accepted;
+    };
+    const Member attributes[] = {
+        { "articleName", "a string", { "a string" } },
+        { "articleExternalPartNumber", "a string", { "a string" } },
+        { "articleExternalDrawingNumber", "a string", { "a string" } },
+        { "articleExternalRevisionNumber", "a string", { "a string" } },
+        { "attachments", "a list", { "a list" } },
+        { "flipSide", "true or false", { "a boolean" } },
+        { "comment", "a string", { "a string" } },
+        { "cuttingGas", "a string", { "a string" } },
+        { "fixedRotations", "a list", { "a list" } },
+        { "sheetMaterial", row, {} },
+        { "importMultiplicity", "a number", { "a number" } },
+        { "testReportRequired", "true or false", { "a boolean" } },
+        { "thickness", "a number", { "a number" } },
+        { "tubeCuttingEditParams", "an object", { "an object" } },
+        { "forceSheetMetalPart", "true or false", { "a boolean" } },
+    };
+    struct Case {
+        QJsonObject request;
+        QString error;
+    };
+    std::vector<Case> cases;
+    for (const Member& member : attributes) {
+        for (const auto& [value, kind] : kinds) {
+            if (std::find(member.accepted.begin(), member.accepted.end(), kind) != member.accepted.end()) {
+                continue;
+            }
+            QJsonObject request = valid;
+            request.insert("attributes", QJsonObject { { member.name, value } });
+            cases.push_back({ request,
+                QStringLiteral("member \"attributes.%1\" is wrong (%2): it takes %3")
+                    .arg(QString::fromLatin1(member.name), kind, member.takes) });
+        }
+    }
+    const auto with = [&](const char* key, const QJsonValue& value) {
+        QJsonObject request = valid;
+        request.insert(key, value);
+        return request;
+    };
+    const auto attribute = [&](const char* key, const QJsonValue& value) {
+        return with("attributes", QJsonObject { { key, value } });
+    };
+    const auto process = [&](const QJsonObject& entry) { return with("additionalProcesses", QJsonArray { entry }); };
+    QJsonObject noKey = valid;
+    noKey.remove("vertexKey");
+    const Case nested[] = {
+        { with("vertexKey", 7), "member \"vertexKey\" is wrong (a number): it takes a string" },
+        { noKey, "member \"vertexKey\" is missing: it takes a string" },
+        { with("attributes", "thick"), "member \"attributes\" is wrong (a string): it takes an object" },
+        { with("additionalProcesses", QJsonObject {}),
+            "member \"additionalProcesses\" is wrong (an object): it takes a list" },
+        { attribute("attachments", QJsonArray { QJsonObject { { "name", "a.txt" } } }),
+            "member \"attributes.attachments[0]\" is wrong (an object): it takes an attachment {name: string, data: "
+            "string}" },
+        { attribute("fixedRotations", QJsonArray { 90, "180" }),
+            "member \"attributes.fixedRotations[1]\" is wrong (a string): it takes a number" },
+        { attribute("sheetMaterial", QJsonObject { { "identifier", "global-1.4301" } }),
+            "member \"attributes.sheetMaterial\" is wrong (an object): it takes " + row },
+        { attribute("tubeCuttingEditParams", QJsonObject { { "processId", "tubeCuttingN2Id" } }),
+            "member \"attributes.tubeCuttingEditParams.tubeId\" is missing: it takes a string" },
+        { attribute("tubeCuttingEditParams", QJsonObject { { "processId", 1 }, { "tubeId", "t" } }),
+            "member \"attributes.tubeCuttingEditParams.processId\" is wrong (a number): it takes a string" },
+        { process(QJsonObject { { "process", "painting" }, { "addNode", true } }),
+            "member \"additionalProcesses[0].process\" is wrong (\"painting\"): it takes one of "
+            "\"mechanicalDeburring\", \"slideGrinding\", \"threading\", \"countersinking\", \"tapping\"" },
+        { process(QJsonObject { { "addNode", true } }),
+            "member \"additionalProcesses[0].process\" is missing: it takes one of" },
+        { process(QJsonObject { { "process", "tapping" }, { "addNode", "yes" } }),
+            "member \"additionalProcesses[0].addNode\" is wrong (a string): it takes true or false" },
+        { process(QJsonObject { { "process", "tapping" }, { "addNode", true }, { "userDataEntries", 4 } }),
+            "member \"additionalProcesses[0].userDataEntries\" is wrong (a number): it takes a list" },
+        { process(QJsonObject { { "process", "threading" }, { "addNode", true },
+              { "userDataEntries", QJsonArray { QJsonObject { { "key", "numThread" }, { "value", 4 } } } } }),
+            "member \"additionalProcesses[0].userDataEntries[0].key\" is wrong (\"numThread\"): it takes one of "
+            "\"sheetMaterial\", \"comment\"," },
+        { process(QJsonObject { { "process", "threading" }, { "addNode", true },
+              { "userDataEntries", QJsonArray { QJsonObject { { "key", "numThreads" }, { "value", "four" } } } } }),
+            "member \"additionalProcesses[0].userDataEntries[0].value\" is wrong (a string): it takes a value of "
+            "user-data entry \"numThreads\"" },
+        { process(
+              QJsonObject { { "process", "threading" }, { "addNode", true }, { "userDataEntries", QJsonArray { 3 } } }),
+            "member \"additionalProcesses[0].userDataEntries[0]\" is wrong (a number): it takes an object {key, "
+            "value}" },
+    };
+    cases.insert(cases.end(), std::begin(nested), std::end(nested));
+    for (const Case& c : cases) {
+        const QString args
+            = QString::fromUtf8(QJsonDocument(one(QJsonArray { valid, c.request })).toJson(QJsonDocument::Compact));
+        SCOPED_TRACE(args.toStdString());
+        const QJsonObject result = shopRequest(QStringLiteral("applyChangesToVertices"), args);
+        EXPECT_EQ(result.value("type").toString().toStdString(), "Error");
+        const QString error = result.value("error").toString();
+        EXPECT_NE(error.indexOf(QStringLiteral("Invalid args for function \"applyChangesToVertices\": argument 1, "
+                                               "element [1]: ")
+                      + c.error),
+            -1)
+            << error.toStdString();
+        EXPECT_NE(error.indexOf(form), -1) << error.toStdString();
+    }
 }
 
 // Renderings, models and measurement scenes all run on the pool while the

@@ -325,8 +325,32 @@ export function isSheetCuttingProcessId(processId: string): boolean {
     return false;
 }
 
+// Why the sheet thickness of a node cannot be changed, or undefined when the
+// change is the graph's to make: only a part's own node (an initial one) of a
+// sheet-cutting process takes a thickness, that is the laser cut of a flat
+// part. A bent part keeps the thickness of its model: its bending node is no
+// cut, and its cut is made from the bent part, not the other way round.
+export function thicknessChangeRefusal(vertex: kelo.Vertex): string | undefined {
+    const processId = kelo.node.processId(vertex);
+    const initial = kelo.node.isInitial(vertex);
+    if (initial && isSheetCuttingProcessId(processId)) {
+        return undefined;
+    }
+    if (kelo.graph.article(vertex).some((member) => kelo.node.workStepType(member) === "sheetBending")) {
+        return "a bent part keeps the thickness of its model";
+    }
+    if (!initial) {
+        return "the node is not initial: a thickness is given to the laser cut of a flat part";
+    }
+    return (
+        "its process " +
+        JSON.stringify(processId) +
+        " is no sheet cutting: a thickness is given to the laser cut of a flat part"
+    );
+}
+
 export function changeNodeThickness(vertex: kelo.Vertex, thickness: number): boolean {
-    if (!kelo.node.isInitial(vertex) || !isSheetCuttingProcessId(kelo.node.processId(vertex))) {
+    if (thicknessChangeRefusal(vertex) !== undefined) {
         return false;
     }
     return afterAC(kelo.graphManipulator.changeNodeThickness(vertex, thickness));

@@ -8,7 +8,8 @@ import { addToGraph } from "../lib/graph_manipulator.js";
 import type { GraphInput } from "../lib/graph_manipulator.js";
 import { checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { getAllSubJoinings } from "../lib/node_utils.js";
-import { assert, isArray, isNumber, isString, isInstanceOf, quotedPrefix } from "../lib/utils.js";
+import { assert, isArray, isString, quotedPrefix } from "../lib/utils.js";
+import { listOf, numberForm, optional, recordOf, stringForm, tested } from "../lib/value_forms.js";
 
 export interface InputEntry {
     importId: string;
@@ -69,35 +70,33 @@ export type AddDataResult = AddSuccess | InvalidInput | InvalidLayered | Flatten
 // the first that gives a valid part wins.
 export const layeredTolerances: readonly number[] = [0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1];
 
-function isOptional<T>(test: (value: unknown) => value is T): (value: unknown) => boolean {
-    return (value: unknown) => value === undefined || test(value);
-}
+// The forms of an input entry and of a drawing with chosen layers, member by
+// member, so that a refused upload names the member that is wrong.
+export const inputEntryForm = recordOf<InputEntry>({
+    importId: stringForm,
+    data: tested(isString, "a string (the file's bytes in Base64)"),
+    name: optional(stringForm),
+    thickness: optional(numberForm),
+});
 
-function isNumberArray(value: unknown): value is number[] {
-    return isArray(value, isNumber);
-}
-
-// The tests of an input entry's members, one per member.
-export const inputEntryMembers = {
-    importId: isString,
-    data: isString,
-    name: isOptional(isString),
-    thickness: isOptional(isNumber),
-};
+export const twoDimInputForm = recordOf<TwoDimInput>({
+    layered: tested(
+        (member: unknown): member is kelo.Layered => typeof member === "object" && member !== null,
+        "a layered drawing (an object)",
+    ),
+    cuttingLds: listOf(numberForm),
+    engravingLds: listOf(numberForm),
+    importId: stringForm,
+    name: stringForm,
+    thickness: numberForm,
+});
 
 export function isInputEntry(value: unknown): value is InputEntry {
-    return isInstanceOf<InputEntry>(value, inputEntryMembers);
+    return inputEntryForm.test(value);
 }
 
 export function isTwoDimInput(value: unknown): value is TwoDimInput {
-    return isInstanceOf<TwoDimInput>(value, {
-        layered: (member: unknown) => typeof member === "object" && member !== null,
-        cuttingLds: isNumberArray,
-        engravingLds: isNumberArray,
-        importId: isString,
-        name: isString,
-        thickness: isNumber,
-    });
+    return twoDimInputForm.test(value);
 }
 
 // The colour a layer of a drawing is shown in, by its number.

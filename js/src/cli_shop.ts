@@ -14,14 +14,12 @@ import { getTable } from "../lib/table_utils.js";
 import { createUpdatedNodeUserData, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
 import { checkIdentifierInTable, checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { thicknessEquivalence } from "../lib/constants.js";
+import { listOf, numberForm, recordOf, stringForm, tested } from "../lib/value_forms.js";
 import {
     assert,
     bbDimensionX,
     bbDimensionY,
-    isArray,
     isBoolean,
-    isNumber,
-    isString,
     rootIdToVertex,
     textPrefix,
 } from "../lib/utils.js";
@@ -271,18 +269,21 @@ export interface PartCreationInformation {
     gasId: string;
 }
 
+// The form of a drawn part, member by member, so that a refused part names
+// the member that is wrong.
+export const partCreationInformationForm = recordOf<PartCreationInformation>({
+    segments: listOf(tested(isSegment, "a segment {type: \"line\" or \"arc\", content}")),
+    thickness: numberForm,
+    name: stringForm,
+    material: tested(
+        isSheetMaterial,
+        "a row of table sheetMaterial {identifier: string, name: string, description: string}",
+    ),
+    gasId: stringForm,
+});
+
 export function isPartCreationInformation(value: unknown): value is PartCreationInformation {
-    if (typeof value !== "object" || value === null || Array.isArray(value)) {
-        return false;
-    }
-    const record = value as { [key: string]: unknown };
-    return (
-        isArray(record["segments"], isSegment) &&
-        isNumber(record["thickness"]) &&
-        isString(record["name"]) &&
-        isSheetMaterial(record["material"]) &&
-        isString(record["gasId"])
-    );
+    return partCreationInformationForm.test(value);
 }
 
 // The new part must be the sheet-metal part it was drawn as: an outline too

@@ -8,6 +8,7 @@ import {
     changeNodesProcessId,
     changeNodesUserData,
     changeNodeThickness,
+    thicknessChangeRefusal,
     VertexWithProcessId,
     VertexWithUserData,
 } from "../lib/graph_manipulator.js";
@@ -16,8 +17,8 @@ import { checkIdentifierInTable, checkNumberInRange, multiplicityRange, sheetThi
 import { getTable } from "../lib/table_utils.js";
 import type { NodeUserDataEntry } from "../lib/userdata_config.js";
 import { applyTubeToUserData, computeInitialArticleUserData, createUpdatedNodeUserData, UserData } from "../lib/userdata_utils.js";
-import { assert } from "../lib/utils.js";
-import { getArticleUserData } from "../lib/workstep_util.js";
+import { assert, quotedPrefix } from "../lib/utils.js";
+import { getArticleUserData, partName } from "../lib/workstep_util.js";
 import type { GraphNodeWritableAttributes } from "./cli_shop_interface.js";
 
 export interface RootIdWithAttributes {
@@ -94,8 +95,16 @@ const thicknessStep: Step = (requests) => {
         }
         // Thickness changes recreate nodes: every request is found again.
         const vertex = kelo.node.vertexFromRootId(request.rootId);
-        if (vertex === undefined || !changeNodeThickness(vertex, thickness)) {
-            kelo.util.error("Error changing thickness");
+        const refusal = vertex === undefined ? "the node is gone" : thicknessChangeRefusal(vertex);
+        if (refusal !== undefined || !changeNodeThickness(vertex as kelo.Vertex, thickness)) {
+            kelo.util.error(
+                "Error changing thickness" +
+                    (vertex === undefined ? "" : " of " + quotedPrefix(partName(vertex))) +
+                    " to " +
+                    String(thickness) +
+                    " mm: " +
+                    (refusal !== undefined ? refusal : "the graph refused the change"),
+            );
             success = false;
         }
     }

@@ -4,9 +4,21 @@
 import type { ProcessType } from "../lib/generated/enum.js";
 import { isAttachment, isSheetMaterial } from "../lib/generated/typeguard.js";
 import type { Attachment, SheetMaterial } from "../lib/generated/typeguard.js";
-import { isNodeUserDataEntry, isNodeUserDataEntryType } from "../lib/userdata_config.js";
+import { isNodeUserDataEntryType, nodeUserDataEntries } from "../lib/userdata_config.js";
 import type { NodeUserDataEntry } from "../lib/userdata_config.js";
-import { isArray, isBoolean, isNumber, isString } from "../lib/utils.js";
+import {
+    booleanForm,
+    formOf,
+    isRecord,
+    kindOf,
+    listOf,
+    numberForm,
+    oneOf,
+    optional,
+    recordOf,
+    stringForm,
+    tested,
+} from "../lib/value_forms.js";
 
 export interface TubeCuttingParams {
     processId: string;
@@ -65,65 +77,78 @@ export function getAdditionalProcesses(): { name: AdditionalProcessType; types: 
 
 const additionalProcessTypes: readonly AdditionalProcessType[] = additionalProcesses.map((entry) => entry.name);
 
-function isRecord(value: unknown): value is { [key: string]: unknown } {
-    return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+// The forms of a change request, member by member, so that a refused request
+// names the member that is wrong and what it takes.
 
-function optional(test: (value: unknown) => boolean): (value: unknown) => boolean {
-    return (value) => value === undefined || test(value);
-}
+export const tubeCuttingParamsForm = recordOf<TubeCuttingParams>({ processId: stringForm, tubeId: stringForm });
+
+const graphNodeWritableAttributesForm = recordOf<GraphNodeWritableAttributes>({
+    articleName: optional(stringForm),
+    articleExternalPartNumber: optional(stringForm),
+    articleExternalDrawingNumber: optional(stringForm),
+    articleExternalRevisionNumber: optional(stringForm),
+    attachments: optional(listOf(tested(isAttachment, "an attachment {name: string, data: string}"))),
+    flipSide: optional(booleanForm),
+    comment: optional(stringForm),
+    cuttingGas: optional(stringForm),
+    fixedRotations: optional(listOf(numberForm)),
+    sheetMaterial: optional(
+        tested(isSheetMaterial, "a row of table sheetMaterial {identifier: string, name: string, description: string}"),
+    ),
+    importMultiplicity: optional(numberForm),
+    testReportRequired: optional(booleanForm),
+    thickness: optional(numberForm),
+    tubeCuttingEditParams: optional(tubeCuttingParamsForm),
+    forceSheetMetalPart: optional(booleanForm),
+});
+
+const userDataEntryNameForm = oneOf(nodeUserDataEntries());
+
+// The value's form depends on the entry it is for.
+const userDataEntryChangeForm = formOf<UserDataEntryChange>("an object {key, value}", (value) => {
+    if (!isRecord(value)) {
+        return { path: "", found: kindOf(value), takes: "an object {key, value}" };
+    }
+    const key = userDataEntryNameForm.fault(value["key"]);
+    if (key !== undefined) {
+        return { path: ".key" + key.path, found: key.found, takes: key.takes };
+    }
+    const name = value["key"] as NodeUserDataEntry;
+    if (!isNodeUserDataEntryType(name, value["value"])) {
+        return {
+            path: ".value",
+            found: value["value"] === undefined ? undefined : kindOf(value["value"]),
+            takes: "a value of user-data entry " + JSON.stringify(name),
+        };
+    }
+    return undefined;
+});
+
+const additionalProcessForm = recordOf<AdditionalProcess>({
+    process: oneOf(additionalProcessTypes),
+    addNode: booleanForm,
+    userDataEntries: optional(listOf(userDataEntryChangeForm)),
+});
+
+export const vertexKeyWithChangeDataForm = recordOf<VertexKeyWithChangeData>({
+    vertexKey: stringForm,
+    attributes: graphNodeWritableAttributesForm,
+    additionalProcesses: listOf(additionalProcessForm),
+});
 
 export function isTubeCuttingParams(value: unknown): value is TubeCuttingParams {
-    return isRecord(value) && isString(value["processId"]) && isString(value["tubeId"]);
+    return tubeCuttingParamsForm.test(value);
 }
-
-const attributeTests: { readonly [K in keyof GraphNodeWritableAttributes]-?: (value: unknown) => boolean } = {
-    articleName: optional(isString),
-    articleExternalPartNumber: optional(isString),
-    articleExternalDrawingNumber: optional(isString),
-    articleExternalRevisionNumber: optional(isString),
-    attachments: optional((value) => isArray(value, isAttachment)),
-    flipSide: optional(isBoolean),
-    comment: optional(isString),
-    cuttingGas: optional(isString),
-    fixedRotations: optional((value) => isArray(value, isNumber)),
-    sheetMaterial: optional(isSheetMaterial),
-    importMultiplicity: optional(isNumber),
-    testReportRequired: optional(isBoolean),
-    thickness: optional(isNumber),
-    tubeCuttingEditParams: optional(isTubeCuttingParams),
-    forceSheetMetalPart: optional(isBoolean),
-};
 
 // Only the members listed above are tested; others pass unseen.
 export function isGraphNodeWritableAttributes(value: unknown): value is GraphNodeWritableAttributes {
-    if (!isRecord(value)) {
-        return false;
-    }
-    return Object.keys(attributeTests).every((key) =>
-        attributeTests[key as keyof GraphNodeWritableAttributes](value[key]),
-    );
-}
-
-function isUserDataEntryChange(value: unknown): value is UserDataEntryChange {
-    return isRecord(value) && isNodeUserDataEntry(value["key"]) && isNodeUserDataEntryType(value["key"], value["value"]);
+    return graphNodeWritableAttributesForm.test(value);
 }
 
 export function isAdditionalProcess(value: unknown): value is AdditionalProcess {
-    return (
-        isRecord(value) &&
-        isString(value["process"]) &&
-        additionalProcessTypes.indexOf(value["process"] as AdditionalProcessType) >= 0 &&
-        isBoolean(value["addNode"]) &&
-        (value["userDataEntries"] === undefined || isArray(value["userDataEntries"], isUserDataEntryChange))
-    );
+    return additionalProcessForm.test(value);
 }
 
 export function isVertexKeyWithChangeData(value: unknown): value is VertexKeyWithChangeData {
-    return (
-        isRecord(value) &&
-        isString(value["vertexKey"]) &&
-        isGraphNodeWritableAttributes(value["attributes"]) &&
-        isArray(value["additionalProcesses"], isAdditionalProcess)
-    );
+    return vertexKeyWithChangeDataForm.test(value);
 }

@@ -7,7 +7,16 @@ import { addUserDefinedTubeNode } from "../lib/graph_manipulator_utils.js";
 import { changeProjectName, clearGraph, deleteNodes } from "../lib/graph_manipulator.js";
 import { createUpdatedSharedData } from "../lib/shared_data.js";
 import { isArray, isNumber, isString, quotedPrefix, textPrefix } from "../lib/utils.js";
-import { addDataAndFlattenGraph, addLayereds, inputEntryMembers, isInputEntry, isTwoDimInput } from "./cli_add_data.js";
+import { describeMemberFault, kindOf } from "../lib/value_forms.js";
+import type { Form } from "../lib/value_forms.js";
+import {
+    addDataAndFlattenGraph,
+    addLayereds,
+    inputEntryForm,
+    isInputEntry,
+    isTwoDimInput,
+    twoDimInputForm,
+} from "./cli_add_data.js";
 import type { InputEntry, TwoDimInput } from "./cli_add_data.js";
 import {
     addSimplePart,
@@ -15,12 +24,13 @@ import {
     createShopBackendProjectData,
     isPartCreationInformation,
     isShopBackendDataConfig,
+    partCreationInformationForm,
     serializeProject,
 } from "./cli_shop.js";
 import type { PartCreationInformation, ShopBackendDataConfig } from "./cli_shop.js";
 import { isConfigFlags, shopConfiguration } from "./cli_shop_configuration.js";
 import type { ConfigFlags } from "./cli_shop_configuration.js";
-import { isVertexKeyWithChangeData } from "./cli_shop_interface.js";
+import { isVertexKeyWithChangeData, vertexKeyWithChangeDataForm } from "./cli_shop_interface.js";
 import type { VertexKeyWithChangeData } from "./cli_shop_interface.js";
 import { createProjectObj } from "./cli_shop_project_json.js";
 import { computeShippingCosts } from "./cli_shop_shipping_costs.js";
@@ -40,47 +50,38 @@ function exactly(...tests: ((value: unknown) => boolean)[]): (args: Args) => boo
     return (args) => args.length === tests.length && tests.every((test, index) => test(args[index]));
 }
 
-// What a value is, in the words of a message.
-function kindOf(value: unknown): string {
-    if (value === null) {
-        return "null";
-    }
-    if (Array.isArray(value)) {
-        return "a list";
-    }
-    return typeof value === "object" ? "an object" : "a " + typeof value;
-}
-
-// The first element of a list of records that fails, and its first member
-// that fails: "argument 1, element [0]: member \"data\" is missing".
-function wrongRecordInList(
-    index: number,
-    value: unknown,
-    members: { readonly [key: string]: (member: unknown) => boolean },
-): string {
+// Where the list of records that an argument holds fails its form: its first
+// element that is no object, or its first member that fails, with what is
+// there and what the member takes: "argument 1, element [0]: member
+// "attributes.comment" is wrong (a number): it takes a string".
+function wrongRecordInList(index: number, value: unknown, element: Form<unknown>): string {
     const where = "argument " + String(index + 1);
     if (!Array.isArray(value)) {
         return where + " is " + kindOf(value) + ", not a list";
     }
     for (let k = 0; k < value.length; ++k) {
-        const element: unknown = value[k];
         const at = where + ", element [" + String(k) + "]";
-        if (typeof element !== "object" || element === null || Array.isArray(element)) {
-            return at + " is " + kindOf(element) + ", not an object";
+        const fault = element.fault(value[k]);
+        if (fault === undefined) {
+            continue;
         }
-        const record = element as { [key: string]: unknown };
-        for (const key of Object.keys(members)) {
-            if (!members[key](record[key])) {
-                return (
-                    at +
-                    ": member " +
-                    quotedPrefix(key) +
-                    (record[key] === undefined ? " is missing" : " is wrong (" + kindOf(record[key]) + ")")
-                );
-            }
-        }
+        return fault.path === ""
+            ? at + " is " + kindOf(value[k]) + ", not an object"
+            : at + ": " + describeMemberFault(fault);
     }
     return where + " is wrong";
+}
+
+// Where a record argument fails its form.
+function wrongRecord(index: number, value: unknown, record: Form<unknown>): string {
+    const where = "argument " + String(index + 1);
+    const fault = record.fault(value);
+    if (fault === undefined) {
+        return where + " is wrong";
+    }
+    return fault.path === ""
+        ? where + " is " + kindOf(value) + ", not an object"
+        : where + ": " + describeMemberFault(fault);
 }
 
 // A time limit given either as a number or as the one number of an array:
@@ -135,9 +136,11 @@ interface Operation {
     // The arguments as the JSON text lists them, for the message of a call
     // whose arguments do not pass the guard.
     form: string;
-    // For operations that take one list of records: the tests of a record's
-    // members, so that the message names the element and member that fail.
-    members?: { readonly [key: string]: (member: unknown) => boolean };
+    // For operations that take one list of records: the form of a record,
+    // so that the message names the element and member that fail.
+    element?: Form<unknown>;
+    // For operations that take one record: its form, for the same.
+    record?: Form<unknown>;
     run: (args: Args) => unknown;
     // Operations that change the graph either succeed or leave it as it was;
     // besides an error, a false result counts as failure.
@@ -187,19 +190,21 @@ function runAtomically(run: () => unknown): unknown {
 const operations: { readonly [key: string]: Operation } = {
     addData: {
         form: "[[{importId: string, data: string (the file\'s bytes in Base64), name?: string, thickness?: number}, ...]]",
-        members: inputEntryMembers,
+        element: inputEntryForm,
         changesGraph: true,
         guard: exactly((value) => isArray(value, isInputEntry)),
         run: (args) => addDataAndFlattenGraph(args[0] as InputEntry[]),
     },
     addLayereds: {
         form: "[[{layered, cuttingLds: number[], engravingLds: number[], importId: string, name: string, thickness: number}, ...]]",
+        element: twoDimInputForm,
         changesGraph: true,
         guard: exactly((value) => isArray(value, isTwoDimInput)),
         run: (args) => addLayereds(args[0] as TwoDimInput[]),
     },
     addSimplePart: {
         form: "[{segments, thickness: number, name: string, material, gasId: string}]",
+        record: partCreationInformationForm,
         changesGraph: true,
         guard: exactly(isPartCreationInformation),
         run: (args) => addSimplePart(args[0] as PartCreationInformation),
@@ -218,6 +223,7 @@ const operations: { readonly [key: string]: Operation } = {
     },
     applyChangesToVertices: {
         form: "[[{vertexKey: string, attributes, additionalProcesses}, ...]]",
+        element: vertexKeyWithChangeDataForm,
         changesGraph: true,
         guard: exactly((value) => isArray(value, isVertexKeyWithChangeData)),
         run: (args) => applyChangesToVertices(args[0] as VertexKeyWithChangeData[]),
@@ -276,8 +282,10 @@ function wrongArguments(operation: Operation, args: unknown): string {
         const expected = operation.form === "[]" ? 0 : undefined;
         if (expected !== undefined && args.length !== expected) {
             detail = "expecting no arguments, got " + String(args.length);
-        } else if (operation.members !== undefined && args.length === 1) {
-            detail = wrongRecordInList(0, args[0], operation.members);
+        } else if (operation.element !== undefined && args.length === 1) {
+            detail = wrongRecordInList(0, args[0], operation.element);
+        } else if (operation.record !== undefined && args.length === 1) {
+            detail = wrongRecord(0, args[0], operation.record);
         } else {
             detail = "got " + textPrefix(JSON.stringify(args), 200);
         }

@@ -178,9 +178,10 @@ function parseString(cell: unknown): string | undefined {
     return typeof cell === "string" ? cell : undefined;
 }
 
-// Decimal commas are read as points; as with the language's float parse,
-// the leading number counts ("12 mm" is 12).
-function parseDecimal(cell: unknown): number | undefined {
+// The number a cell holds, finite or not; undefined for none. Decimal commas
+// are read as points; as with the language's float parse, the leading number
+// counts ("12 mm" is 12, "1e999" and "Infinity" are infinite).
+function decimalOf(cell: unknown): number | undefined {
     if (typeof cell === "number") {
         return cell;
     }
@@ -189,6 +190,12 @@ function parseDecimal(cell: unknown): number | undefined {
     }
     const value = parseFloat(cell.replace(/,/g, "."));
     return isNaN(value) ? undefined : value;
+}
+
+// A number that is not finite is no value of a table: it is not taken.
+function parseDecimal(cell: unknown): number | undefined {
+    const value = decimalOf(cell);
+    return value !== undefined && isFinite(value) ? value : undefined;
 }
 
 function parseInteger(cell: unknown): number | undefined {
@@ -242,18 +249,39 @@ export function namesEveryMember(type: TableType, columns: readonly string[]): b
         .some((name) => columns.indexOf(name) >= 0));
 }
 
-// A row with exactly the record's members; the first of the member's names
-// that the input holds is read, even when its value is undefined.
+// The cell of a member: under the first of the member's names that the input
+// holds, even when its value is undefined.
+function cellOf(type: TableType, input: object, member: string): unknown {
+    const names = [member].concat(memberAliases(type, member));
+    const name = names.find((candidate) => hasOwn(input, candidate));
+    return name === undefined ? undefined : (input as { [name: string]: unknown })[name];
+}
+
+// A row with exactly the record's members.
 function buildRow(type: TableType, input: object): { [member: string]: unknown } {
     const description = rowDescriptions[type] as { readonly [member: string]: MemberKind };
-    const cells = input as { [name: string]: unknown };
     const row: { [member: string]: unknown } = {};
     for (const member of Object.keys(description)) {
-        const names = [member].concat(memberAliases(type, member));
-        const name = names.find((candidate) => hasOwn(input, candidate));
-        row[member] = name === undefined ? undefined : parsers[description[member]](cells[name]);
+        row[member] = parsers[description[member]](cellOf(type, input, member));
     }
     return row;
+}
+
+// Whether a row holds, in one of its number members, a number that is not
+// finite: as a number (NaN, as a JSON null reads, or an infinity) or as a
+// text that reads as one ("Infinity", "1e999"). No price, time or size of a
+// table may be one, so a table file that holds one is no table.
+export function holdsNonFiniteNumber(type: TableType, rows: readonly object[]): boolean {
+    const description = rowDescriptions[type] as { readonly [member: string]: MemberKind };
+    const numbers = Object.keys(description).filter(
+        (member) => description[member] === "decimal" || description[member] === "integer",
+    );
+    return rows.some((input) =>
+        numbers.some((member) => {
+            const value = decimalOf(cellOf(type, input, member));
+            return value !== undefined && !isFinite(value);
+        }),
+    );
 }
 
 // The table with every row made valid, or undefined as soon as one row
@@ -261,6 +289,9 @@ function buildRow(type: TableType, input: object): { [member: string]: unknown }
 // that parsing leaves incomplete is shown to the user for completion.
 export function convertToAnyTable(potentialTable: PotentialAnyTable, interactive = false): AnyTable | undefined {
     const type = potentialTable.type;
+    if (holdsNonFiniteNumber(type, potentialTable.content)) {
+        return undefined;
+    }
     const guard = rowGuards[type] as (value: unknown) => boolean;
     const rows: unknown[] = [];
     for (const input of potentialTable.content) {
@@ -536,7 +567,7 @@ function importFiles(filter: string, parse: (type: TableType, text: string) => o
         }
         const text = tableText(data);
         const content = text === undefined ? undefined : parse(type, text);
-        if (content === undefined) {
+        if (content === undefined || holdsNonFiniteNumber(type, content)) {
             kelo.util.warn("Cannot parse table: " + path);
             continue;
         }
@@ -586,6 +617,10 @@ export function importTablesFromHttpServer(): void {
         const content = text === undefined ? undefined : parseJson(text, isArrayOfObjects);
         if (content === undefined) {
             kelo.util.warn("Table server reply is no array of objects: " + base + type);
+            continue;
+        }
+        if (holdsNonFiniteNumber(type, content)) {
+            kelo.util.warn("Table server reply holds a number that is not finite: " + base + type);
             continue;
         }
         tables.push({ type, content });

@@ -12,7 +12,7 @@ import type { AnyTable } from "qrc:/js/lib/generated/typeguard.js";
 import { getSettingOrDefault } from "qrc:/js/lib/settings_table.js";
 import { isTable, tableText } from "qrc:/js/lib/table_utils.js";
 import { assertDebug, parseCsvTable } from "qrc:/js/lib/utils.js";
-import { convertToAnyTable, namesEveryMember } from "qrc:/js/src/table_import.js";
+import { convertToAnyTable, holdsNonFiniteNumber, namesEveryMember } from "qrc:/js/src/table_import.js";
 
 function abort(message: string): never {
     return kelo.throwError(message + "  Abort.");
@@ -48,12 +48,14 @@ function candidateFiles(directory: string, type: TableType): string[] {
     return result;
 }
 
+// A number that is not finite (a JSON null reads as NaN) makes a file no
+// table, as a value of the wrong kind does.
 function parseTable(type: TableType, path: string, text: string): AnyTable | undefined {
     if (path.endsWith(".json")) {
         const table = kelo.tables.parseJson(type, text);
         assertDebug(() => table === undefined || (table.type === type && isTable(type, table.content)),
             "Parse result inconsistent");
-        return table;
+        return table === undefined || holdsNonFiniteNumber(type, table.content) ? undefined : table;
     }
     const csv = parseCsvTable(text, getSettingOrDefault("csvLocale"));
     // Without rows the column names are all there is to tell a table of the

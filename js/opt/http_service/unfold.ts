@@ -60,8 +60,10 @@ function noStepText(type: string): string {
 
 // The text of a STEP file as one upload of the current graph; the reason
 // when it is no STEP text or gives no model. Text that opens as STEP text is
-// read once, by the upload, and classified only when the upload fails; other
-// text is classified first, so that no drawing or project file is uploaded.
+// read once, by the upload: where it gives no model (the reader refuses it:
+// an entity that does not read, sections missing, ...), the program's log
+// names the reason. Other text is classified first, so that no drawing or
+// project file is uploaded.
 function addStepContent(stepContent: string): string | undefined {
     const bytes = kelo.util.stringToArrayBuffer(stepContent);
     const classified = opensAsStepText(stepContent) ? undefined : kelo.classifier.classify(bytes);
@@ -72,11 +74,8 @@ function addStepContent(stepContent: string): string | undefined {
     const results = addData([{ importId: "", data: data }]);
     const failed = results.find((result) => result.tag !== "AddSuccess");
     if (failed !== undefined || results.length === 0) {
-        const type = classified === undefined ? kelo.classifier.classify(bytes) : classified;
-        if (type !== "assembly") {
-            return noStepText(type);
-        }
-        return "run(): the STEP text of stepContent gives no model (" + (failed === undefined ? "no result" : failed.tag) + ")";
+        return "run(): the STEP text of stepContent gives no model (" + (failed === undefined ? "no result" : failed.tag)
+            + "); the program's log says why";
     }
     return undefined;
 }

@@ -115,7 +115,7 @@ TEST(ImportGeo, Outcomes)
     EXPECT_EQ(unconverted.name, "");
     EXPECT_EQ(unconverted.material, "");
 
-    for (const std::string bad : { std::string(), std::string("hello"), text.substr(0, text.size() / 2) }) {
+    for (const std::string& bad : { std::string(), std::string("hello"), text.substr(0, text.size() / 2) }) {
         const auto result = kelo::importGeo(bad);
         EXPECT_FALSE(result.valid);
         EXPECT_EQ(result.status, 1);

@@ -143,11 +143,11 @@ TEST(FixturesFolder, HoldsEveryFileTheManifestListsAtItsSize)
             EXPECT_EQ(fs::file_size(path), size) << file;
         }
     }
-    // The tables were read: 18 STEP models, 10 drawings, 14 generated models
+    // The tables were read: 18 STEP models, 10 drawings, 15 generated models
     // with their parameters, 13 nesting instances.
     EXPECT_EQ(step, 18u);
     EXPECT_EQ(dxf, 10u);
-    EXPECT_EQ(models, 28u);
+    EXPECT_EQ(models, 30u);
     EXPECT_EQ(instances, 13u);
 }
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -79,20 +82,70 @@ TEST(ImportStep, StoppedAndEmptyImportsAreErrors)
     EXPECT_FALSE(read.error.empty());
 }
 
+// Why a file is refused is logged where a user sees it, with the input
+// that was given: bytes that are no STEP file (none at all, text, a file cut
+// short) at warning level, a STEP file that does not read at error level.
+TEST(ImportStep, TheReasonsOfARefusedFileAreLoggedAtTheDefaultLevel)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
+    }
+    std::string lien = l90;
+    lien.replace(lien.find("#27 = LINE("), 11, "#27 = LIEN(");
+    struct Case {
+        std::string text;
+        spdlog::level::level_enum level;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "", spdlog::level::warn, "the file cannot be read as STEP" },
+        { "a text", spdlog::level::warn, "the file cannot be read as STEP" },
+        { l90.substr(0, l90.size() / 2), spdlog::level::warn,
+            "the file cannot be read as STEP: it has no data section (DATA; ... ENDSEC;)" },
+        { lien, spdlog::level::err,
+            "the file cannot be read as STEP: entity #26 (line 38) of type SURFACE_CURVE cannot be read: Parameter "
+            "n0.2 (curve_3d) : Entity has illegal type; it refers to #27 (line 39), of a type the reader does not "
+            "know: LIEN" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const kelo::testing::LogCapture log;
+        EXPECT_FALSE(importStep(c.text, {}, "part.step").success);
+        EXPECT_EQ(log.messages(c.level), std::vector<std::string> { "importStep(): input \"part.step\": " + c.line });
+        EXPECT_FALSE(importStep(c.text).success);
+        EXPECT_EQ(log.messages(c.level).back(), "importStep(): " + c.line);
+    }
+}
+
+// A part whose body reads but gives no faces (its shell is empty) is left
+// out and named; one whose body does not read (its solid refers to a product
+// for its shell) makes the file no STEP model the reader can read.
 TEST(ImportStep, PartsWhoseBodiesFailBesideGoodOnesAreNamedInAWarning)
 {
-    std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
+    const std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
     if (text.empty()) {
         GTEST_FAIL() << kelo::testing::fixtureAbsent("step/ns_cube_cylinder.step");
     }
     const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
     ASSERT_NE(text.find(cylinder), std::string::npos);
-    text.replace(text.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    std::string emptyShell = text;
+    emptyShell.replace(emptyShell.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #400 )");
+    emptyShell.insert(emptyShell.rfind("ENDSEC;"), "#400 = CLOSED_SHELL('',());\n");
     const kelo::testing::LogCapture log;
-    const auto read = importStep(text);
+    const auto read = importStep(emptyShell);
     EXPECT_TRUE(read.success);
     EXPECT_EQ(log.messages(spdlog::level::warn),
         std::vector<std::string> { "importStep(): no body can be built for these parts: \"blue_cylinder\"" });
+
+    std::string productForShell = text;
+    productForShell.replace(
+        productForShell.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    const auto refused = importStep(productForShell);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.error,
+        "the file cannot be read as STEP: entity #57 (line 57) of type MANIFOLD_SOLID_BREP cannot be read: "
+        "Parameter n0.2 (outer) : Entity has illegal type");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -276,6 +277,110 @@ TEST(Nest3, JoinedContainersStayInsideThePackagingForEveryOrderOfItsSides)
     const auto result = nest(cubes, wide, 0);
     EXPECT_EQ(result.size(), 2U);
     expectValid(cubes, wide, result);
+}
+
+// The corners of a packaging box lie anywhere, on whole millimetres or
+// between them, below zero or above it, given either way round. Unit cubes as
+// many as the whole millimetres around the box hold fill at least one
+// container to its last cell, so a copy put outside the box would show. Each
+// copy is checked by its own box's corners taken through its frames, not by
+// the packer's measure.
+TEST(Nest3, CopiesStayInsideAPackagingWhoseCornersLieBetweenWholeMillimetres)
+{
+    enum class Kind { negativeFractional, negativeWhole, zero, positiveWhole, positiveFractional };
+    const auto negative = [](Kind k) { return k == Kind::negativeFractional || k == Kind::negativeWhole; };
+    const auto positive = [](Kind k) { return k == Kind::positiveWhole || k == Kind::positiveFractional; };
+    // Below zero, zero, above zero.
+    const auto side = [&](Kind k) { return negative(k) ? 0 : positive(k) ? 2 : 1; };
+    const Kind kinds[] { Kind::negativeFractional, Kind::negativeWhole, Kind::zero, Kind::positiveWhole,
+        Kind::positiveFractional };
+    std::vector<std::pair<Kind, Kind>> pairs;
+    for (const Kind lower : kinds) {
+        for (const Kind upper : kinds) {
+            if (side(lower) < side(upper) || (side(lower) == side(upper) && lower != Kind::zero)) {
+                pairs.emplace_back(lower, upper);
+            }
+        }
+    }
+    ASSERT_EQ(pairs.size(), 16U);
+
+    std::mt19937 random(20240611);
+    const auto value = [&](Kind kind) {
+        if (kind == Kind::zero) {
+            return 0.;
+        }
+        const double whole = std::uniform_int_distribution<int>(1, 7)(random);
+        const bool fractional = kind == Kind::negativeFractional || kind == Kind::positiveFractional;
+        const double magnitude = whole - (fractional ? std::uniform_real_distribution<double>(0.05, 0.95)(random) : 0.);
+        return negative(kind) ? -magnitude : magnitude;
+    };
+    // Between one and four whole millimetres inside along each axis.
+    const auto corners = [&](std::pair<Kind, Kind> kinds) {
+        for (;;) {
+            const double lower = value(kinds.first);
+            const double upper = value(kinds.second);
+            const double inside = std::floor(upper) - std::ceil(lower);
+            if (inside >= 1 && inside <= 4) {
+                return std::make_pair(lower, upper);
+            }
+        }
+    };
+
+    const auto cube = boxAssembly(1, 1, 1);
+    const nkgeo::Box3d own = nkgeo::d3::worldBoundingBox(*cube);
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(own.lower[k], 0.);
+        ASSERT_EQ(own.upper[k], 1.);
+    }
+    constexpr double tolerance = 1e-9;
+    for (std::size_t c = 0; c < 3 * pairs.size(); ++c) {
+        InputBin bin;
+        bin.maxWeight = 1;
+        std::array<double, 3> lower {};
+        std::array<double, 3> upper {};
+        std::int32_t around = 1;
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::tie(lower[k], upper[k]) = corners(pairs[(c + 5 * k) % pairs.size()]);
+            around *= static_cast<std::int32_t>(std::ceil(upper[k]) - std::floor(lower[k]));
+            // Every third packaging comes with its corners the other way round.
+            bin.box.lower[k] = c % 3 == 2 ? upper[k] : lower[k];
+            bin.box.upper[k] = c % 3 == 2 ? lower[k] : upper[k];
+        }
+        SCOPED_TRACE(::testing::Message() << "(" << lower[0] << ", " << lower[1] << ", " << lower[2] << ") - ("
+                                          << upper[0] << ", " << upper[1] << ", " << upper[2] << ")");
+        const std::vector<InputPart> parts { part(cube, around, 0) };
+        const auto result = nest(parts, bin, 0);
+        std::int32_t placed = 0;
+        // How far the farthest corner of a copy lies outside the packaging.
+        double outside = 0;
+        for (const ResultBox& container : result) {
+            const nkgeo::CoordinateSystem3d& root = container.assembly->coordinateSystem;
+            for (const auto& copy : container.assembly->subAssemblies) {
+                ++placed;
+                const nkgeo::CoordinateSystem3d& frame = copy->coordinateSystem;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const std::array<double, 3> q { double(corner & 1), double((corner >> 1) & 1),
+                        double((corner >> 2) & 1) };
+                    std::array<double, 3> inContainer {};
+                    for (std::size_t row = 0; row < 3; ++row) {
+                        inContainer[row] = frame.origin[row];
+                        for (std::size_t col = 0; col < 3; ++col) {
+                            inContainer[row] += frame.rotationMatrix(row, col) * q[col];
+                        }
+                    }
+                    for (std::size_t row = 0; row < 3; ++row) {
+                        double world = root.origin[row];
+                        for (std::size_t col = 0; col < 3; ++col) {
+                            world += root.rotationMatrix(row, col) * inContainer[col];
+                        }
+                        outside = std::max({ outside, lower[row] - world, world - upper[row] });
+                    }
+                }
+            }
+        }
+        EXPECT_LE(outside, tolerance);
+        EXPECT_EQ(placed, around);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <kelo/base/cam/packagingworkstep.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/bodybuilder.h>
@@ -177,6 +178,38 @@ TEST(PackagingWorkStep, BodyIsFoundWhereverItSits)
     EXPECT_EQ(findAssemblyOfBrep(root, other->brep().get()), other);
     EXPECT_EQ(findAssemblyOfBrep(root, boxAssembly(1, 1, 1)->brep().get()), nullptr);
     EXPECT_EQ(findAssemblyOfBrep(root, nullptr), nullptr);
+}
+
+// The node says only that some source is too heavy; the log says which one
+// and why, at the level a run shows by default. The update's answer stays
+// that of a refused packing.
+TEST(PackagingWorkStep, ASourceHeavierThanAContainerIsNamedInTheLog)
+{
+    auto named = boxAssembly(10, 10, 10);
+    named->name = "bracket";
+    struct Case {
+        const char* what;
+        std::vector<SourceWorkStep> sources;
+        std::vector<double> masses;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "named", { source(boxAssembly(10, 10, 10)), source(named) }, { 10, 50.5 },
+            "No containers packed: source 1 (\"bracket\") weighs 50.5, more than the 50 one container may take" },
+        { "without a name", { source(boxAssembly(10, 10, 10)), source(named) }, { 75, 1 },
+            "No containers packed: source 0 weighs 75, more than the 50 one container may take" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kelo::testing::LogCapture log;
+        FillFromSourcesInput input { WorkStepType::packaging, container(100, 50, { 1, 1 }, c.masses) };
+        const auto r = updatePackage(packagingNode(), c.sources, input);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_TRUE(packagingMap(r));
+        EXPECT_TRUE(packagingMap(r)->has(packaging::ReplyStateIndicator::overweightParts));
+        EXPECT_EQ(std::get<Content>(r.workStep.content), (Content { -1, {} }));
+        EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { c.line });
+    }
 }
 
 } // namespace

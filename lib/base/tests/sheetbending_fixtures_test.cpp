@@ -222,7 +222,7 @@ void expectColouredSheet(const nkgeo::d3::Assembly& display, const nkgeo::d3::As
 TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
 {
     for (const std::string name : { "L90", "L45", "L135", "L120_thin", "U90", "Z90", "hat4", "mixed4", "box_120x80",
-             "web_at_t_4p7", "web_above_t_4p7" }) {
+             "web_at_t_4p7", "web_above_t_4p7", "L90_slot_web_at_t_3" }) {
         SCOPED_TRACE(name);
         const auto model = readModel(name);
         const auto bent = bend("generated/" + name + ".step");

@@ -74,6 +74,7 @@ const std::vector<DeductionCase> deductionCases = {
     { "mixed4", 1, 1.5, { 30, 45, 60, 120 }, 0.47, 123.80984233958, 45 },
     { "web_at_t_4p7", 4.7, 3.8, { 50, 80, 100, 110 }, 0.47, 273.927872708429, 23.5 },
     { "web_above_t_4p7", 4.7, 3.8, { 50, 80, 100, 110 }, 0.33, 270.023222105867, 23.5 },
+    { "L90_slot_web_at_t_3", 3, 3, { 90 }, 0.47, 109.927211801166, 20 },
 };
 
 TEST(DeductionBendGraph, FixtureModelsDeductedFromATableRow)

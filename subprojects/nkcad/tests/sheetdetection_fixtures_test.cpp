@@ -50,6 +50,9 @@ const Expected fixtures[] = {
     // hundredth wider): the web's two sides are no surfaces of the sheet.
     { "generated/web_at_t_4p7.step", true, 4.7, 3.8, 4, 5 },
     { "generated/web_above_t_4p7.step", true, 4.7, 3.8, 4, 5 },
+    // A long slot leaves a web t wide beside the end face, and its wall is
+    // larger than the short flange, which the file lists first.
+    { "generated/L90_slot_web_at_t_3.step", true, 3, 3, 1, 2 },
     // Real models: thickness and inner bend radius from the manifest, bends
     // from its bend axes.
     { "step/sm_hat_bracket_t2.step", true, 2, 2.4, 4, 5, representative },

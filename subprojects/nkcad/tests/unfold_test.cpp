@@ -137,6 +137,8 @@ const std::vector<FixtureCase> fixtureCases = {
     { "web_at_t_4p7", 0.47, 273.927872708429, 23.5, 6405.93863803373, { { 60.2278724011, 15.9, 31.3663706144 } } },
     { "web_above_t_4p7", 0.33, 270.023222105867, 23.5, 6314.17934887353, { { 59.0794457533, 15.89, 31.3663706144 } } },
     { "web_above_t_4p7", 0.47, 273.927872708429, 23.5, 6405.93863803373, { { 60.2278724011, 15.89, 31.3663706144 } } },
+    { "L90_slot_web_at_t_3", 0.33, 109.267477343912, 20, 1785.34954687823, { { 62.2674773439, 14.5, 400 } } },
+    { "L90_slot_web_at_t_3", 0.47, 109.927211801166, 20, 1798.54423602331, { { 62.9272118012, 14.5, 400 } } },
     { "plate_200x100", 0.33, 200, 100, 19420.3761554127,
         { { 20, 25, 19.6349540849 }, { 60, 25, 28.2743338823 }, { 100, 25, 50.2654824574 }, { 140, 25, 78.5398163397 },
             { 180, 25, 113.097335529 }, { 20, 75, 113.097335529 }, { 60, 75, 78.5398163397 },
@@ -184,6 +186,50 @@ TEST(Unfold, GeneratedFixturesMatchTheirFlatPatterns)
             EXPECT_NEAR(distances[i], expected[i], 0.01);
         }
         EXPECT_NEAR(flat.overlap, 0.0, 1e-6);
+    }
+}
+
+// An L bracket (t 3, r 3, width 20, flanges 15 and 100 at 90 degrees) with a
+// slot 80 x 5 through the long flange whose edge lies 3 from the end face:
+// the web beside the slot is as wide as the sheet is thick, and the slot's
+// wall is larger than the short flange. The model lists the short flange and
+// the end face before the long flange; read so and with its faces reversed,
+// it is the bent sheet, and its flat is as long as the L's flanges, less the
+// setbacks, plus the bend's arc at the K-factor.
+TEST(Unfold, AnLWithALongSlotBesideAWebAsWideAsTheSheetIsThickUnfoldsInEitherOrderOfItsFaces)
+{
+    const std::string file = "generated/L90_slot_web_at_t_3.step";
+    const std::string text = kelo::testing::readFixture(file);
+    if (text.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent(file);
+    }
+    const double t = 3;
+    const double r = 3;
+    const auto orders = sheetbodies::faceOrders(text);
+    for (const std::size_t order : { 0, 1 }) {
+        SCOPED_TRACE(order == 0 ? "faces as the file lists them" : "faces reversed");
+        const auto breps = sheetbodies::stepBreps(orders[order]);
+        ASSERT_EQ(breps.size(), 1u);
+        const auto part = sheetPart(breps.front());
+        ASSERT_TRUE(part) << "a bought part";
+        const BendGraph graph = unfold(part, true);
+        ASSERT_EQ(graph.numVertices(), 2u);
+        ASSERT_EQ(graph.numEdges(), 1u);
+        EXPECT_NEAR(sheetThickness(graph), t, 1e-6);
+        const auto& bend = standardData(graph[*graph.edges().begin()]);
+        EXPECT_NEAR(std::abs(bend.angle), pi / 2, 1e-6);
+        EXPECT_NEAR(bend.radius, r + t, 1e-6) << "the outer radius";
+        for (const double k : { 0.33, 0.47, 0.5 }) {
+            SCOPED_TRACE("k " + std::to_string(k));
+            const double length = 15 + 100 - 2 * (r + t) + pi / 2 * (r + k * t);
+            const Flat flat = flatOf(graph, k);
+            EXPECT_NEAR(flat.length, length, 0.01);
+            EXPECT_NEAR(flat.width, 20, 0.01);
+            EXPECT_NEAR(flat.area, length * 20 - 80 * 5, 0.05);
+            EXPECT_EQ(flat.outerLoops, 1u);
+            ASSERT_EQ(flat.holes.size(), 1u);
+            EXPECT_NEAR(flat.holes.front()[2], 80 * 5, 0.01);
+        }
     }
 }
 

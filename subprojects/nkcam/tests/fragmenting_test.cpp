@@ -251,4 +251,74 @@ TEST(Fragmenting, HolesOfTheDrawnFlatPatterns)
     }
 }
 
+// The sample of a contour nearest to a point.
+nkgeo::d1::IntervalIndex nearestSample(const std::vector<Point2d>& samples, const Point2d& p)
+{
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        if (nkgeo::norm(samples[k] - p) < nkgeo::norm(samples[best] - p)) {
+            best = k;
+        }
+    }
+    return nkgeo::d1::IntervalIndex { static_cast<std::uint32_t>(best) };
+}
+
+// Each end of a cut stops short of the contour by up to 1.2. Across a hole
+// narrower than the two clearances together the ends pass each other, and a
+// half from the middle runs past the far end: such a chord gets no cut at
+// all, since every cut there would run out of the hole into the part. Chords
+// across squares and circles from too small to just large enough, at several
+// clearances, with a crossing chord and without; on the small holes the grid
+// cuts fail and the holes get straight chords instead.
+TEST(Fragmenting, StraightCutsNeverRunOutOfASmallHole)
+{
+    struct Hole {
+        const char* what;
+        Polygon contour;
+        Point2d centre;
+        double width;
+    };
+    const auto circle = [](double x, double y, double d) {
+        const Point2d start(x + d / 2, y);
+        return Polygon(Path { Segment(start, start, Point2d(x, y), Segment::Type::arcCcw) });
+    };
+    const std::vector<Hole> holes {
+        { "1 mm square", rectangle(10, 10, 11, 11), Point2d(10.5, 10.5), 1.0 },
+        { "1.5 mm square", rectangle(10, 10, 11.5, 11.5), Point2d(10.75, 10.75), 1.5 },
+        { "2.5 mm square", rectangle(10, 10, 12.5, 12.5), Point2d(11.25, 11.25), 2.5 },
+        { "3 mm square", rectangle(10, 10, 13, 13), Point2d(11.5, 11.5), 3.0 },
+        { "1 mm circle", circle(10.5, 10.5, 1.0), Point2d(10.5, 10.5), 1.0 },
+        { "2 mm circle", circle(11, 11, 2.0), Point2d(11, 11), 2.0 },
+        { "3.2 mm circle", circle(11.6, 11.6, 3.2), Point2d(11.6, 11.6), 3.2 },
+    };
+    for (const Hole& hole : holes) {
+        const auto sheet = processedSheet({ rectangle(0, 0, 30, 30), hole.contour });
+        const Polygon& contour = sheet->contours[1];
+        const auto& points = contour.boundarySamples().points;
+        const std::vector<Point2d> samples(points.begin(), points.end());
+        const double r = hole.width / 2;
+        const Point2d c = hole.centre;
+        const std::vector<Fragmenting::Chord> horizontal { { nearestSample(samples, Point2d(c.x() - r, c.y())),
+            nearestSample(samples, Point2d(c.x() + r, c.y())) } };
+        const std::vector<Fragmenting::Chord> vertical { { nearestSample(samples, Point2d(c.x(), c.y() - r)),
+            nearestSample(samples, Point2d(c.x(), c.y() + r)) } };
+        for (const double clearance : { 0.3, 0.6, 1.2 }) {
+            SCOPED_TRACE(testing::Message() << hole.what << ", clearance " << clearance);
+            Fragmenting f(sheet);
+            f.cutEndClearance = clearance;
+            for (const bool grid : { true, false }) {
+                // Chords of one direction only have no crossings to fail on.
+                const Fragment fragment = f.convertPointPairsToFragment(
+                    1, contour, samples, 0.0, horizontal, grid ? vertical : std::vector<Fragmenting::Chord> {}, 1, 1);
+                EXPECT_GE(clearanceInside(fragment.cuts, contour), 0.99 * clearance) << "grid " << grid;
+                EXPECT_GE(clearanceInside(fragment.halfCuts, contour), 0.99 * clearance) << "grid " << grid;
+                // Where the clearances leave 0.6 between the ends, the cut is there.
+                if (hole.width >= 2 * clearance + 0.6 + 1e-6) {
+                    EXPECT_FALSE(fragment.cuts.empty()) << "grid " << grid;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace nkcommonqt::renderers {
 
@@ -30,19 +31,21 @@ double fittedModuleWidth(
     const QString& text, const QString& encoded, double columnMm, double preferredMm, double stepMm)
 {
     const double modules = code128Modules(encoded);
-    double fitting = columnMm / modules;
+    const double fitting = columnMm / modules;
     if (fitting >= preferredMm) {
         return preferredMm;
     }
-    if (stepMm > 0) {
-        fitting = std::floor(fitting / stepMm) * stepMm;
-    }
-    if (!(fitting >= minBarcodeModuleMm)) {
+    // In whole steps the narrowest module drawn is the first step at or above
+    // the scanners' limit: a column between the two holds none that is drawn.
+    const bool stepped = stepMm > 0;
+    const double narrowest = stepped ? std::ceil(minBarcodeModuleMm / stepMm) * stepMm : minBarcodeModuleMm;
+    const double drawn = stepped ? std::floor(fitting / stepMm) * stepMm : fitting;
+    if (!(drawn >= narrowest)) {
         throw NKexception(fmt::format("The barcode \"{}\" ({} characters) does not fit its column of {:.1f} mm: it "
                                       "needs {:.1f} mm at the narrowest bars that scanners read ({} mm)",
-            shortened(text), text.size(), columnMm, modules * minBarcodeModuleMm, minBarcodeModuleMm));
+            shortened(text), text.size(), columnMm, modules * narrowest, minBarcodeModuleMm));
     }
-    return fitting;
+    return drawn;
 }
 
 } // namespace nkcommonqt::renderers

@@ -17,7 +17,9 @@ double code128Modules(const QString& encoded);
 // `preferredMm` when the symbol string with its quiet zones fits `columnMm`,
 // else the widest module that fits, a whole multiple of `stepMm` when that is
 // positive. Throws NKexception, naming the text, the column and the width it
-// would need, when that is below minBarcodeModuleMm.
+// would need at the narrowest module it can be drawn with (with a step, the
+// first whole multiple at or above minBarcodeModuleMm), when that is wider
+// than the column.
 double fittedModuleWidth(
     const QString& text, const QString& encoded, double columnMm, double preferredMm, double stepMm = 0);
 

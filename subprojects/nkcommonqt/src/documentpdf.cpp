@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -258,6 +259,60 @@ double layoutDpi(Qt::Orientation axis = Qt::Horizontal)
     return std::round(axis == Qt::Horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY());
 }
 
+// The engine draws a font at whole pixel sizes only, and a barcode's
+// symbols join without gaps only where they advance by the width of their
+// glyph: text in the barcode font is drawn at the size it asks for (in
+// points) by the whole pixel size at or above it, narrowed to that size by
+// the font's stretch, and the advance the engine gives the narrowed glyph is
+// brought to the size by letter spacing. The advance is then exact to the
+// engine's 64ths of a unit; stretch comes in whole percents, so glyph and
+// advance differ by at most half a percent of the pixel size, a twentieth of
+// a module, which a symbol's last space takes up.
+void drawBarcodeSizesExactly(QTextDocument& document, double unitsPerPoint)
+{
+    struct Run {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    nkcore::DeadlineCheck deadline;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        deadline();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.fontFamily() == QLatin1String(code128FontFamily) && format.fontPointSize() > 0) {
+                runs.push_back({ fragment.position(), fragment.length(), format });
+            }
+        }
+    }
+    QTextCursor cursor(&document);
+    for (Run& run : runs) {
+        deadline();
+        const double size = std::round(run.format.fontPointSize() * unitsPerPoint * 64.0) / 64.0;
+        if (!(size > 0)) {
+            continue;
+        }
+        const int pixels = static_cast<int>(std::ceil(size));
+        const int stretch = static_cast<int>(std::lround(100.0 * size / pixels));
+        QFont font = run.format.font();
+        font.setPixelSize(pixels);
+        font.setStretch(stretch);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        // Every symbol but the stop advances by one em.
+        const double advance = QFontMetricsF(font).horizontalAdvance(QChar(u'!'));
+        run.format.clearProperty(QTextFormat::FontPointSize);
+        run.format.setProperty(QTextFormat::FontPixelSize, pixels);
+        run.format.setFontStretch(stretch);
+        run.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        run.format.setFontLetterSpacing(size - advance);
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
+
 // A block longer than this keeps its shaped glyphs from its layout to its
 // drawing. Without them the engine shapes a block again each time it draws
 // it, once for every page the block touches: a paragraph over n pages would
@@ -348,21 +403,24 @@ DocumentAlignment cellAlignment(const DocumentItem& item)
 }
 
 // 18 points a symbol of 11 modules, as long as the column is wide enough;
-// narrower ones in whole layout units a symbol, so that the symbols join
-// without gaps. The column leaves room for the page's margin and the cell's.
+// narrower ones in 64ths of a layout unit a symbol, the steps in which the
+// engine places glyphs (see drawBarcodeSizesExactly). The column leaves room
+// for the page's margin and the cell's.
 QString barcodeMarkup(const DocumentBarcode& item, const pdfpage::PageLayout& layout)
 {
     constexpr double documentMargin = 4.0;
     constexpr double cellMargin = 4.0;
+    constexpr double glyphSteps = 64.0;
     const double columnUnits
         = columnPercentage(DocumentItem(item)) / 100.0 * (layout.widthUnits - 2 * documentMargin) - 2 * cellMargin;
     const double preferred = 18.0 * layout.unitsPerPoint / 11.0 * layout.unitMm;
-    const double module = fittedModuleWidth(
-        item.text, Code128Barcode().encode(item.text), columnUnits * layout.unitMm, preferred, layout.unitMm / 11.0);
+    const double module = fittedModuleWidth(item.text, Code128Barcode().encode(item.text), columnUnits * layout.unitMm,
+        preferred, layout.unitMm / glyphSteps / 11.0);
     if (module == preferred) {
         return barcode(item, QStringLiteral("18pt"));
     }
-    return barcode(item, QString::number(std::lround(module * 11.0 / layout.unitMm)) + QStringLiteral("px"));
+    const double symbolUnits = std::round(module * 11.0 / layout.unitMm * glyphSteps) / glyphSteps;
+    return barcode(item, QString::number(symbolUnits / layout.unitsPerPoint, 'f', 10) + QStringLiteral("pt"));
 }
 
 QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resources, const pdfpage::PageLayout& layout)
@@ -564,10 +622,13 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
         document.setPageSize(QSizeF(w * 0.03937007874015748, h * 0.03937007874015748));
         pdfpage::PageLayout layout;
         layout.widthUnits = w * 0.03937007874015748;
-        layout.unitMm = 25.4 / writer.logicalDpiX();
+        // The pages are drawn over the writer's whole width, which is a
+        // little wider than the page's millimetres in whole dots.
+        layout.unitMm = 25.4 / writer.logicalDpiX() * writer.width() / layout.widthUnits;
         layout.unitsPerPoint = layoutDpi() / 72.0;
         std::vector<ImageResource> resources;
         pdfpage::loadPage(document, rows, resources, layout);
+        drawBarcodeSizesExactly(document, layout.unitsPerPoint);
         nkcore::checkDeadline();
         keepGlyphsOfLongBlocks(document);
         blockFileImages(document, resources);

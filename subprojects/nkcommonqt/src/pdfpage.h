@@ -20,9 +20,10 @@ struct ImageResource {
 };
 
 // How the rich-text engine lays out the page: its width in layout units, the
-// millimetres of one unit on paper (the writer's resolution), and the units
-// of one point of a font size (the engine's resolution). By default an A4
-// page in portrait with margins of 10 mm, printed at 150 dots per inch.
+// millimetres of one unit on paper (the writer's resolution, scaled as the
+// page is drawn across the writer's width), and the units of one point of a
+// font size (the engine's resolution). By default an A4 page in portrait
+// with margins of 10 mm, printed at 150 dots per inch.
 struct PageLayout {
     double widthUnits = 190.0 * 150.0 / 25.4;
     double unitMm = 25.4 / 150.0;

@@ -93,6 +93,20 @@ public:
         return QImage(m_lastPage);
     }
 
+    // The top of a page, `heightMm` high, as a picture in grey.
+    QImage top(int number, int dpi, double heightMm)
+    {
+        const QString base = m_dir.filePath(QStringLiteral("top%1").arg(number));
+        Tool::run("pdftoppm",
+            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(number),
+                QStringLiteral("-l"), QString::number(number), QStringLiteral("-gray"), QStringLiteral("-x"),
+                QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"), QStringLiteral("-W"),
+                QString::number(std::lround(300 / 25.4 * dpi)), QStringLiteral("-H"),
+                QString::number(std::lround(heightMm / 25.4 * dpi)), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), m_file, base });
+        return QImage(base + QStringLiteral(".png"));
+    }
+
     // The texts zbarimg reads off the page last turned into a picture.
     std::vector<std::string> barcodes() const { return decoded(m_lastPage); }
 
@@ -1122,10 +1136,9 @@ std::vector<std::string> sorted(const std::vector<QString>& names)
     return texts;
 }
 
-// The barcodes a scanner reads on every page of the PDF of the texts' rows, sorted.
-std::vector<std::string> barcodesScannedInPdf(const std::vector<QString>& texts)
+// The barcodes a scanner reads on every page of the PDF, sorted.
+std::vector<std::string> barcodesScannedInPdf(RenderedPdf& pdf)
 {
-    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(texts, 12), DocumentFormat {}));
     const int pages = pdf.pages();
     EXPECT_GT(pages, 0);
     std::vector<std::string> read;
@@ -1136,6 +1149,13 @@ std::vector<std::string> barcodesScannedInPdf(const std::vector<QString>& texts)
     }
     std::sort(read.begin(), read.end());
     return read;
+}
+
+// The barcodes a scanner reads on every page of the PDF of the texts' rows, sorted.
+std::vector<std::string> barcodesScannedInPdf(const std::vector<QString>& texts)
+{
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(texts, 12), DocumentFormat {}));
+    return barcodesScannedInPdf(pdf);
 }
 
 // The barcodes a scanner reads on a screenshot of the HTML page of the texts'
@@ -1227,6 +1247,241 @@ TEST(DocumentHtml, EveryBlankOfABarcodeIsDrawn)
     const std::vector<QString> texts = blankTexts();
     QTemporaryDir dir;
     EXPECT_EQ(barcodesScannedInBrowser(browser, texts, dir, QStringLiteral("blanks"), 1200), sorted(texts));
+}
+
+// A text of n characters of a job card's barcode.
+QString cardText(int n)
+{
+    const QString pattern = QStringLiteral("JOB-4711/STEP.12:Kelo#");
+    QString text;
+    for (int i = 0; i < n; ++i) {
+        text += pattern.at(i % pattern.size());
+    }
+    return text;
+}
+
+// The modules of a Code 128 barcode of n characters of one code set: start,
+// a symbol a character and check, 11 modules each, the stop 13, and a quiet
+// zone of 10 either side.
+int modulesOfCharacters(int characters)
+{
+    return 11 * (characters + 2) + 13 + 20;
+}
+
+// The column and the width a refused barcode needs, as its message names them.
+struct Refusal {
+    std::string message;
+    double columnMm = 0;
+    double needsMm = 0;
+};
+
+// The refusal of a barcode of `text` in a column of `width` twelfths, or
+// nothing where it is written.
+std::optional<Refusal> pdfRefusal(const QString& text, std::int32_t width, DocumentFormat format)
+{
+    try {
+        DocumentGenerator::renderIntoPdf(barcodeRows({ text }, width), format);
+        return std::nullopt;
+    } catch (const NKexception& e) {
+        Refusal refusal { e.what() };
+        const QRegularExpression widths(QStringLiteral("column of ([0-9.]+) mm: it needs ([0-9.]+) mm"));
+        const auto match = widths.match(QString::fromStdString(refusal.message));
+        EXPECT_TRUE(match.hasMatch()) << refusal.message;
+        refusal.columnMm = match.captured(1).toDouble();
+        refusal.needsMm = match.captured(2).toDouble();
+        return refusal;
+    }
+}
+
+// A barcode as a picture of its page shows it, read along the middle of its
+// band of rows: the width of a module, the eleventh of the distance from one
+// symbol's first bar to the next (fitted over all symbols: each begins with
+// a bar, in 3 bars and 3 spaces), the modules from its first bar to its last
+// when every bar and space is taken as the whole modules nearest to it, and
+// how far the bar or space farthest from whole modules is from them (in
+// modules).
+struct DrawnBarcode {
+    double moduleMm = 0;
+    int modules = 0;
+    double worstOff = 0;
+};
+
+// The barcodes on a picture in grey, one a band of rows with ink, top to
+// bottom.
+std::vector<DrawnBarcode> drawnBarcodes(const QImage& picture, int dpi)
+{
+    const auto inked = [&picture](int y, int x) { return qGray(picture.pixel(x, y)) < 128; };
+    const auto inkedRow = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (inked(y, x)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<DrawnBarcode> drawn;
+    for (int y = 0; y < picture.height();) {
+        if (!inkedRow(y)) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < picture.height() && inkedRow(end)) {
+            ++end;
+        }
+        const int row = (y + end) / 2;
+        y = end;
+        std::vector<int> edges;
+        bool ink = false;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (inked(row, x) != ink) {
+                edges.push_back(x);
+                ink = !ink;
+            }
+        }
+        const std::size_t symbols = edges.size() / 6;
+        if (symbols < 2) {
+            continue;
+        }
+        double sumJ = 0;
+        double sumX = 0;
+        double sumJJ = 0;
+        double sumJX = 0;
+        for (std::size_t j = 0; j < symbols; ++j) {
+            const double x = edges[6 * j];
+            sumJ += j;
+            sumX += x;
+            sumJJ += static_cast<double>(j * j);
+            sumJX += j * x;
+        }
+        const double n = static_cast<double>(symbols);
+        const double module = (n * sumJX - sumJ * sumX) / (n * sumJJ - sumJ * sumJ) / 11.0;
+        DrawnBarcode barcode;
+        barcode.moduleMm = module * 25.4 / dpi;
+        for (std::size_t i = 1; i < edges.size(); ++i) {
+            const double width = (edges[i] - edges[i - 1]) / module;
+            barcode.modules += static_cast<int>(std::lround(width));
+            barcode.worstOff = std::max(barcode.worstOff, std::abs(width - std::round(width)));
+        }
+        drawn.push_back(barcode);
+    }
+    return drawn;
+}
+
+// At the edge of a full-width column: the widest barcode whose bars fit at
+// 0.19 mm is drawn and scans, and each longer one is refused with the width
+// it needs, which exceeds the column. 84 characters take 979 modules, 186.0
+// mm at 0.19 mm, and the column is 187.6 mm as the page draws it; 85 take
+// 990, 188.1 mm. The PDF draws its narrowest bars at 0.1901 mm (a symbol in
+// 64ths of its layout units, 0.16963 mm), so those 990 modules need 188.2
+// mm. The HTML page draws any module: 85 characters take 188.1 of its 190 mm.
+TEST(DocumentPdf, TheWidestBarcodeOfAColumnScansAndTheNextNamesTheWidthItNeeds)
+{
+    struct Case {
+        const char* format;
+        int widest;
+        const char* firstRefused;
+    };
+    const QRegularExpression widths(QStringLiteral("column of ([0-9.]+) mm: it needs ([0-9.]+) mm"));
+    for (const Case& c : { Case { "PDF", 84,
+                               "(85 characters) does not fit its column of 187.6 mm: it needs 188.2 mm at the "
+                               "narrowest bars that scanners read (0.19 mm)" },
+             Case { "HTML", 85,
+                 "(86 characters) does not fit its column of 190.0 mm: it needs 190.2 mm at the narrowest bars that "
+                 "scanners read (0.19 mm)" } }) {
+        SCOPED_TRACE(c.format);
+        const bool pdf = std::string(c.format) == "PDF";
+        const auto render = [&](int length) {
+            const DocumentRows rows = barcodeRows({ cardText(length) }, 12);
+            return pdf ? DocumentGenerator::renderIntoPdf(rows, DocumentFormat {})
+                       : DocumentGenerator::renderIntoHtml(rows, DocumentFormat {}).toUtf8();
+        };
+        EXPECT_FALSE(render(c.widest).isEmpty());
+        for (int length = c.widest + 1; length <= c.widest + 6; ++length) {
+            SCOPED_TRACE(length);
+            try {
+                render(length);
+                ADD_FAILURE() << "written";
+            } catch (const NKexception& e) {
+                const std::string text = e.what();
+                const QString message = QString::fromStdString(text);
+                if (length == c.widest + 1) {
+                    EXPECT_TRUE(message.contains(QString::fromLatin1(c.firstRefused))) << text;
+                }
+                const auto match = widths.match(message);
+                ASSERT_TRUE(match.hasMatch()) << text;
+                EXPECT_GT(match.captured(2).toDouble(), match.captured(1).toDouble()) << text;
+            }
+        }
+    }
+    if (!Tool::available("pdftoppm") || !Tool::available("zbarimg") || !Tool::available("pdftotext")) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed to scan the widest barcodes";
+    }
+    // The widest that whole layout units a symbol drew, and the four they could not.
+    std::vector<QString> texts;
+    for (int length = 80; length <= 84; ++length) {
+        texts.push_back(cardText(length));
+    }
+    EXPECT_EQ(barcodesScannedInPdf(texts), sorted(texts));
+}
+
+// In every column of portrait and landscape pages the longest barcode whose
+// bars fit the column at 0.19 mm (as its refusals name the column) is drawn:
+// at bars no narrower, every bar and space whole modules wide, so that the
+// symbols join without gaps, and it scans. One character more is refused,
+// needing more than the column.
+TEST(DocumentPdf, EveryColumnDrawsTheLongestBarcodeThatFitsAtTheNarrowestBars)
+{
+    REQUIRE_TOOLS();
+    for (const DocumentOrientation orientation : { DocumentOrientation::portrait, DocumentOrientation::landscape }) {
+        SCOPED_TRACE(orientation == DocumentOrientation::portrait ? "portrait" : "landscape");
+        DocumentFormat format;
+        format.orientation = orientation;
+        DocumentRows rows;
+        std::vector<QString> texts;
+        std::vector<int> modules;
+        std::vector<double> columns;
+        for (std::int32_t width = 1; width <= 12; ++width) {
+            SCOPED_TRACE(width);
+            const auto column = pdfRefusal(QString(300, QLatin1Char('W')), width, format);
+            ASSERT_TRUE(column.has_value());
+            int length = 0;
+            while (modulesOfCharacters(length + 1) * 0.19 <= column->columnMm) {
+                ++length;
+            }
+            ASSERT_GT(length, 0);
+            const QString text(length, QLatin1Char('W'));
+            if (const auto widest = pdfRefusal(text, width, format)) {
+                ADD_FAILURE() << widest->message;
+                continue;
+            }
+            const auto next = pdfRefusal(text + QLatin1Char('W'), width, format);
+            ASSERT_TRUE(next.has_value());
+            EXPECT_GT(next->needsMm, next->columnMm) << next->message;
+            EXPECT_NEAR(next->needsMm, modulesOfCharacters(length + 1) * 0.19, 0.2) << next->message;
+            DocumentBarcode barcode;
+            barcode.width = width;
+            barcode.text = text;
+            rows.push_back({ barcode });
+            texts.push_back(text);
+            modules.push_back(modulesOfCharacters(length));
+            columns.push_back(column->columnMm);
+        }
+        RenderedPdf pdf(DocumentGenerator::renderIntoPdf(rows, format));
+        EXPECT_EQ(barcodesScannedInPdf(pdf), sorted(texts));
+        constexpr int dpi = 1200;
+        const std::vector<DrawnBarcode> drawn = drawnBarcodes(pdf.top(1, dpi, 100), dpi);
+        ASSERT_EQ(drawn.size(), texts.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(texts[i].size());
+            EXPECT_GE(drawn[i].moduleMm, 0.19);
+            // The column is named to a tenth of a millimetre; the picture
+            // measures the symbols' distance to a twentieth of a percent.
+            EXPECT_LE(drawn[i].moduleMm * modules[i], (columns[i] + 0.05) * 1.0005);
+            EXPECT_EQ(drawn[i].modules, modules[i] - 20);
+            EXPECT_LT(drawn[i].worstOff, 0.25);
+        }
+    }
 }
 
 // Beyond the narrowest bars that scanners read a barcode is refused, naming

@@ -1,3 +1,4 @@
+#include <nkqtbase/abandonedlock.h>
 #include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
@@ -141,6 +142,18 @@ void resetSettings()
     }
     Store native(nativeStore);
     native.sync();
+}
+
+QStringList removeAbandonedSettingsLocks()
+{
+    QStringList removed;
+    for (const auto format : { nativeStore, iniStore }) {
+        const QString lockFileName = Store(format).fileName() + QStringLiteral(".lock");
+        if (removeAbandonedLockFile(lockFileName)) {
+            removed << lockFileName;
+        }
+    }
+    return removed;
 }
 
 } // namespace nkqtbase

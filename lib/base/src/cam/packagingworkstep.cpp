@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <string>
 
 namespace kelo::cam {
 
@@ -95,6 +96,10 @@ WorkStepResult updatePackagePackaging(
             return failed(std::move(step), packaging::ReplyStateIndicator::undefinedError);
         }
         if (package.masses[i] > package.maxWeight) {
+            // The node shows only that some source is too heavy: the log says which.
+            const std::string& name = source.assembly->name;
+            spdlog::warn("No containers packed: source {}{} weighs {}, more than the {} one container may take", i,
+                name.empty() ? std::string() : " (\"" + name + "\")", package.masses[i], package.maxWeight);
             return failed(std::move(step), packaging::ReplyStateIndicator::overweightParts);
         }
         nest3::InputPart input;

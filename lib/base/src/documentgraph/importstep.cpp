@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -60,8 +62,16 @@ StepImportResult importStep(const std::string& content)
 
 StepImportResult importStep(const std::string& content, const nkgeo::kit::StepReadControl& control)
 {
+    return importStep(content, control, {});
+}
+
+StepImportResult importStep(
+    const std::string& content, const nkgeo::kit::StepReadControl& control, std::string_view name)
+{
     StepImportResult result;
     const nkcore::LongWork work("STEP model read", fmt::format("{} bytes", content.size()));
+    // Files are read side by side: the log says which one a line is about.
+    const std::string input = name.empty() ? std::string() : fmt::format("input \"{}\": ", name);
     try {
         // The header texts are not used by the import.
         nkgeo::d3::StepHeaderTexts header;
@@ -69,25 +79,27 @@ StepImportResult importStep(const std::string& content, const nkgeo::kit::StepRe
         if (read.assembly) {
             result.assembly = std::move(read.assembly);
             if (!read.unbuiltParts.empty()) {
-                spdlog::warn("importStep(): no body can be built for these parts: {}", joined(read.unbuiltParts));
+                spdlog::warn(
+                    "importStep(): {}no body can be built for these parts: {}", input, joined(read.unbuiltParts));
             }
         } else if (read.unreadable) {
-            // Any bytes come here when files are classified.
+            // Any bytes come here when files are classified; a file that is
+            // no STEP at all is refused, not an error of the program.
             result.error = read.error;
-            spdlog::debug("importStep(): {}", result.error);
+            spdlog::warn("importStep(): {}{}", input, result.error);
         } else {
             result.error = read.error;
-            spdlog::error("importStep(): {}", result.error);
+            spdlog::error("importStep(): {}{}", input, result.error);
         }
     } catch (const NKexception& e) {
         result.error = e.what();
-        spdlog::debug("importStep(): {}", e.what());
+        spdlog::error("importStep(): {}{}", input, e.what());
     } catch (const std::exception& e) {
         result.error = e.what();
-        spdlog::debug("importStep(): {}", e.what());
+        spdlog::error("importStep(): {}{}", input, e.what());
     } catch (...) {
         result.error = "unknown failure";
-        spdlog::debug("importStep(): unknown failure");
+        spdlog::error("importStep(): {}unknown failure", input);
     }
     if (result.assembly) {
         result.success = true;

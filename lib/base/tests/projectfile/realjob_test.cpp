@@ -264,7 +264,7 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
 
 TEST(RealJob, ImportStepRefusesOtherBytes)
 {
-    for (const std::string bytes : { std::string(), std::string("ISO-10303-21;\nHEADER;\n"), std::string(1000, '\xFF'),
+    for (const std::string& bytes : { std::string(), std::string("ISO-10303-21;\nHEADER;\n"), std::string(1000, '\xFF'),
              std::string(documentFileMagic) }) {
         const auto result = importStep(bytes);
         EXPECT_FALSE(result.success);

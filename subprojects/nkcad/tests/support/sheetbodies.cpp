@@ -9,12 +9,14 @@
 #include <nkgeo/kit/facesfromcurves.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/solidboolean.h>
+#include <nkgeo/kit/stepwrite.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -200,20 +202,52 @@ std::filesystem::path fixturesRoot()
     return kelo::testing::fixturesRoot();
 }
 
-std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::string& relative)
+std::string stepText(const kit::Body& body)
+{
+    kit::StepWriteModel model;
+    model.records.push_back({ "part", &body, {} });
+    const auto text = kit::writeStep(model);
+    if (!text) {
+        throw std::runtime_error("body not written");
+    }
+    return *text;
+}
+
+std::vector<std::string> faceOrders(const std::string& text)
+{
+    const std::string shell = "CLOSED_SHELL('',(";
+    const auto at = text.find(shell);
+    const auto end = at == std::string::npos ? at : text.find(')', at + shell.size());
+    if (end == std::string::npos) {
+        throw std::runtime_error("no closed shell in the file");
+    }
+    const std::string list = text.substr(at + shell.size(), end - at - shell.size());
+    std::vector<std::string> faces;
+    const std::regex reference("#[0-9]+");
+    for (std::sregex_iterator it(list.begin(), list.end(), reference), last; it != last; ++it) {
+        faces.push_back(it->str());
+    }
+    const auto listed = [&](const std::vector<std::string>& order) {
+        std::string joined;
+        for (const auto& face : order) {
+            joined += (joined.empty() ? "" : ",") + face;
+        }
+        return text.substr(0, at + shell.size()) + joined + text.substr(end);
+    };
+    std::vector<std::string> texts { listed(faces), listed({ faces.rbegin(), faces.rend() }) };
+    for (std::size_t i = 1; i < faces.size(); ++i) {
+        auto order = faces;
+        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(i),
+            order.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        texts.push_back(listed(order));
+    }
+    return texts;
+}
+
+std::vector<std::shared_ptr<const nkgeo::d3::Brep>> stepBreps(const std::string& text)
 {
     std::vector<std::shared_ptr<const nkgeo::d3::Brep>> breps;
-    const auto root = fixturesRoot();
-    if (root.empty()) {
-        return breps;
-    }
-    std::ifstream in(root / relative, std::ios::binary);
-    if (!in) {
-        return breps;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto assembly = nkgeo::d3::readStep(text.str());
+    const auto assembly = nkgeo::d3::readStep(text);
     if (!assembly) {
         return breps;
     }
@@ -239,6 +273,21 @@ std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::stri
         }
     }
     return breps;
+}
+
+std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::string& relative)
+{
+    const auto root = fixturesRoot();
+    if (root.empty()) {
+        return {};
+    }
+    std::ifstream in(root / relative, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return stepBreps(text.str());
 }
 
 std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative)

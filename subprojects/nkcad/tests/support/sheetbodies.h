@@ -39,6 +39,16 @@ std::shared_ptr<const nkgeo::d3::Brep> corrugated(double angle, bool holes);
 nkgeo::kit::Body placed(
     nkgeo::kit::Body body, const nkgeo::Point3d& origin, const nkgeo::Vector3d& xAxis, const nkgeo::Vector3d& yAxis);
 
+// The body as a STEP file of one part, as the program writes it.
+std::string stepText(const nkgeo::kit::Body& body);
+// The same file with the faces of its shell listed in other orders: as
+// written, reversed, and each face moved to the front in turn. A body read
+// from each has the same faces, numbered in that order.
+std::vector<std::string> faceOrders(const std::string& stepText);
+// Every body of a STEP text, once each, in the order of the file's tree (each
+// node before its children); empty when it has none.
+std::vector<std::shared_ptr<const nkgeo::d3::Brep>> stepBreps(const std::string& text);
+
 // The fixture models: the checkout's folder "fixtures", or KELO_FIXTURES.
 std::filesystem::path fixturesRoot();
 // The first body of a fixture's STEP file; null when the file is absent.

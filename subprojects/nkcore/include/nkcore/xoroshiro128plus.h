@@ -1,7 +1,10 @@
 #pragma once
-// xoroshiro128+ with the rotation and shift constants 55, 14 and 36: the one
-// generator behind the program's seeded random decisions, as a standard random
-// bit generator over the full 64-bit range. One state gives one sequence on
+// xoroshiro128+ with the rotation and shift constants 55, 14 and 36: the
+// generator behind the seeded random decisions of the program's searches (the
+// nesting search, the tours, the face distances), as a standard random bit
+// generator over the full 64-bit range. (The enclosing circle of a contour
+// shuffles its points with a minimal-standard generator of its own, seeded
+// afresh on every call.) One state gives one sequence on
 // every platform; draws are taken from it in a fixed way (remainders,
 // thresholds) and never through <random> distributions, whose results differ
 // between standard libraries.

@@ -1,6 +1,7 @@
+#include "groupgetters.h"
+
 #include <nkgeo/d2/dxf/codepageconvert.h>
 #include <nkgeo/d2/dxf/convertcodepage.h>
-#include <nkgeo/d2/dxf/getters.h>
 
 #include <algorithm>
 #include <charconv>

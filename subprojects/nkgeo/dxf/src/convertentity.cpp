@@ -1,4 +1,5 @@
 #include "bspline.h"
+#include "groupgetters.h"
 #include "lookup.h"
 
 #include <nkgeo/d2/dxf/convertentity.h>

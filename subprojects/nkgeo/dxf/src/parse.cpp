@@ -1,7 +1,7 @@
+#include "groupgetters.h"
 #include "groupreader.h"
 
 #include <nkgeo/d2/dxf/convertcodepage.h>
-#include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "groupgetters.h"
 #include "lookup.h"
 
 #include <nkcore/deadline.h>

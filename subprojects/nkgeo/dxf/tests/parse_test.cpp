@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "groupgetters.h"
 
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/dxf/getters.h>

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <utility>
 
 namespace nkgeo::kit::detail {
 
@@ -23,11 +24,22 @@ std::string programDirectory()
 
 } // namespace
 
+std::vector<std::string> placesBesideProgram(const char* name, const char* built)
+{
+    std::vector<std::string> places;
+    const std::string directory = programDirectory();
+    for (std::string path : { directory.empty() ? std::string() : directory + name, std::string(built) }) {
+        if (!path.empty() && path.front() == '/') {
+            places.push_back(std::move(path));
+        }
+    }
+    return places;
+}
+
 std::string besideProgram(const char* name, const char* built, int mode)
 {
-    const std::string directory = programDirectory();
-    for (const std::string& path : { directory.empty() ? std::string() : directory + name, std::string(built) }) {
-        if (!path.empty() && path.front() == '/' && ::access(path.c_str(), mode) == 0) {
+    for (const std::string& path : placesBesideProgram(name, built)) {
+        if (::access(path.c_str(), mode) == 0) {
             return path;
         }
     }

@@ -5,6 +5,7 @@
 // search path.
 
 #include <string>
+#include <vector>
 
 namespace nkgeo::kit::detail {
 
@@ -12,5 +13,8 @@ namespace nkgeo::kit::detail {
 // whichever the process may access in `mode` (as access(2) takes it);
 // empty when neither.
 std::string besideProgram(const char* name, const char* built, int mode);
+
+// The places besideProgram looks at, in its order.
+std::vector<std::string> placesBesideProgram(const char* name, const char* built);
 
 } // namespace nkgeo::kit::detail

@@ -23,6 +23,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace nkgeo::kit::detail {
 namespace {
@@ -89,7 +90,18 @@ void* runInThread(void* data)
             writeRequested(job);
             return nullptr;
         }
-        const auto model = readStepTextInProcess(job.text);
+        StepTextRead read = readStepTextWithReasons(job.text);
+        const auto& model = read.model;
+        if (!model && !read.unavailable.empty()) {
+            job.answer = std::move(read.unavailable);
+            job.exit = stepChildNoModule;
+            return nullptr;
+        }
+        if (!model && !read.refusal.empty()) {
+            job.answer = std::move(read.refusal);
+            job.exit = stepChildRefused;
+            return nullptr;
+        }
         if (!model) {
             // The kit turns its own allocation failures into a failed read.
             const bool exhausted
@@ -223,7 +235,8 @@ bool receive(StepChildRequest& request, int& file)
     }
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
-    if (job.exit == stepChildAnswered && !writeAll(stepChildAnswerDescriptor, job.answer)) {
+    const bool answers = job.exit == stepChildAnswered || job.exit == stepChildRefused || job.exit == stepChildNoModule;
+    if (answers && !writeAll(stepChildAnswerDescriptor, job.answer)) {
         _exit(stepChildFailed);
     }
     // The parent takes a complete answer at once, before the kernel has torn

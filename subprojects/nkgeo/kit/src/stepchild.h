@@ -23,6 +23,10 @@ enum StepChildExit : int {
     stepChildUnwritable = 94,
     // The parent went away before it sent a file.
     stepChildUnused = 95,
+    // The file is refused: the answer is the reason, a line of text.
+    stepChildRefused = 96,
+    // No file can be read: the answer says why (the STEP module is missing).
+    stepChildNoModule = 97,
 };
 
 // What the child does with the file: read it as STEP and answer with the

@@ -409,6 +409,21 @@ bool sendRequest(const Child& child, const detail::StepChildRequest& request, in
     return n == static_cast<ssize_t>(sizeof request);
 }
 
+// The reason a child gave, as one line of printable text of reasonable
+// length: the child is no more trusted than its file.
+std::string childReason(std::string_view answer)
+{
+    constexpr std::size_t longest = 1000;
+    std::string reason;
+    for (const char c : answer.substr(0, longest)) {
+        reason += c >= ' ' && c <= '~' ? c : '?';
+    }
+    if (answer.size() > longest) {
+        reason += "...";
+    }
+    return reason;
+}
+
 std::string exitError(int status, const rusage& usage, const StepReadLimits& limits)
 {
     if (WIFSIGNALED(status)) {
@@ -432,6 +447,10 @@ std::string exitError(int status, const rusage& usage, const StepReadLimits& lim
         return "the STEP reader did not get the file";
     case detail::stepChildUnwritable:
         return "a body of the file cannot be passed on";
+    case detail::stepChildRefused:
+        return "the file cannot be read as STEP";
+    case detail::stepChildNoModule:
+        return "the STEP reader has no STEP module";
     default:
         return fmt::format("the STEP reader failed (exit code {})", WEXITSTATUS(status));
     }
@@ -595,6 +614,12 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
     }
     if (!run.ended) {
         outcome.error = run.error;
+        return outcome;
+    }
+    const int exit = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
+    if ((exit == detail::stepChildRefused || exit == detail::stepChildNoModule) && !run.answer.empty()) {
+        const std::string reason = childReason(run.answer);
+        outcome.error = exit == detail::stepChildRefused ? "the file cannot be read as STEP: " + reason : reason;
         return outcome;
     }
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != detail::stepChildAnswered) {

@@ -4,6 +4,7 @@
 #include "impl.h"
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -17,27 +18,36 @@ namespace {
 
 constexpr const char* moduleName = "libnkgeo_kit_stepio.so";
 
+// Why the module is not loaded; set once, before stepIo() answers. Made on
+// first use: the reading child reads before the program's statics exist.
+std::string& unavailableReason()
+{
+    static std::string reason;
+    return reason;
+}
+
 const StepIo* load()
 {
+    std::string& unavailable = unavailableReason();
     const std::string path = besideProgram(moduleName, NKGEO_KIT_STEPIO_PATH, R_OK);
     if (path.empty()) {
-        spdlog::error("Geometry kit: the STEP module {} is not there", moduleName);
-        return nullptr;
-    }
-    // Kept loaded to the end: the kit's document application lives in it.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+        std::string places;
+        for (const std::string& place : placesBesideProgram(moduleName, NKGEO_KIT_STEPIO_PATH)) {
+            places += (places.empty() ? "" : " and ") + place;
+        }
+        unavailable = fmt::format("the STEP module {} is not there (looked for {})", moduleName, places);
+    } else if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); handle == nullptr) {
+        // Kept loaded to the end: the kit's document application lives in it.
         const char* error = ::dlerror();
-        spdlog::error("Geometry kit: cannot load the STEP module {}: {}", path, error ? error : "");
-        return nullptr;
+        unavailable = fmt::format("the STEP module {} cannot be loaded: {}", path, error ? error : "");
+    } else if (auto* entry = reinterpret_cast<const StepIo* (*)()>(::dlsym(handle, "nkgeoKitStepIo"));
+               entry == nullptr) {
+        unavailable = fmt::format("the STEP module {} has no entry point", path);
+    } else {
+        return entry();
     }
-    using Entry = const StepIo* (*)();
-    auto* entry = reinterpret_cast<Entry>(::dlsym(handle, "nkgeoKitStepIo"));
-    if (entry == nullptr) {
-        spdlog::error("Geometry kit: the STEP module {} has no entry point", path);
-        return nullptr;
-    }
-    return entry();
+    spdlog::error("Geometry kit: {}; no STEP file can be read or written", unavailable);
+    return nullptr;
 }
 
 } // namespace
@@ -59,6 +69,11 @@ const StepIo* stepIo()
     static const StepIo* io = nullptr;
     std::call_once(once, [] { io = load(); });
     return io;
+}
+
+std::string stepIoUnavailable()
+{
+    return stepIo() == nullptr ? unavailableReason() : std::string();
 }
 
 } // namespace nkgeo::kit::detail

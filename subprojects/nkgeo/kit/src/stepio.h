@@ -10,14 +10,45 @@
 #include <Message_ProgressIndicator.hxx>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nkgeo::kit::detail {
 
+// An entity of the file that the kit's reader could not read, as the reader
+// reports it.
+struct StepUnreadEntity {
+    // The file's id of the entity and its type as the file spells it.
+    std::uint64_t id = 0;
+    std::string type;
+    // The reader's first failure on it; empty for an entity of a type the
+    // reader does not know.
+    std::string failure;
+    // The entities it refers to whose type the reader does not know: their
+    // ids and their types as the file spells them.
+    std::vector<std::pair<std::uint64_t, std::string>> unknown;
+};
+
+struct StepModuleRead {
+    // None when the file gives no model, or is refused.
+    std::optional<StepModel> model;
+    // Entities of the file's bodies (geometry and topology) do not read: the
+    // bodies would be built without them, so the file gives no model.
+    bool refused = false;
+    // The first entity that does not read, in the file's order: one of the
+    // bodies' where the file is refused, else any, where the file gives no
+    // model. How many there are of that kind.
+    std::optional<StepUnreadEntity> unread;
+    std::size_t unreadCount = 0;
+    // The reader's first failure of the text as a whole (its syntax).
+    std::string textFailure;
+};
+
 struct StepIo {
-    std::optional<StepModel> (*read)(const std::string& text);
+    StepModuleRead (*read)(const std::string& text);
     std::size_t (*transfer)(const std::string& text);
     // The progress (null for none) breaks the transfer off when it asks to.
     std::optional<std::string> (*write)(
@@ -28,8 +59,12 @@ struct StepIo {
 // The module's functions; null when it cannot be loaded (logged once).
 const StepIo* stepIo();
 
+// Why stepIo() gives no module: the module is not there (and where it was
+// looked for), or cannot be loaded. Empty while the module is there.
+std::string stepIoUnavailable();
+
 // The module's side; it resolves the kit's own functions from the program.
-std::optional<StepModel> moduleReadStep(const std::string& text);
+StepModuleRead moduleReadStep(const std::string& text);
 std::size_t moduleTransferStep(const std::string& text);
 std::optional<std::string> moduleWriteStep(
     const StepWriteModel& model, const Handle(Message_ProgressIndicator) & progress);

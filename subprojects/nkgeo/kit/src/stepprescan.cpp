@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
 
 namespace nkgeo::kit::detail {
@@ -88,7 +91,12 @@ bool opensAsStepText(std::string_view text)
     return i < text.size() && equalsIgnoringCase(text.substr(i, keyword.size()), keyword);
 }
 
-std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
+namespace {
+
+// The scan of prescanStepText; each entity definition of the data section is
+// handed to `defined` with the id and the place of its "#".
+std::string scanStepText(std::string_view text, double maxNumberMagnitude,
+    const std::function<void(std::uint64_t id, std::size_t at)>& defined)
 {
     // Ids beyond this are refused whatever the count: the reader keeps them in ints.
     constexpr std::uint64_t idCeiling = (std::uint64_t(1) << 31) - 1;
@@ -151,6 +159,9 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
                 }
                 if (k < n && text[k] == '=') {
                     ++definitions;
+                    if (defined) {
+                        defined(id, i);
+                    }
                 }
             }
             statementStart = false;
@@ -235,6 +246,35 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
         return fmt::format("entity id #{} is beyond the file's {} entities", largestId, definitions);
     }
     return {};
+}
+
+} // namespace
+
+std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
+{
+    return scanStepText(text, maxNumberMagnitude, {});
+}
+
+std::vector<std::size_t> stepDefinitionLines(std::string_view text, const std::vector<std::uint64_t>& ids)
+{
+    std::vector<std::size_t> lines(ids.size(), 0);
+    std::size_t counted = 0;
+    std::size_t line = 1;
+    // The text has passed the prescan, or is read as far as it can be.
+    scanStepText(text, std::numeric_limits<double>::infinity(), [&](std::uint64_t id, std::size_t at) {
+        const auto wanted = std::find(ids.begin(), ids.end(), id);
+        if (wanted == ids.end()) {
+            return;
+        }
+        line += static_cast<std::size_t>(std::count(text.begin() + counted, text.begin() + at, '\n'));
+        counted = at;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            if (ids[k] == id && lines[k] == 0) {
+                lines[k] = line;
+            }
+        }
+    });
+    return lines;
 }
 
 } // namespace nkgeo::kit::detail

@@ -4,8 +4,10 @@
 // beyond the file's own count, which the reader's tables do not survive.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nkgeo::kit::detail {
 
@@ -21,6 +23,11 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude);
 
 inline constexpr std::string_view stepHeaderMissing = "it has no header section (HEADER; ... ENDSEC;)";
 inline constexpr std::string_view stepDataMissing = "it has no data section (DATA; ... ENDSEC;)";
+
+// The line, counted from 1, on which each of `ids` is defined in the data
+// section ("#27 = ..."), read as the scan above reads the text: an id in a
+// string or a comment is no definition. 0 for an id the text does not define.
+std::vector<std::size_t> stepDefinitionLines(std::string_view text, const std::vector<std::uint64_t>& ids);
 
 // Whether the text opens as a STEP file does: the keyword ISO-10303-21 (in
 // any case), after a byte order mark, white space and comments at most. No

@@ -8,14 +8,20 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Tool.hxx>
 #include <HeaderSection_FileName.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_EntityIterator.hxx>
+#include <Interface_Graph.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
+#include <Interface_ReportEntity.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPConstruct_UnitContext.hxx>
 #include <STEPControl_Reader.hxx>
 #include <StepBasic_NamedUnit.hxx>
 #include <StepBasic_UncertaintyMeasureWithUnit.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepData_UndefinedEntity.hxx>
 #include <StepGeom_Curve.hxx>
+#include <StepGeom_GeometricRepresentationItem.hxx>
 #include <StepGeom_Surface.hxx>
 #include <StepShape_SolidModel.hxx>
 #include <StepShape_TopologicalRepresentationItem.hxx>
@@ -34,7 +40,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -233,6 +241,131 @@ bool hasShapeEntities(const Handle(StepData_StepModel) & model)
     return false;
 }
 
+// What the reader reports of the entities it could not read. An entity of a
+// type it does not know stands in the model as an undefined entity; one whose
+// parameters do not read (a reference to such an entity or to one of another
+// type, a parameter list cut short) has an error report with the reader's
+// failures. Geometry and topology are what the bodies are built from: where
+// one of theirs does not read, the reader goes on without the data (a face
+// without its curve, a placement without its point), and the bodies come out
+// wrong, without faces, or not at all, or the kit's algorithms crash on them.
+// A name that is no quoted text ("$") costs nothing: exporters write such
+// files and the reader reads them whole.
+using detail::StepModuleRead;
+using detail::StepUnreadEntity;
+
+class UnreadEntities {
+public:
+    explicit UnreadEntities(const Handle(StepData_StepModel) & model)
+        : m_model(model)
+    {
+    }
+
+    // The entities of the given kind that do not read, the first of them in
+    // full: of the bodies, or of any kind.
+    void collect(bool bodiesOnly, StepModuleRead& read)
+    {
+        read.unread.reset();
+        read.unreadCount = 0;
+        if (m_model.IsNull()) {
+            return;
+        }
+        for (int i = 1; i <= m_model->NbEntities(); ++i) {
+            if (!m_model->IsErrorEntity(i)) {
+                continue;
+            }
+            const Handle(Standard_Transient)& entity = m_model->Value(i);
+            if (bodiesOnly && !isBodyEntity(entity)) {
+                continue;
+            }
+            const char* failure = firstFailure(i, bodiesOnly);
+            if (failure == nullptr) {
+                continue;
+            }
+            if (++read.unreadCount == 1) {
+                read.unread = describe(i, failure);
+            }
+        }
+        // Else an entity of a type the reader does not know that nothing
+        // refers to, where the file gives no model.
+        for (int i = 1; !bodiesOnly && read.unreadCount == 0 && i <= m_model->NbEntities(); ++i) {
+            const auto undefined = Handle(StepData_UndefinedEntity)::DownCast(m_model->Value(i));
+            if (!undefined.IsNull() && m_model->IsReportEntity(i)) {
+                read.unreadCount = 1;
+                read.unread = StepUnreadEntity { idOf(undefined), undefined->StepType(), {}, {} };
+            }
+        }
+        const Handle(Interface_Check)& global = m_model->GlobalCheck(true);
+        if (!global.IsNull() && global->NbFails() > 0) {
+            read.textFailure = global->CFail(1);
+        }
+    }
+
+private:
+    std::uint64_t idOf(const Handle(Standard_Transient) & entity) const
+    {
+        return static_cast<std::uint64_t>(std::max(m_model->IdentLabel(entity), 0));
+    }
+
+    static bool isBodyEntity(const Handle(Standard_Transient) & entity)
+    {
+        return entity->IsKind(STANDARD_TYPE(StepGeom_GeometricRepresentationItem))
+            || entity->IsKind(STANDARD_TYPE(StepShape_TopologicalRepresentationItem));
+    }
+
+    // The reader's first failure on the entity, leaving out the names that
+    // are no text where the bodies are asked for.
+    const char* firstFailure(int number, bool bodiesOnly) const
+    {
+        const Handle(Interface_Check)& check = m_model->Check(number, true);
+        if (check.IsNull()) {
+            return nullptr;
+        }
+        for (int k = 1; k <= check->NbFails(); ++k) {
+            if (!bodiesOnly || std::strcmp(check->CFail(k, false), "Parameter n0.%d (%s) not a quoted String") != 0) {
+                return check->CFail(k);
+            }
+        }
+        return nullptr;
+    }
+
+    StepUnreadEntity describe(int number, const char* failure)
+    {
+        const Handle(Standard_Transient)& entity = m_model->Value(number);
+        StepUnreadEntity unread;
+        unread.id = idOf(entity);
+        unread.type = spelling(entity, number);
+        unread.failure = failure;
+        if (m_graph == nullptr) {
+            m_graph = std::make_unique<Interface_Graph>(m_model);
+        }
+        for (Interface_EntityIterator shared = m_graph->Shareds(entity); shared.More(); shared.Next()) {
+            const auto undefined = Handle(StepData_UndefinedEntity)::DownCast(shared.Value());
+            if (!undefined.IsNull()) {
+                unread.unknown.emplace_back(idOf(undefined), undefined->StepType());
+            }
+        }
+        return unread;
+    }
+
+    // The type as the file spells it: the reader keeps the text of an entity
+    // that does not read as an undefined entity.
+    std::string spelling(const Handle(Standard_Transient) & entity, int number) const
+    {
+        const Handle(Interface_ReportEntity) report = m_model->ReportEntity(number);
+        if (!report.IsNull()) {
+            const auto text = Handle(StepData_UndefinedEntity)::DownCast(report->Content());
+            if (!text.IsNull() && text->StepType() != nullptr && *text->StepType() != '\0') {
+                return text->StepType();
+            }
+        }
+        return entity->DynamicType()->Name();
+    }
+
+    Handle(StepData_StepModel) m_model;
+    std::unique_ptr<Interface_Graph> m_graph;
+};
+
 class TreeReader {
 public:
     TreeReader(Handle(XCAFDoc_ShapeTool) shapes, Handle(XCAFDoc_ColorTool) colors, double tolerance)
@@ -375,9 +508,10 @@ private:
 
 namespace detail {
 
-std::optional<StepModel> moduleReadStep(const std::string& text)
+StepModuleRead moduleReadStep(const std::string& text)
 {
-    return detail::guarded("readStepText", std::optional<StepModel> {}, [&]() -> std::optional<StepModel> {
+    StepModuleRead read;
+    read.model = detail::guarded("readStepText", std::optional<StepModel> {}, [&]() -> std::optional<StepModel> {
         const std::lock_guard<std::mutex> lock(readerMutex);
         Handle(XCAFApp_Application) application = XCAFApp_Application::GetApplication();
         Handle(TDocStd_Document) document;
@@ -407,7 +541,16 @@ std::optional<StepModel> moduleReadStep(const std::string& text)
             application->Close(document);
             return std::nullopt;
         }
+        UnreadEntities unread(reader.ChangeReader().StepModel());
+        unread.collect(true, read);
+        if (read.unreadCount > 0) {
+            read.refused = true;
+            application->Close(document);
+            return std::nullopt;
+        }
         if (!reader.Transfer(document)) {
+            // Whatever did not read may be why.
+            unread.collect(false, read);
             application->Close(document);
             return std::nullopt;
         }
@@ -430,6 +573,7 @@ std::optional<StepModel> moduleReadStep(const std::string& text)
         application->Close(document);
         return model;
     });
+    return read;
 }
 
 std::size_t moduleTransferStep(const std::string& text)

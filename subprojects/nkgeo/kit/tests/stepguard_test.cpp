@@ -418,6 +418,86 @@ TEST(StepGuard, TheChildEndsAtItsLimitsAndOnRequest)
     EXPECT_EQ(outcome.error, "the file cannot be read as STEP");
 }
 
+// An entity the kit's reader cannot read is reported by the reader; where
+// it is one of the bodies' geometry or topology (a misspelt entity it refers
+// to, a reference to an entity of another type, a parameter list cut short),
+// the bodies would be built without its data: the child refuses the file,
+// naming the entity, its line and what it refers to, and never crashes.
+// Where the file gives no model for another entity that does not read, that
+// entity is the reason. A name that is no text, or a product that does not
+// read, still gives the model.
+TEST(StepGuard, EntitiesThatDoNotReadAreNamedWithTheirLines)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    struct Case {
+        const char* what;
+        std::string text;
+        // Empty when the file gives its model.
+        std::string error;
+    };
+    const std::string refused = "the file cannot be read as STEP: ";
+    const Case cases[] = {
+        { "misspelt line", replaced(l90, "#27 = LINE(", "#27 = LIEN("),
+            refused
+                + "entity #26 (line 38) of type SURFACE_CURVE cannot be read: Parameter n0.2 (curve_3d) : Entity has "
+                  "illegal type; it refers to #27 (line 39), of a type the reader does not know: LIEN" },
+        { "misspelt point", replaced(l90, "#12 = CARTESIAN_POINT(", "#12 = CARTESIAN_PIONT("),
+            refused
+                + "entity #11 (line 22) of type AXIS2_PLACEMENT_3D cannot be read: Parameter n0.2 (location) : Entity "
+                  "has illegal type; it refers to #12 (line 23), of a type the reader does not know: CARTESIAN_PIONT" },
+        { "reference of another type", replaced(l90, "#26 = SURFACE_CURVE('',#27,", "#26 = SURFACE_CURVE('',#28,"),
+            refused
+                + "entity #26 (line 38) of type SURFACE_CURVE cannot be read: Parameter n0.2 (curve_3d) : Entity has "
+                  "illegal type" },
+        { "parameters cut short", replaced(l90, "#27 = LINE('',#28,#29);", "#27 = LINE(;"),
+            refused
+                + "entity #27 (line 39) of type LINE cannot be read: Count of Parameters is not 3 for line; the "
+                  "reader: Undefined Parsing: Line 40: Incorrect syntax: unexpected ';'" },
+        { "two misspelt points",
+            replaced(replaced(l90, "#12 = CARTESIAN_POINT(", "#12 = CARTESIAN_PIONT("), "#25 = CARTESIAN_POINT(",
+                "#25 = CARTESIAN_PIONT("),
+            refused
+                + "entity #11 (line 22) of type AXIS2_PLACEMENT_3D cannot be read: Parameter n0.2 (location) : Entity "
+                  "has illegal type; it refers to #12 (line 23), of a type the reader does not know: CARTESIAN_PIONT "
+                  "(1 more entities of the file's bodies cannot be read)" },
+        { "misspelt representation",
+            replaced(l90, "#10 = ADVANCED_BREP_SHAPE_REPRESENTATION(", "#10 = ADVANCED_BREP_SHAPE_REPRESENTATON("),
+            refused
+                + "entity #3 (line 14) of type SHAPE_DEFINITION_REPRESENTATION cannot be read: Parameter n0.2 "
+                  "(property_definition_representation.used_representation) : Entity has illegal type; it refers to "
+                  "#10 (line 21), of a type the reader does not know: ADVANCED_BREP_SHAPE_REPRESENTATON" },
+        { "misspelt shape definition",
+            replaced(l90, "#3 = SHAPE_DEFINITION_REPRESENTATION(", "#3 = SHAPE_DEFINITION_REPRESENTATIN("),
+            refused + "entity #3 (line 14) is of a type the reader does not know: SHAPE_DEFINITION_REPRESENTATIN" },
+        { "a name that is no text", replaced(l90, "#27 = LINE('',", "#27 = LINE($,"), "" },
+        { "misspelt product", replaced(l90, "#7 = PRODUCT(", "#7 = PRODUKT("), "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StepReadOutcome outcome = readStepGuarded(c.text);
+        if (c.error.empty()) {
+            ASSERT_TRUE(outcome.model) << outcome.error;
+            EXPECT_EQ(outcome.model->prototypes.size(), 1u);
+            EXPECT_TRUE(outcome.model->prototypes.front().body);
+            continue;
+        }
+        EXPECT_FALSE(outcome.model);
+        EXPECT_FALSE(outcome.unreadable);
+        EXPECT_EQ(outcome.error, c.error);
+    }
+}
+
+// Lines of definitions, as the reader numbers them: an id in a string, a
+// comment or a reference is no definition of it.
+TEST(StepGuard, DefinitionLinesAreTheLinesOfTheDefinitions)
+{
+    const std::string text = "ISO-10303-21;\nHEADER;\nFILE_NAME('#5 = X();');\nENDSEC;\nDATA;\n"
+                             "#1 = X(#5);\n/* #5 = Y();\n*/\n#2 = Y('a\n#5 = Z();\nb');\n#5\n = Z(#1);\n"
+                             "#7 = W(); #8 = V();\nENDSEC;\nEND-ISO-10303-21;\n";
+    EXPECT_EQ(detail::stepDefinitionLines(text, { 5, 1, 8, 7, 2, 9, 5 }),
+        (std::vector<std::size_t> { 12, 6, 14, 14, 9, 0, 12 }));
+}
+
 TEST(StepGuard, ThePrescanRefusesOnlyWhatTheReaderCannotTake)
 {
     const std::string head
@@ -450,7 +530,7 @@ TEST(StepGuard, ThePrescanRefusesOnlyWhatTheReaderCannotTake)
 // the child, with a byte order mark, white space or comments before it.
 TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
 {
-    for (const std::string text : { std::string(), std::string("\0\1\2\3\4\5", 6), std::string("PK\3\4"),
+    for (const std::string& text : { std::string(), std::string("\0\1\2\3\4\5", 6), std::string("PK\3\4"),
              std::string("0\nSECTION\n"), std::string("/* ISO-10303-21; */ DATA;"), std::string("/* open"),
              std::string("x ISO-10303-21;"), std::string(200000, ' ') }) {
         SCOPED_TRACE(testing::PrintToString(text.substr(0, 32)));
@@ -467,7 +547,7 @@ TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
         EXPECT_EQ(outcome.error, "the file cannot be read as STEP");
         EXPECT_EQ(asked, 0);
     }
-    for (const std::string head : { std::string("ISO-10303-21;"), std::string("\xef\xbb\xbf  iso-10303-21;"),
+    for (const std::string& head : { std::string("ISO-10303-21;"), std::string("\xef\xbb\xbf  iso-10303-21;"),
              std::string("\n/* exported */\r\n\tISO-10303-21;") }) {
         SCOPED_TRACE(testing::PrintToString(head));
         StepReadControl control;

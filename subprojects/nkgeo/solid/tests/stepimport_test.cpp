@@ -184,7 +184,7 @@ TEST(StepImport, HeaderTextsAndTheFileTolerance)
 
 TEST(StepImport, TextThatIsNoStepGivesNoTree)
 {
-    for (const std::string text : { std::string(), std::string("hello"),
+    for (const std::string& text : { std::string(), std::string("hello"),
              std::string("ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT('',(0.,0.,0.));\nENDSEC;\nEND-ISO-"
                          "10303-21;\n"),
              std::string(
@@ -248,6 +248,27 @@ TEST(StepImport, NonFiniteCoordinatesLeaveTheBodyOut)
     }
 }
 
+// The two-part fixture with the cylinder's solid on a shell of no faces: the
+// file reads, the cylinder gives no body.
+std::string withoutCylinderFaces(std::string text)
+{
+    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
+    EXPECT_NE(text.find(cylinder), std::string::npos);
+    text.replace(text.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #400 )");
+    text.insert(text.rfind("ENDSEC;"), "#400 = CLOSED_SHELL('',());\n");
+    return text;
+}
+
+// The same with the cylinder's solid on a product for its shell: the solid
+// does not read.
+std::string withCylinderShellAProduct(std::string text)
+{
+    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
+    EXPECT_NE(text.find(cylinder), std::string::npos);
+    text.replace(text.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    return text;
+}
+
 // A file without a single body that can be built is an error, not an empty
 // success; the parts that fail beside good ones are named.
 TEST(StepImport, FilesWithoutABuildableBodyAreErrorsAndFailedPartsAreNamed)
@@ -273,18 +294,21 @@ TEST(StepImport, FilesWithoutABuildableBodyAreErrorsAndFailedPartsAreNamed)
     }
 
     REQUIRE_FIXTURE(two, "step/ns_cube_cylinder.step");
-    std::string oneBroken = two;
-    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
-    ASSERT_NE(oneBroken.find(cylinder), std::string::npos);
-    oneBroken.replace(oneBroken.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    const std::string oneBroken = withoutCylinderFaces(two);
     QuietLog log;
     StepHeaderTexts header;
+    // A solid whose shell is a product does not read: the whole file is refused.
+    const auto refused = readStep(withCylinderShellAProduct(two), header, {}, {});
+    EXPECT_FALSE(refused.assembly);
+    EXPECT_EQ(refused.error,
+        "the file cannot be read as STEP: entity #57 (line 57) of type MANIFOLD_SOLID_BREP cannot be read: "
+        "Parameter n0.2 (outer) : Entity has illegal type");
     const auto read = readStep(oneBroken, header, {}, {});
     ASSERT_TRUE(read.assembly) << read.error;
     EXPECT_EQ(read.unbuiltParts, std::vector<std::string> { "blue_cylinder" });
     std::size_t bodies = 0;
     for (const auto& leaf : leaves(*read.assembly)) {
-        bodies += leaf->preBrep() && leaf->preBrep()->brep() ? 1 : 0;
+        bodies += leaf->preBrep() && leaf->preBrep()->brep() && leaf->preBrep()->brep()->faceCount() > 0 ? 1 : 0;
     }
     EXPECT_EQ(bodies, 1u);
 }
@@ -295,10 +319,8 @@ TEST(StepImport, AssemblyFromStepWritesItsMessagesToTheCallersStream)
 {
     REQUIRE_FIXTURE(l90, "generated/L90.step");
     REQUIRE_FIXTURE(two, "step/ns_cube_cylinder.step");
-    std::string oneBroken = two;
-    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
-    ASSERT_NE(oneBroken.find(cylinder), std::string::npos);
-    oneBroken.replace(oneBroken.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    const std::string oneBroken = withoutCylinderFaces(two);
+    const std::string oneUnread = withCylinderShellAProduct(two);
     struct Case {
         const char* name;
         const std::string* text;
@@ -310,6 +332,7 @@ TEST(StepImport, AssemblyFromStepWritesItsMessagesToTheCallersStream)
         { "a good file", &l90, true, "" },
         { "no STEP text", &noStep, false, "" },
         { "one part without its body", &oneBroken, true, "no body can be built for the part blue_cylinder\n" },
+        { "one part whose body does not read", &oneUnread, false, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

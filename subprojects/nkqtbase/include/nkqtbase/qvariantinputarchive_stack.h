@@ -22,10 +22,29 @@
 
 namespace nkqtbase {
 
+// Whether a plain value is a number, of an integer or a floating-point kind.
+inline bool isNumberValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // What a plain value holds, in script words ("a number", "undefined"): for
 // the messages of failed loads.
 inline std::string valueKindName(const QVariant& value)
 {
+    if (isNumberValue(value)) {
+        return "a number";
+    }
     switch (value.userType()) {
     case QMetaType::UnknownType:
         return "undefined";
@@ -33,13 +52,6 @@ inline std::string valueKindName(const QVariant& value)
         return "null";
     case QMetaType::Bool:
         return "a boolean";
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return "a number";
     case QMetaType::QString:
         return "a string";
     case QMetaType::QVariantList:

@@ -59,4 +59,9 @@ void setSetting(BoolSetting setting, bool value);
 // Wipes both stores.
 void resetSettings();
 
+// Removes the lock files of both stores that a program left empty as it ended
+// inside a write (removeAbandonedLockFile): every later write would wait half
+// a minute for them. The names of the files removed.
+QStringList removeAbandonedSettingsLocks();
+
 } // namespace nkqtbase

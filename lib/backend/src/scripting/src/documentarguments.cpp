@@ -56,44 +56,27 @@ public:
 
     static QString text(const QVariant& value, const std::string& field)
     {
-        switch (value.userType()) {
-        case QMetaType::QString:
-            return value.toString();
-        case QMetaType::Nullptr:
+        if (value.userType() == QMetaType::Nullptr) {
             return QString();
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Bool:
-            return value.toString();
-        default:
+        }
+        if (value.userType() != QMetaType::QString && value.userType() != QMetaType::Bool
+            && !nkqtbase::isNumberValue(value)) {
             fail(field, value);
         }
+        return value.toString();
     }
 
     static std::int32_t integer(const QVariant& value, const std::string& field)
     {
         bool ok = false;
         int result = 0;
-        switch (value.userType()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::QString: {
+        if (nkqtbase::isNumberValue(value) || value.userType() == QMetaType::QString) {
             const double d = value.toDouble(&ok);
             if (ok && d >= -2147483648.0 && d <= 2147483647.0) {
                 result = value.toInt(&ok);
             } else {
                 ok = false;
             }
-            break;
-        }
-        default:
-            break;
         }
         if (!ok) {
             fail(field, value);
@@ -105,17 +88,8 @@ public:
     {
         bool ok = false;
         double result = 0.0;
-        switch (value.userType()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::QString:
+        if (nkqtbase::isNumberValue(value) || value.userType() == QMetaType::QString) {
             result = value.toDouble(&ok);
-            break;
-        default:
-            break;
         }
         if (!ok || !std::isfinite(result)) {
             fail(field, value);

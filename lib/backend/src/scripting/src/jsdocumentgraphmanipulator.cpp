@@ -1107,7 +1107,7 @@ AddEntry prepare(const InputContent<kelo::InputType::documentGraph>& input)
 AddEntry prepare(const InputContent<kelo::InputType::assembly>& input, const nkgeo::kit::StepReadControl& control)
 {
     AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
-    auto read = kelo::importStep(input.data.toStdString(), control);
+    auto read = kelo::importStep(input.data.toStdString(), control, input.id.toStdString());
     if (read.status == 0 && read.assembly) {
         if (read.assembly->name.empty()) {
             read.assembly->name = QFileInfo(input.id).baseName().toStdString();

@@ -288,23 +288,29 @@ QVariant JsGeometryUtil::addBendLinesToScene(
             }
             return key(a) < key(b);
         });
+        // Each bend line carries the record its descriptor names: a drawing
+        // with bend lines left out is no drawing of the part.
         if (lines.size() != datas.size()) {
-            spdlog::error("addBendLinesToScene called with bendLines and objectDatas of different length ({}:{} "
-                          "addBendLinesToSceneImpl)",
-                __FILE__, __LINE__);
-            return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+            fail("addBendLinesToScene",
+                QStringLiteral("bendLines and objectDatas of different length (%1 and %2)")
+                    .arg(lines.size())
+                    .arg(datas.size()));
+            return QVariant();
+        }
+        for (const auto& line : lines) {
+            if (static_cast<std::uint32_t>(line.bendDescriptor) >= datas.size()) {
+                fail("addBendLinesToScene",
+                    QStringLiteral("illegal BendDescriptor %1 in bendLines (objectDatas has %2 records)")
+                        .arg(line.bendDescriptor)
+                        .arg(datas.size()));
+                return QVariant();
+            }
         }
         nkgeo::d2::scene::Style labelStyle;
         nkgeo::d2::scene::ObjectData labelData;
         labelData.zValue = 3.0;
         for (const auto& line : lines) {
             const auto descriptor = static_cast<std::uint32_t>(line.bendDescriptor);
-            if (descriptor >= datas.size()) {
-                spdlog::error("addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal "
-                              "objectDatas ({}:{} addBendLinesToSceneImpl)",
-                    __FILE__, __LINE__);
-                break;
-            }
             const bool up = line.bendAngle >= 0.0;
             nkgeo::d2::scene::Style style;
             style.strokeColor = up ? nkgeo::d2::scene::Color::bendLineUp : nkgeo::d2::scene::Color::bendLineDown;

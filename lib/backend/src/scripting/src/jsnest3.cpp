@@ -9,6 +9,7 @@
 
 #include <kelo/base/cam/nest3/nest3.h>
 #include <nkcore/nkexception.h>
+#include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkqtbase/future.h>
 
@@ -66,12 +67,18 @@ void checkInput(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& p
 ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& parts, std::int32_t timeLimit)
 {
     std::vector<cam::nest3::InputPart> inputs;
-    for (const Nest3Part& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Nest3Part& part = parts[i];
         if (!part.assembly) {
             spdlog::error("Assembly missing.");
             return {};
         }
         if (part.mass > bin.maxWeight) {
+            // The script sees only an empty list: the log says why.
+            const std::string& name = part.assembly->name;
+            spdlog::warn("cam.nest3.asyncNest(): part {}{} weighs {}, more than the bin's maxWeight {}: nothing "
+                         "is packed",
+                i, name.empty() ? std::string() : " (\"" + name + "\")", part.mass, bin.maxWeight);
             return {};
         }
         cam::nest3::InputPart input;

@@ -1,6 +1,6 @@
 #include "regexpcaptures.h"
 
-#include "builtinentries.h"
+#include "builtinlookup.h"
 
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
@@ -32,8 +32,14 @@ qint64 capturingGroups(const QString& source)
             inClass = c != QLatin1Char(']');
         } else if (c == QLatin1Char('[')) {
             inClass = true;
-        } else if (c == QLatin1Char('(') && (i + 1 == source.size() || source.at(i + 1) != QLatin1Char('?'))) {
-            ++groups;
+        } else if (c == QLatin1Char('(')) {
+            // A group, unless it is one that does not capture: (?: (?= (?!
+            // and the lookbehinds (?<= (?<!; a named group (?<name> is one.
+            const QStringView rest = QStringView(source).mid(i + 1);
+            const bool plain = !rest.startsWith(QLatin1Char('?'));
+            const bool named = rest.startsWith(QLatin1String("?<")) && !rest.startsWith(QLatin1String("?<="))
+                && !rest.startsWith(QLatin1String("?<!"));
+            groups += plain || named ? 1 : 0;
         }
     }
     return groups;

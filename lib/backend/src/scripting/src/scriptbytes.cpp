@@ -1,5 +1,7 @@
 #include "scriptbytes.h"
 
+#include <nkqtbase/qvariantinputarchive_stack.h>
+
 #include <QJSValue>
 
 #include <private/qjsvalue_p.h>
@@ -76,19 +78,32 @@ std::optional<QByteArray> bytesOfView(const QV4::Value& value)
     return QByteArray(range->buffer.constData() + range->offset, range->length);
 }
 
-QByteArray bytesFromQVariant(const QVariant& value)
+std::optional<QByteArray> byteFormOf(const QVariant& value)
 {
     if (const std::optional<ViewedRange> range = viewedRange(value)) {
         return range->buffer.mid(range->offset, range->length);
     }
-    if (!value.isValid() || value.userType() == qMetaTypeId<QJSValue>() || value.userType() == QMetaType::QVariantMap
-        || value.userType() == QMetaType::QVariantList) {
-        return {};
-    }
     if (value.userType() == QMetaType::QString) {
         return value.toString().toUtf8();
     }
-    return value.toByteArray();
+    if (value.userType() == QMetaType::QByteArray || value.userType() == QMetaType::Bool
+        || nkqtbase::isNumberValue(value)) {
+        return value.toByteArray();
+    }
+    // A value the engine hands over unconverted reads as its conversion: a
+    // buffer its bytes, an object a map, which has none.
+    if (value.userType() == qMetaTypeId<QJSValue>()) {
+        const QVariant converted = value.value<QJSValue>().toVariant();
+        if (converted.userType() != qMetaTypeId<QJSValue>()) {
+            return byteFormOf(converted);
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray bytesFromQVariant(const QVariant& value)
+{
+    return byteFormOf(value).value_or(QByteArray());
 }
 
 } // namespace kelo::backend::detail

@@ -1,9 +1,9 @@
 #pragma once
 // Script values read as raw bytes: the bytes of an ArrayBuffer as they are,
 // the bytes a typed array or DataView views (its byteLength bytes from its
-// byteOffset into its buffer), the UTF-8 bytes of a text, the plain byte form
-// of any other plain value (a number or a boolean gives its text); undefined,
-// other objects and arrays give no bytes.
+// byteOffset into its buffer), the UTF-8 bytes of a text, the text of a
+// number or a boolean; undefined, null, other objects and arrays have no
+// byte form.
 
 #include <QByteArray>
 #include <QVariant>
@@ -18,6 +18,10 @@ namespace kelo::backend::detail {
 
 // For use within the call: a view's bytes are those of its buffer, without
 // a copy where the view spans the whole buffer, as an ArrayBuffer's are.
+// No value for a value without a byte form.
+std::optional<QByteArray> byteFormOf(const QVariant& value);
+
+// As byteFormOf, with no bytes for a value without a byte form.
 QByteArray bytesFromQVariant(const QVariant& value);
 
 // Where a typed array's or DataView's bytes lie: the whole of its buffer's

@@ -21,8 +21,8 @@ namespace {
 // cycle is refused as the built-in refuses it.
 //
 // Array.prototype.toLocaleString recurses through elements that are arrays;
-// their depth is measured first, skipping elements that close a cycle. Proxies
-// remember how deeply they nest.
+// their depth is measured first, skipping elements that close a cycle. (How
+// deeply proxies nest is kept by the proxy guards, scriptproxyguards.h.)
 //
 // WeakMap and WeakSet are refused: this engine ends the program once it
 // collects a dead key of one.
@@ -32,8 +32,6 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     var NativeArray = Array;
     var NativeRangeError = RangeError;
     var nativeIsArray = Array.isArray;
-    var max = Math.max;
-    var createObject = Object.create;
     var defineProperty = Object.defineProperty;
     // Lists that native methods return (string lists, say) are array-like
     // objects with the array prototype, which the built-ins take as arrays.
@@ -321,98 +319,6 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     // join and toString stop at the engine's own call depth limit; this one
     // does not.
     guardArrayMethod("toLocaleString");
-
-    // Every operation on a proxy goes through its target and its handler, one
-    // native call per proxy: a chain of proxies is nested as deeply as a value.
-    // Each proxy is made with a handler of its own that keeps the proxy's
-    // depth, answers a read of the depth's key through the proxy, and passes
-    // the rest on to the script's handler, with that handler as `this` for
-    // the traps it has when the proxy is made (a trap added later is found
-    // through the prototype). The other traps stay unset, so that the engine
-    // passes them on to the target itself: a trap on every level would make
-    // the engine's checks of trap results go down the chain again on each
-    // level. (A table from proxies to depths would need a WeakMap, which this
-    // engine does not survive.)
-    var depthKey = Symbol("proxy depth");
-    var handlerKey = Symbol("proxy handler");
-    var trapNames = ["getPrototypeOf", "setPrototypeOf", "isExtensible", "preventExtensions",
-        "getOwnPropertyDescriptor", "defineProperty", "has", "set", "deleteProperty", "ownKeys", "apply",
-        "construct"];
-    var reflectGet = Reflect.get;
-    var forwarders = {};
-    var trapCount = trapNames.length;
-    trapNames.forEach(function (name) {
-        var fallback = Reflect[name];
-        forwarders[name] = function () {
-            var handler = this[handlerKey];
-            var trap = handler[name];
-            if (trap === undefined || trap === null) {
-                return apply(fallback, undefined, arguments);
-            }
-            return apply(trap, handler, arguments);
-        };
-    });
-    function depthGet(target, key, receiver) {
-        if (key === depthKey) {
-            return this[depthKey];
-        }
-        var handler = this[handlerKey];
-        var trap = handler.get;
-        if (trap === undefined || trap === null) {
-            return reflectGet(target, key, receiver);
-        }
-        return apply(trap, handler, [target, key, receiver]);
-    }
-    // The depth of a proxy; 0 for any other object and -1 for a revoked proxy.
-    function depthOf(value) {
-        if (!isObject(value)) {
-            return 0;
-        }
-        try {
-            var depth = value[depthKey];
-            return typeof depth === "number" ? depth : 0;
-        } catch (e) {
-            return -1;
-        }
-    }
-    function depthHandler(target, handler) {
-        var targetDepth = depthOf(target);
-        var handlerDepth = depthOf(handler);
-        var depth = max(targetDepth, handlerDepth) + 1;
-        if (depth > maxDepth) {
-            refuse("Proxy");
-        }
-        if (!isObject(handler) || targetDepth < 0 || handlerDepth < 0) {
-            return handler; // the engine's own TypeError
-        }
-        // Defined, not assigned: a frozen handler's traps would refuse an
-        // assignment. (This engine's Object.create leaves out symbol keys.)
-        var own = createObject(handler);
-        defineProperty(own, "get", { value: depthGet });
-        defineProperty(own, handlerKey, { value: handler });
-        defineProperty(own, depthKey, { value: depth });
-        for (var i = 0; i < trapCount; ++i) {
-            var name = trapNames[i];
-            var trap = handler[name];
-            if (trap !== undefined && trap !== null) {
-                defineProperty(own, name, { value: forwarders[name] });
-            }
-        }
-        return own;
-    }
-    var OriginalProxy = Proxy;
-    var originalRevocable = Proxy.revocable;
-    var GuardedProxy = function Proxy(target, handler) {
-        if (!(this instanceof GuardedProxy)) {
-            return OriginalProxy(target, handler); // the engine's own TypeError
-        }
-        return new OriginalProxy(target, depthHandler(target, handler));
-    };
-    GuardedProxy.revocable = function revocable(target, handler) {
-        return apply(originalRevocable, OriginalProxy, [target, depthHandler(target, handler)]);
-    };
-    Object.defineProperty(this, "Proxy", { configurable: true, writable: true, enumerable: false,
-        value: GuardedProxy });
 
     ["WeakMap", "WeakSet"].forEach(function (name) {
         var refused = function () {

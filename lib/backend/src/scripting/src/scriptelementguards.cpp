@@ -1,13 +1,11 @@
 #include "scriptelementguards.h"
 
-#include "builtinentries.h"
+#include "builtinlookup.h"
 #include "regexpcaptures.h"
-#include "scriptguardfile.h"
-#include "valuestackroom.h"
+#include "scriptstackcheck.h"
+#include "scriptstackguards.h"
 
 #include <QJSEngine>
-#include <QJSValue>
-#include <QtQml/private/qjsvalue_p.h>
 #include <QString>
 #include <QtQml/private/qv4arraybuffer_p.h>
 #include <QtQml/private/qv4engine_p.h>
@@ -43,14 +41,12 @@ QV4::Value argument(const QV4::Value* argv, int argc, int i)
 // count from the length and the arguments, as the built-in reckons it. The
 // built-in is handed the positions it reckons from them, so that it copies
 // no more even where it reads another length.
-BuiltinEntry copyWithin { nullptr };
-
-QV4::ReturnedValue guardedCopyWithin(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedCopyWithin(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
     if (thisObject->isNullOrUndefined()) {
-        return callBuiltin(copyWithin, function, thisObject, argv, argc); // its TypeError
+        return builtin(function, thisObject, argv, argc); // its TypeError
     }
     QV4::Scope scope(engine);
     QV4::ScopedObject instance(scope, thisObject->toObject(engine));
@@ -83,7 +79,7 @@ QV4::ReturnedValue guardedCopyWithin(
     const double from = position(start);
     const double last = position(end);
     const double count = std::min(last - from, length - to);
-    if (count > 0 && !valueStackHolds(engine, static_cast<qint64>(count))) {
+    if (count > 0 && !valuesFit(*engine, static_cast<qint64>(count))) {
         return refuse(engine,
             QStringLiteral("Array.prototype.copyWithin: a copy of %1 elements").arg(static_cast<qint64>(count)));
     }
@@ -91,7 +87,7 @@ QV4::ReturnedValue guardedCopyWithin(
     positions[0] = QV4::Value::fromDouble(to);
     positions[1] = QV4::Value::fromDouble(from);
     positions[2] = QV4::Value::fromDouble(last);
-    return callBuiltin(copyWithin, function, instance, positions, 3);
+    return builtin(function, instance, positions, 3);
 }
 
 // Object.assign keeps two slots for every own property of a source. It is
@@ -100,7 +96,6 @@ QV4::ReturnedValue guardedCopyWithin(
 // later one. The keys of a proxy are its trap's answer, which only the
 // built-in asks for; each step on a proxy is a step of the engine that
 // checks the stack itself.
-BuiltinEntry assign { nullptr };
 
 qint64 ownKeyCount(const QV4::Object* object)
 {
@@ -114,11 +109,11 @@ qint64 ownKeyCount(const QV4::Object* object)
     return count;
 }
 
-QV4::ReturnedValue guardedAssign(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedAssign(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     if (argc < 2) {
-        return callBuiltin(assign, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
     QV4::Scope scope(engine);
@@ -139,12 +134,12 @@ QV4::ReturnedValue guardedAssign(
         }
         if (source->vtable()->type != QV4::Managed::Type_ProxyObject) {
             const qint64 keys = ownKeyCount(source);
-            if (!valueStackHolds(engine, 2 * keys)) {
+            if (!valuesFit(*engine, 2 * keys)) {
                 return refuse(engine, QStringLiteral("Object.assign: a source of %1 properties").arg(keys));
             }
         }
         pair[1] = source;
-        callBuiltin(assign, function, thisObject, pair, 2);
+        builtin(function, thisObject, pair, 2);
         if (engine->hasException) {
             return QV4::Encode::undefined();
         }
@@ -156,13 +151,11 @@ QV4::ReturnedValue guardedAssign(
 // match, at most one a piece of the result. Where as many pieces as the text
 // could give fit, it runs as it is; else it is handed a limit of as many
 // pieces as fit, and a result that reached that limit is refused.
-BuiltinEntry split { nullptr };
-
-QV4::ReturnedValue guardedSplit(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedSplit(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     if (argc < 1 || !isRegularExpression(argv[0]) || thisObject->isNullOrUndefined()) {
-        return callBuiltin(split, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
     QV4::Scope scope(engine);
@@ -179,12 +172,12 @@ QV4::ReturnedValue guardedSplit(
     arguments[0] = argv[0];
     arguments[1] = limited ? QV4::Value::fromDouble(static_cast<double>(limit)) : QV4::Value::undefinedValue();
     // Each match moves on by a character at least and gives a piece.
-    if (valueStackHolds(engine, std::min<qint64>(text->d()->length() + 1, limit))) {
-        return callBuiltin(split, function, text, arguments, 2);
+    if (valuesFit(*engine, std::min<qint64>(text->d()->length() + 1, limit))) {
+        return builtin(function, text, arguments, 2);
     }
-    const qint64 most = valueStackRoom(engine);
+    const qint64 most = valueRoom(*engine);
     arguments[1] = QV4::Value::fromDouble(static_cast<double>(most));
-    const QV4::ScopedObject pieces(scope, callBuiltin(split, function, text, arguments, 2));
+    const QV4::ScopedObject pieces(scope, builtin(function, text, arguments, 2));
     if (engine->hasException || !pieces) {
         return QV4::Encode::undefined();
     }
@@ -198,14 +191,12 @@ QV4::ReturnedValue guardedSplit(
 // until it finds the value. Where the elements after the start do not all
 // fit, the value is looked for first, reading the elements as the built-in
 // does, which runs no script.
-BuiltinEntry typedIncludes { nullptr };
-
-QV4::ReturnedValue guardedTypedIncludes(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedTypedIncludes(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     const QV4::TypedArray* array = thisObject->as<QV4::TypedArray>();
     if (!array || array->d()->buffer->isDetachedBuffer() || array->length() == 0) {
-        return callBuiltin(typedIncludes, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
     QV4::Scope scope(engine);
@@ -225,8 +216,8 @@ QV4::ReturnedValue guardedTypedIncludes(
     }
     const double first = start >= 0 ? start : std::max(length + start, 0.0);
     const double steps = length - first;
-    if (steps > 0 && !valueStackHolds(engine, static_cast<qint64>(steps))) {
-        const double last = first + static_cast<double>(valueStackRoom(engine));
+    if (steps > 0 && !valuesFit(*engine, static_cast<qint64>(steps))) {
+        const double last = first + static_cast<double>(valueRoom(*engine));
         bool found = false;
         QV4::ScopedValue element(scope);
         for (double i = first; i < length && i < last && !found; ++i) {
@@ -239,21 +230,19 @@ QV4::ReturnedValue guardedTypedIncludes(
                     .arg(static_cast<qint64>(steps)));
         }
     }
-    return callBuiltin(typedIncludes, function, thisObject, arguments, argc);
+    return builtin(function, thisObject, arguments, argc);
 }
 
 // String.prototype.replace by a regular expression and a function keeps the
 // function's arguments, one a capture, for all of its calls, once every
 // match is found. The text is read here, so that no script runs between the
 // count and the built-in.
-BuiltinEntry stringReplace { nullptr };
-
-QV4::ReturnedValue guardedStringReplace(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedStringReplace(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     if (argc < 2 || !isRegularExpression(argv[0]) || !argv[1].as<QV4::FunctionObject>()
         || thisObject->isNullOrUndefined()) {
-        return callBuiltin(stringReplace, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
     QV4::Scope scope(engine);
@@ -263,45 +252,11 @@ QV4::ReturnedValue guardedStringReplace(
     }
     // The match, its captures, its position and the text.
     const qint64 values = captureCount(engine, argv[0]) + 3;
-    if (!valueStackHolds(engine, values)) {
+    if (!valuesFit(*engine, values)) {
         return refuse(
-            engine, QStringLiteral("String.prototype.replace: a replacement function of %1 arguments").arg(values - 1));
+            engine, QStringLiteral("String.prototype.replace: a replacement function of %1 arguments").arg(values));
     }
-    return callBuiltin(stringReplace, function, text, argv, argc);
-}
-
-// %TypedArray%.prototype.filter keeps a slot for every element its callback
-// keeps. A script function checks the stack when it is entered; a native one
-// does not, and is called through a script function that calls it, kept
-// when the guards are installed, where the elements do not all fit.
-BuiltinEntry typedFilter { nullptr };
-
-const char* const checkedCallbackName = "_keloCheckedCallback";
-
-const QString checkedCallbackSource = QStringLiteral(R"js((function (apply) {
-    return function (callback) {
-        return function (value, index, array) { return apply(callback, this, [value, index, array]); };
-    };
-}))js");
-
-QV4::ReturnedValue guardedTypedFilter(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
-{
-    const QV4::TypedArray* array = thisObject->as<QV4::TypedArray>();
-    const QV4::FunctionObject* callback = argc > 0 ? argv[0].as<QV4::FunctionObject>() : nullptr;
-    QV4::ExecutionEngine* engine = function->engine();
-    if (!array || !callback || callback->function() || valueStackHolds(engine, array->length())) {
-        return callBuiltin(typedFilter, function, thisObject, argv, argc);
-    }
-    QV4::Scope scope(engine);
-    const QV4::ScopedFunctionObject checked(scope, keptBuiltin(engine, checkedCallbackName));
-    QV4::Value* arguments = scope.alloc(std::max(argc, 2));
-    std::copy(argv, argv + argc, arguments);
-    arguments[0] = checked->call(nullptr, argv, 1);
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
-    return callBuiltin(typedFilter, function, thisObject, arguments, argc);
+    return builtin(function, text, argv, argc);
 }
 
 } // namespace
@@ -310,22 +265,11 @@ void installElementGuards(QJSEngine& engine)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
     keepCaptureCounting(v4);
-    guardBuiltin(v4, *v4->arrayPrototype(), QStringLiteral("copyWithin"), guardedCopyWithin, copyWithin);
-    guardBuiltin(v4, *v4->objectCtor(), QStringLiteral("assign"), guardedAssign, assign);
-    guardBuiltin(v4, *v4->stringPrototype(), QStringLiteral("split"), guardedSplit, split);
-    guardBuiltin(v4, *v4->stringPrototype(), QStringLiteral("replace"), guardedStringReplace, stringReplace);
-    guardBuiltin(
-        v4, *v4->intrinsicTypedArrayPrototype(), QStringLiteral("includes"), guardedTypedIncludes, typedIncludes);
-    {
-        QV4::Scope scope(v4);
-        QV4::ScopedString name(scope, v4->newIdentifier(QStringLiteral("Reflect")));
-        const QV4::ScopedObject reflect(scope, v4->globalObject->get(name));
-        name = v4->newIdentifier(QStringLiteral("apply"));
-        QV4::ScopedValue apply(scope, reflect->get(name));
-        const QJSValue maker = engine.evaluate(checkedCallbackSource, guardScriptFile()).call({ QJSValue(v4, apply->asReturnedValue()) });
-        keepBuiltin(v4, checkedCallbackName, QV4::Value::fromReturnedValue(QJSValuePrivate::convertedToValue(v4, maker)));
-    }
-    guardBuiltin(v4, *v4->intrinsicTypedArrayPrototype(), QStringLiteral("filter"), guardedTypedFilter, typedFilter);
+    guardBuiltin(*v4, *v4->arrayPrototype(), QStringLiteral("copyWithin"), guardedCopyWithin);
+    guardBuiltin(*v4, *v4->objectCtor(), QStringLiteral("assign"), guardedAssign);
+    guardBuiltin(*v4, *v4->stringPrototype(), QStringLiteral("split"), guardedSplit);
+    guardBuiltin(*v4, *v4->stringPrototype(), QStringLiteral("replace"), guardedStringReplace);
+    guardBuiltin(*v4, *v4->intrinsicTypedArrayPrototype(), QStringLiteral("includes"), guardedTypedIncludes);
 }
 
 } // namespace kelo::backend

@@ -6,7 +6,9 @@
 #include "scriptengineregistration.h"
 #include "scriptlengthguards.h"
 #include "scriptmatchguards.h"
+#include "scriptproxyguards.h"
 #include "scriptsourceguards.h"
+#include "scriptstackguards.h"
 #include "scriptwidthguards.h"
 #include "sourceparse.h"
 #include "sourcewidth.h"
@@ -15,6 +17,7 @@
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginebase.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
+#include <kelo/scripting/scriptmarkstack.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 #include <kelo/scripting/sourcewidthlimit.h>
 #include <nkcore/deadline.h>
@@ -159,6 +162,13 @@ QString importPath(const QString& modulePath)
     return modulePath;
 }
 
+// A script engine with the program's mark stack.
+QJSEngine* newJsEngine(QObject* parent)
+{
+    provideScriptMarkStack();
+    return new QJSEngine(parent);
+}
+
 // A name as a message quotes it: its first 64 characters, then its length.
 QString namePrefix(const QString& name)
 {
@@ -173,7 +183,7 @@ QString namePrefix(const QString& name)
 ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList profileFunctions,
     std::optional<kelo::ProgramVersion> version, QObject* parent)
     : QObject(parent)
-    , m_jsEngine(new QJSEngine(this))
+    , m_jsEngine(newJsEngine(this))
     , m_threaded(threaded)
     , m_profiling(profiling)
     , m_profileFunctions(std::move(profileFunctions))
@@ -364,17 +374,17 @@ void ScriptEngineBase::prepareJsEngine()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
-    // In the built-ins' own entries, before a guard's script takes any of
-    // them.
+    // Before any script: the check goes in front of every built-in function,
+    // the guards' own entries then in front of some of them.
+    installStackGuards(*m_jsEngine);
     installElementGuards(*m_jsEngine);
     installLengthGuards(*m_jsEngine);
     installMatchGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
-    // The proxies' traps fall back on Reflect's methods as the width guards
-    // leave them.
     installWidthGuards(*m_jsEngine);
+    installProxyGuards(*m_jsEngine, maxConversionDepth);
     installDepthGuards(*m_jsEngine, maxConversionDepth);
     installSourceGuards(*m_jsEngine, configuredMaxSourceWidth());
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
@@ -395,7 +405,7 @@ void ScriptEngineBase::rebuildJsEngine()
         // Deleted first: the script objects are then free to be wrapped by
         // the new engine alone, which the objects find their engine by.
         delete m_jsEngine;
-        m_jsEngine = new QJSEngine(this);
+        m_jsEngine = newJsEngine(this);
     }
     m_rootValue = scriptFace(*m_jsEngine, m_root, QString());
     m_thrown = m_jsEngine->newObject();

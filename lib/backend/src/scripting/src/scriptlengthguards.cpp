@@ -1,7 +1,9 @@
 #include "scriptlengthguards.h"
 
-#include "builtinentries.h"
+#include "builtinlookup.h"
 #include "builtinwalk.h"
+#include "scriptstackcheck.h"
+#include "scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>
@@ -74,13 +76,13 @@ uint walkedLength(const QV4::Object* object)
 // Each guard: the built-in itself for a receiver it throws on or a walk of
 // few steps, else the walk here. The receiver is handed on converted, which
 // the built-in takes as it is.
-#define KELO_WALK_RECEIVER(entry)                                                                                      \
+#define KELO_WALK_RECEIVER                                                                                             \
     QV4::ExecutionEngine* engine = function->engine();                                                                 \
     if (runStopping(engine)) {                                                                                         \
         return QV4::Encode::undefined();                                                                               \
     }                                                                                                                  \
     if (thisObject->isNullOrUndefined()) {                                                                             \
-        return callBuiltin(entry, function, thisObject, argv, argc);                                                   \
+        return builtin(function, thisObject, argv, argc);                                                              \
     }                                                                                                                  \
     QV4::Scope scope(engine);                                                                                          \
     QV4::ScopedObject object(scope, thisObject->toObject(engine));                                                     \
@@ -88,14 +90,12 @@ uint walkedLength(const QV4::Object* object)
         return QV4::Encode::undefined();                                                                               \
     }
 
-BuiltinEntry includes { nullptr };
-
-QV4::ReturnedValue guardedIncludes(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedIncludes(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER(includes)
+    KELO_WALK_RECEIVER
     if (fewSteps(object)) {
-        return callBuiltin(includes, function, object, argv, argc);
+        return builtin(function, object, argv, argc);
     }
     const uint length = walkedLength(object);
     if (engine->hasException) {
@@ -132,7 +132,6 @@ QV4::ReturnedValue guardedIncludes(
 // fill reckons its positions in the engine's 32-bit arithmetic, which for
 // some arguments walks far past the length: the positions are reckoned here
 // the same way before either walk, of the arguments converted once.
-BuiltinEntry fill { nullptr };
 
 // A double converted to an int as the engine's code converts it: out of
 // range, the processor's answer, the least int.
@@ -141,10 +140,10 @@ int engineInt(double value)
     return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : INT_MIN;
 }
 
-QV4::ReturnedValue guardedFill(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedFill(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER(fill)
+    KELO_WALK_RECEIVER
     const std::optional<uint> plain = plainLength(object);
     const uint length = plain ? *plain : walkedLength(object);
     if (engine->hasException) {
@@ -177,7 +176,7 @@ QV4::ReturnedValue guardedFill(
     const uint last
         = relativeEnd < 0 ? length + static_cast<uint>(relativeEnd) : std::min(static_cast<uint>(relativeEnd), length);
     if (plain && (k >= last || last - k <= quickSteps)) {
-        return callBuiltin(fill, function, object, arguments, argc);
+        return builtin(function, object, arguments, argc);
     }
     const QV4::Value value = argument(argv, argc, 0);
     BuiltinWalk walk(engine);
@@ -198,19 +197,13 @@ QV4::ReturnedValue guardedFill(
 // on after a call that threw, as the engine's does; the others end there.
 enum class CallbackWalk { every, some, forEach, map, filter };
 
-BuiltinEntry every { nullptr };
-BuiltinEntry some { nullptr };
-BuiltinEntry forEach { nullptr };
-BuiltinEntry map { nullptr };
-BuiltinEntry filter { nullptr };
-
-template <CallbackWalk kind, BuiltinEntry& entry>
-QV4::ReturnedValue guardedCallbackWalk(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+template <CallbackWalk kind>
+QV4::ReturnedValue guardedCallbackWalk(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER(entry)
+    KELO_WALK_RECEIVER
     if (fewSteps(object)) {
-        return callBuiltin(entry, function, object, argv, argc);
+        return builtin(function, object, argv, argc);
     }
     const qint64 fullLength = object->getLength();
     if (engine->hasException) {
@@ -293,16 +286,13 @@ QV4::ReturnedValue guardedCallbackWalk(
 
 // reduce and reduceRight: the first element the object has (from the start
 // or the end) is the first value where none is given.
-BuiltinEntry reduce { nullptr };
-BuiltinEntry reduceRight { nullptr };
-
-template <bool fromTheEnd, BuiltinEntry& entry>
-QV4::ReturnedValue guardedReduce(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+template <bool fromTheEnd>
+QV4::ReturnedValue guardedReduce(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER(entry)
+    KELO_WALK_RECEIVER
     if (fewSteps(object)) {
-        return callBuiltin(entry, function, object, argv, argc);
+        return builtin(function, object, argv, argc);
     }
     const uint length = walkedLength(object);
     if (engine->hasException) {
@@ -367,14 +357,12 @@ constexpr qint64 storedRemovals = qint64(1) << 24;
 
 // splice: the removed elements into a new array, the rest moved up or down
 // to make room for the items, the length set.
-BuiltinEntry splice { nullptr };
-
-QV4::ReturnedValue guardedSplice(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedSplice(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER(splice)
+    KELO_WALK_RECEIVER
     if (fewSteps(object)) {
-        return callBuiltin(splice, function, object, argv, argc);
+        return builtin(function, object, argv, argc);
     }
     const qint64 length = object->getLength();
     if (engine->hasException) {
@@ -480,7 +468,6 @@ QV4::ReturnedValue guardedSplice(
 // concat walks an array without elements of its own, an arguments object
 // and an object that asks to be spread (Symbol.isConcatSpreadable) index by
 // index; the elements of other arrays it copies as they are.
-BuiltinEntry concat { nullptr };
 
 // The steps concat takes for a value: nothing where the value is no object,
 // or an array whose elements it copies as they are.
@@ -505,10 +492,10 @@ std::optional<qint64> concatSteps(const QV4::Value& value)
     return length ? std::optional<qint64>(*length) : std::nullopt;
 }
 
-QV4::ReturnedValue guardedConcat(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedConcat(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER(concat)
+    KELO_WALK_RECEIVER
     qint64 steps = 0;
     bool plain = true;
     for (int i = -1; i < argc && plain; ++i) {
@@ -517,7 +504,7 @@ QV4::ReturnedValue guardedConcat(
         steps += valueSteps.value_or(0);
     }
     if (plain && steps <= quickSteps) {
-        return callBuiltin(concat, function, object, argv, argc);
+        return builtin(function, object, argv, argc);
     }
     QV4::ScopedArrayObject result(scope, engine->newArrayObject());
     QV4::ScopedObject part(scope);
@@ -573,10 +560,8 @@ QV4::ReturnedValue guardedConcat(
 
 // toLocaleString: each element's own toLocaleString, called on the element
 // as an object, separated by commas; null and undefined give nothing.
-BuiltinEntry toLocaleString { nullptr };
-
-QV4::ReturnedValue guardedToLocaleString(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedToLocaleString(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
     if (runStopping(engine)) {
@@ -584,7 +569,7 @@ QV4::ReturnedValue guardedToLocaleString(
     }
     const QV4::Object* receiver = thisObject->as<QV4::Object>();
     if (!receiver || fewSteps(receiver)) {
-        return callBuiltin(toLocaleString, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::Scope scope(engine);
     QV4::ScopedObject object(scope, receiver);
@@ -631,10 +616,8 @@ QV4::ReturnedValue guardedToLocaleString(
 
 // String.raw: the raw strings of its first argument, with the further
 // arguments between them.
-BuiltinEntry raw { nullptr };
-
-QV4::ReturnedValue guardedRaw(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedRaw(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
     if (runStopping(engine)) {
@@ -642,14 +625,14 @@ QV4::ReturnedValue guardedRaw(
     }
     const QV4::Object* cooked = argc > 0 ? argv[0].as<QV4::Object>() : nullptr;
     if (!cooked) {
-        return callBuiltin(raw, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::Scope scope(engine);
     QV4::ScopedString rawName(scope, engine->newIdentifier(QStringLiteral("raw")));
     const std::optional<QV4::Value> rawValue = plainProperty(cooked, rawName->toPropertyKey());
     const QV4::Object* rawObject = rawValue ? rawValue->as<QV4::Object>() : nullptr;
     if (rawValue && (!rawObject || fewSteps(rawObject))) {
-        return callBuiltin(raw, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::ScopedObject strings(scope, QV4::Value::fromReturnedValue(cooked->get(rawName)).toObject(engine));
     if (engine->hasException) {
@@ -692,19 +675,19 @@ void installLengthGuards(QJSEngine& engine)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
     const QV4::Object& array = *v4->arrayPrototype();
-    guardBuiltin(v4, array, QStringLiteral("includes"), guardedIncludes, includes);
-    guardBuiltin(v4, array, QStringLiteral("fill"), guardedFill, fill);
-    guardBuiltin(v4, array, QStringLiteral("every"), guardedCallbackWalk<CallbackWalk::every, every>, every);
-    guardBuiltin(v4, array, QStringLiteral("some"), guardedCallbackWalk<CallbackWalk::some, some>, some);
-    guardBuiltin(v4, array, QStringLiteral("forEach"), guardedCallbackWalk<CallbackWalk::forEach, forEach>, forEach);
-    guardBuiltin(v4, array, QStringLiteral("map"), guardedCallbackWalk<CallbackWalk::map, map>, map);
-    guardBuiltin(v4, array, QStringLiteral("filter"), guardedCallbackWalk<CallbackWalk::filter, filter>, filter);
-    guardBuiltin(v4, array, QStringLiteral("reduce"), guardedReduce<false, reduce>, reduce);
-    guardBuiltin(v4, array, QStringLiteral("reduceRight"), guardedReduce<true, reduceRight>, reduceRight);
-    guardBuiltin(v4, array, QStringLiteral("splice"), guardedSplice, splice);
-    guardBuiltin(v4, array, QStringLiteral("concat"), guardedConcat, concat);
-    guardBuiltin(v4, array, QStringLiteral("toLocaleString"), guardedToLocaleString, toLocaleString);
-    guardBuiltin(v4, *v4->stringCtor(), QStringLiteral("raw"), guardedRaw, raw);
+    guardBuiltin(*v4, array, QStringLiteral("includes"), guardedIncludes);
+    guardBuiltin(*v4, array, QStringLiteral("fill"), guardedFill);
+    guardBuiltin(*v4, array, QStringLiteral("every"), guardedCallbackWalk<CallbackWalk::every>);
+    guardBuiltin(*v4, array, QStringLiteral("some"), guardedCallbackWalk<CallbackWalk::some>);
+    guardBuiltin(*v4, array, QStringLiteral("forEach"), guardedCallbackWalk<CallbackWalk::forEach>);
+    guardBuiltin(*v4, array, QStringLiteral("map"), guardedCallbackWalk<CallbackWalk::map>);
+    guardBuiltin(*v4, array, QStringLiteral("filter"), guardedCallbackWalk<CallbackWalk::filter>);
+    guardBuiltin(*v4, array, QStringLiteral("reduce"), guardedReduce<false>);
+    guardBuiltin(*v4, array, QStringLiteral("reduceRight"), guardedReduce<true>);
+    guardBuiltin(*v4, array, QStringLiteral("splice"), guardedSplice);
+    guardBuiltin(*v4, array, QStringLiteral("concat"), guardedConcat);
+    guardBuiltin(*v4, array, QStringLiteral("toLocaleString"), guardedToLocaleString);
+    guardBuiltin(*v4, *v4->stringCtor(), QStringLiteral("raw"), guardedRaw);
 }
 
 } // namespace kelo::backend

@@ -1,9 +1,10 @@
 #include "scriptmatchguards.h"
 
-#include "builtinentries.h"
+#include "builtinlookup.h"
 #include "builtinwalk.h"
 #include "regexpcaptures.h"
-#include "valuestackroom.h"
+#include "scriptstackcheck.h"
+#include "scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>
@@ -121,17 +122,15 @@ bool flag(QV4::ExecutionEngine* engine, QV4::Object* expression, const QString& 
     return QV4::ScopedValue(scope, expression->get(key))->toBoolean();
 }
 
-BuiltinEntry match { nullptr };
-
-QV4::ReturnedValue guardedMatch(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedMatch(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
     if (runStopping(engine)) {
         return QV4::Encode::undefined();
     }
     if (!thisObject->as<QV4::Object>()) {
-        return callBuiltin(match, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::Scope scope(engine);
     QV4::ScopedObject expression(scope, thisObject);
@@ -140,7 +139,7 @@ QV4::ReturnedValue guardedMatch(
         return QV4::Encode::undefined();
     }
     if (matchesByTheEnginesExec(engine, expression)) {
-        return callBuiltin(match, function, expression, text, 1);
+        return builtin(function, expression, text, 1);
     }
     if (!flag(engine, expression, QStringLiteral("global"))) {
         return execute(engine, expression, text);
@@ -235,17 +234,15 @@ QV4::ReturnedValue refuseCaptures(QV4::ExecutionEngine* engine, qint64 captures)
             .arg(captures));
 }
 
-BuiltinEntry replace { nullptr };
-
-QV4::ReturnedValue guardedReplace(
-    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+QV4::ReturnedValue guardedReplace(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
     if (runStopping(engine)) {
         return QV4::Encode::undefined();
     }
     if (!thisObject->as<QV4::Object>()) {
-        return callBuiltin(replace, function, thisObject, argv, argc);
+        return builtin(function, thisObject, argv, argc);
     }
     QV4::Scope scope(engine);
     QV4::ScopedObject expression(scope, thisObject);
@@ -265,13 +262,13 @@ QV4::ReturnedValue guardedReplace(
         // Each match holds the expression's captures; the replacement
         // function's arguments are kept for each.
         const qint64 captures = captureCount(engine, expression);
-        if (!valueStackHolds(engine, captures + 3)) {
+        if (!valuesFit(*engine, captures + 3)) {
             return refuseCaptures(engine, captures);
         }
         QV4::Value* arguments = scope.alloc(2);
         arguments[0] = text;
         arguments[1] = replaceFunction ? argument(argv, argc, 1) : QV4::Value::fromHeapObject(replaceText->d());
-        return callBuiltin(replace, function, expression, arguments, 2);
+        return builtin(function, expression, arguments, 2);
     }
     const QString source = text->toQString();
     const int sourceLength = static_cast<int>(source.size());
@@ -335,7 +332,7 @@ QV4::ReturnedValue guardedReplace(
         if (engine->hasException) {
             return QV4::Encode::undefined();
         }
-        if (!valueStackHolds(engine, qint64(captures) + 3)) {
+        if (!valuesFit(*engine, qint64(captures) + 3)) {
             return refuseCaptures(engine, captures);
         }
         const QV4::Scope inner(engine);
@@ -397,8 +394,8 @@ void installMatchGuards(QJSEngine& engine)
     keepAccessor(v4, QStringLiteral("global"), globalName);
     keepAccessor(v4, QStringLiteral("unicode"), unicodeName);
     keepCaptureCounting(v4);
-    guardBuiltin(v4, *v4->regExpPrototype(), v4->symbol_match(), guardedMatch, match);
-    guardBuiltin(v4, *v4->regExpPrototype(), v4->symbol_replace(), guardedReplace, replace);
+    guardBuiltin(*v4, *v4->regExpPrototype(), v4->symbol_match(), guardedMatch);
+    guardBuiltin(*v4, *v4->regExpPrototype(), v4->symbol_replace(), guardedReplace);
 }
 
 } // namespace kelo::backend

@@ -8,9 +8,11 @@
 #include <QJSEngine>
 #include <QSet>
 #include <QString>
+#include <QStringBuilder>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/private/qqmltypeloader_p.h>
+#include <QtQml/private/qv4calldata_p.h>
 #include <QtQml/private/qv4compileddata_p.h>
 #include <QtQml/private/qv4context_p.h>
 #include <QtQml/private/qv4debugging_p.h>
@@ -19,6 +21,7 @@
 #include <QtQml/private/qv4function_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4globalobject_p.h>
+#include <QtQml/private/qv4runtimeapi_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
 #include <QtQml/private/qv4script_p.h>
 #include <QtQml/private/qv4stackframe_p.h>
@@ -196,6 +199,7 @@ QJSValue MeasuredScript::run()
         }
         break;
     case CompiledSource::Error::syntax:
+    case CompiledSource::Error::unread:
         v4->throwSyntaxError(compiled.errorMessage, m_fileName, compiled.errorLine, compiled.errorColumn);
         break;
     case CompiledSource::Error::reference:
@@ -238,6 +242,7 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
     case CompiledSource::Error::none:
         break;
     case CompiledSource::Error::syntax:
+    case CompiledSource::Error::unread:
         return engine->throwSyntaxError(compiled.errorMessage, evalFile, compiled.errorLine, compiled.errorColumn);
     case CompiledSource::Error::reference:
         return engine->throwReferenceError(compiled.errorMessage, evalFile, compiled.errorLine, compiled.errorColumn);
@@ -264,56 +269,88 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
     return QV4::checkedResult(engine, code->call(thisObject, nullptr, 0, context));
 }
 
+// The function object of the function `index` of the unit `code` belongs
+// to, made by the engine's own closure entry, as its code makes every
+// function: a plain or a generator function of the global script context,
+// with its prototype object. The entry reads the unit and the context of the
+// current frame: here a frame of that code with no registers, which does
+// not run.
+QV4::ReturnedValue closureOf(QV4::ExecutionEngine* engine, QV4::Function* code, int index)
+{
+    QV4::Scope scope(engine);
+    auto* header = reinterpret_cast<QV4::CallData*>(scope.alloc(QV4::CallData::HeaderSize()));
+    header->function = QV4::Value::undefinedValue();
+    header->context = engine->scriptContext()->asReturnedValue();
+    header->accumulator = QV4::Value::undefinedValue();
+    header->thisObject = engine->globalObject->asReturnedValue();
+    header->newTarget = QV4::Value::undefinedValue();
+    header->setArgc(0);
+    QV4::CppStackFrame frame;
+    frame.init(engine, code, nullptr, 0);
+    frame.jsFrame = header;
+    frame.push();
+    const QV4::ScopedValue made(scope, QV4::Runtime::Closure::call(engine, index));
+    frame.pop();
+    return made->asReturnedValue();
+}
+
 // A function constructor: each argument is converted to a string once, here;
 // the text the constructor assembles of exactly those strings is measured,
-// and the strings, which convert to themselves, are handed to the engine's
-// constructor.
+// compiled once on the tree measured, into the unit the engine's own
+// constructor makes of it, and its frames measured before the function is
+// made.
 QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, const QV4::Value* argv, int argc,
     const QV4::Value* newTarget, const QString& what, const QLatin1String& keyword)
 {
     QV4::ExecutionEngine* engine = constructor->engine();
-    // The strings take a slot each on the script stack, beside the arguments:
-    // a few always fit in the room the engine keeps past the stack's limit
-    // (where the frames of its own calls go), many only below the limit.
-    constexpr int fewTexts = 64;
-    constexpr qint64 slack = 4096;
-    if (argc > fewTexts && argc + slack >= engine->jsStackLimit - engine->jsStackTop) {
-        return engine->throwRangeError(
-            QStringLiteral("%1: a list of %2 arguments, more than the script stack holds").arg(what).arg(argc));
-    }
-    QV4::Scope scope(engine);
-    QV4::Value* texts = scope.alloc(argc);
+    QString parameters;
+    QString body;
     for (int i = 0; i < argc; ++i) {
-        QV4::Heap::String* text = argv[i].toString(engine);
+        const QString text = argv[i].toQString();
         if (engine->hasException) {
             return QV4::Encode::undefined();
         }
-        texts[i] = QV4::Value::fromHeapObject(text);
-    }
-    QString parameters;
-    for (int i = 0; i + 1 < argc; ++i) {
+        if (i + 1 == argc) {
+            body = text;
+            break;
+        }
         if (i > 0) {
             parameters += QLatin1String(", ");
         }
-        parameters += texts[i].toQString();
+        parameters += text;
     }
-    const QString body = argc > 0 ? texts[argc - 1].toQString() : QString();
     const QString source
-        = keyword + QLatin1String(" anonymous(") + parameters + QLatin1String("\n){") + body + QLatin1String("\n}");
-    if (refused(engine, sourceRefusal(what, source, maxWidthOf(engine), SourceForm::function))) {
+        = keyword % QLatin1String(" anonymous(") % parameters % QLatin1String("\n){") % body % QLatin1String("\n}");
+    CompiledSource compiled = compileSource(what, source, maxWidthOf(engine),
+        SourceCompile { CompiledAs::function, QString(), false, false, engine->debugger() != nullptr });
+    if (refused(engine, compiled.refusal)) {
         return QV4::Encode::undefined();
     }
-    // The function made, not yet run: refused when a frame of its code is
-    // more than the engine holds.
-    const QV4::ScopedValue made(scope, constructor->vtable()->callAsConstructor(constructor, texts, argc, newTarget));
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
+    // The errors as the engine's constructors throw them: of no file.
+    switch (compiled.error) {
+    case CompiledSource::Error::none:
+        break;
+    case CompiledSource::Error::unread:
+        return engine->throwSyntaxError(compiled.errorMessage);
+    case CompiledSource::Error::syntax:
+        return engine->throwSyntaxError(compiled.errorMessage, QString(), compiled.errorLine, compiled.errorColumn);
+    case CompiledSource::Error::reference:
+        return engine->throwReferenceError(compiled.errorMessage, QString(), compiled.errorLine, compiled.errorColumn);
     }
-    if (const QV4::FunctionObject* function = made->as<QV4::FunctionObject>(); function && function->function()) {
-        const QV4::ExecutableCompilationUnit* unit = function->function()->executableCompilationUnit();
-        if (refused(engine, frameRefusal(what, unit ? unit->unitData() : nullptr))) {
-            return QV4::Encode::undefined();
-        }
+    if (!compiled.unit || compiled.function < 0
+        || compiled.function >= static_cast<int>(compiled.unit->unitData()->functionTableSize)) {
+        return engine->throwSyntaxError(QStringLiteral("Parse error"));
+    }
+    const QQmlRefPointer<QV4::ExecutableCompilationUnit> unit
+        = QV4::ExecutableCompilationUnit::create(std::move(*compiled.unit));
+    QV4::Function* code = unit->linkToEngine(engine);
+    if (!code) {
+        return engine->throwSyntaxError(QStringLiteral("Parse error"));
+    }
+    QV4::Scope scope(engine);
+    QV4::ScopedObject made(scope, closureOf(engine, code, compiled.function));
+    if (newTarget) {
+        made->setProtoFromNewTarget(newTarget);
     }
     return made->asReturnedValue();
 }

@@ -1,12 +1,15 @@
 #include "scriptwidthguards.h"
 
 #include "scriptguardfile.h"
+#include "scriptstackcheck.h"
+#include "scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QJSValue>
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QtQml/private/qv4arrayobject_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
@@ -32,11 +35,10 @@ class GuardedJsonParse : public QObject {
     Q_OBJECT
 
 public:
-    // roomFor, original and restoreNumbers come from the guard's script.
-    GuardedJsonParse(QJSEngine& engine, QJSValue roomFor, QJSValue original, QJSValue restoreNumbers)
+    // original and restoreNumbers come from the guard's script.
+    GuardedJsonParse(QJSEngine& engine, QJSValue original, QJSValue restoreNumbers)
         : QObject(&engine)
         , m_engine(engine)
-        , m_roomFor(std::move(roomFor))
         , m_original(std::move(original))
         , m_restoreNumbers(std::move(restoreNumbers))
         , m_toText(engine.globalObject().property(QStringLiteral("String")))
@@ -60,7 +62,7 @@ public:
         const QString string = source.toString();
         if (string.size() > minCheckedLength) {
             const qint64 open = openValues(string);
-            if (!m_roomFor.call({ static_cast<double>(open) }).toBool()) {
+            if (!valuesFit(*m_engine.handle(), open)) {
                 m_engine.throwError(QJSValue::RangeError,
                     QStringLiteral("JSON.parse: a text with %1 elements open at once, more than the script stack holds")
                         .arg(open));
@@ -214,7 +216,7 @@ private:
     }
 
     // A shorter text has fewer elements than the stack's slack.
-    static constexpr qsizetype minCheckedLength = 4096;
+    static constexpr qsizetype minCheckedLength = stackSlackSlots;
 
     // The most array elements open at once while the text is read: those of
     // every array that one point of the text is inside, counted from their
@@ -273,165 +275,21 @@ private:
     }
 
     QJSEngine& m_engine;
-    QJSValue m_roomFor;
     QJSValue m_original;
     QJSValue m_restoreNumbers;
     QJSValue m_toText;
 };
 
-// roomFor(n) asks Function.prototype.apply, which checks the value stack
-// before it fills it, whether n more values fit, with some slack for the
-// frames of the step itself.
-//
-// A spread takes its values from the iterator of the value spread: the
-// iterators of long arrays, strings, typed arrays, sets and maps, and of
-// iterator objects (generators, `a.keys()`), whose length is unknown, ask
-// for room every few thousand steps. A loop over such an iterator keeps
-// nothing on the stack and always finds room. Returns roomFor and the
-// original JSON.parse for the native guard.
+// The original JSON.parse, taken before any script can replace it, and the
+// step that puts back the numbers out of range.
 const QString widthGuardSource = QStringLiteral(R"js((function () {
-    // The built-ins the guards call, taken before any script can replace
-    // them: a script's own call, apply or Reflect.apply never runs in a
-    // guard, and the probe is the engine's apply, which checks the stack.
-    var nativeApply = Function.prototype.apply;
-    var reflectApply = Reflect.apply;
-    var NativeArray = Array;
-    var NativeRangeError = RangeError;
-    var toNumber = Number;
-    var min = Math.min;
-    var floor = Math.floor;
-    var maxSafeInteger = Number.MAX_SAFE_INTEGER;
     var objectKeys = Object.keys;
     var create = Object.create;
     var defineProperty = Object.defineProperty;
-    var isArray = Array.isArray;
+    var reflectApply = Reflect.apply;
+    var toNumber = Number;
     var indexOf = String.prototype.indexOf;
     var stringSlice = String.prototype.slice;
-    var slack = 4096;
-    var checkEvery = 4096;
-    var probe = function () { return 0; };
-    function roomFor(values) {
-        try {
-            reflectApply(nativeApply, probe, [undefined, new NativeArray(values + slack)]);
-            return true;
-        } catch (e) {
-            if (e instanceof NativeRangeError) {
-                return false;
-            }
-            throw e;
-        }
-    }
-    function define(owner, key, value) {
-        defineProperty(owner, key, { configurable: true, writable: true, enumerable: false, value: value });
-    }
-
-    var iteratorPrototype = Object.getPrototypeOf(Object.getPrototypeOf([][Symbol.iterator]()));
-    // Arguments objects iterate with the array values method the engine
-    // keeps for them, whatever Array.prototype holds: the steps of every
-    // array iterator count together, and every few thousand of them, of
-    // whichever iterators, ask for room for twice as many.
-    var arrayIteratorPrototype = Object.getPrototypeOf([][Symbol.iterator]());
-    var arrayStep = arrayIteratorPrototype.next;
-    var arraySteps = 0;
-    var guardedArrayStep = function next() {
-        if (++arraySteps === checkEvery) {
-            arraySteps = 0;
-            if (!roomFor(2 * checkEvery)) {
-                throw new NativeRangeError("A spread of more values than the script stack holds");
-            }
-        }
-        return reflectApply(arrayStep, this, []);
-    };
-    define(arrayIteratorPrototype, "next", guardedArrayStep);
-    function guarded(iterator) {
-        var steps = 0;
-        // The steps of a long array count here alone.
-        var step = iterator.next === guardedArrayStep ? arrayStep : iterator.next;
-        var wrapper = create(iteratorPrototype);
-        define(wrapper, "next", function next(value) {
-            if (++steps % checkEvery === 0 && !roomFor(2 * checkEvery)) {
-                throw new NativeRangeError("A spread of more than " + steps + " values, more than the script stack holds");
-            }
-            return reflectApply(step, iterator, arguments.length === 0 ? [] : [value]);
-        });
-        if (typeof iterator.return === "function") {
-            define(wrapper, "return", function (value) { return iterator.return(value); });
-        }
-        if (typeof iterator.throw === "function") {
-            define(wrapper, "throw", function (value) { return iterator.throw(value); });
-        }
-        define(wrapper, Symbol.iterator, function () { return this; });
-        return wrapper;
-    }
-    // Replaces owner[Symbol.iterator] and the other names of the same method.
-    function guardIterator(owner, sizeOf, sameMethods) {
-        var original = owner[Symbol.iterator];
-        if (typeof original !== "function") {
-            return;
-        }
-        var replacement = function () {
-            var iterator = reflectApply(original, this, arguments);
-            return sizeOf(this) >= checkEvery ? guarded(iterator) : iterator;
-        };
-        define(owner, Symbol.iterator, replacement);
-        sameMethods.forEach(function (name) {
-            if (owner[name] === original) {
-                define(owner, name, replacement);
-            }
-        });
-    }
-    var unknown = function () { return Infinity; };
-    guardIterator(Array.prototype, function (a) { return isArray(a) ? a.length : Infinity; }, ["values"]);
-    guardIterator(Object.getPrototypeOf(Uint8Array.prototype), function (a) { return a.length; }, ["values"]);
-    guardIterator(String.prototype, function (s) {
-        return typeof s === "string" || s instanceof String ? s.length : Infinity;
-    }, []);
-    guardIterator(Set.prototype, function (s) { return s.size; }, ["values", "keys"]);
-    guardIterator(Map.prototype, function (m) { return m.size; }, ["entries"]);
-    guardIterator(iteratorPrototype, unknown, []);
-
-    // Calls that copy an argument list onto the stack without checking its
-    // length first: Reflect.apply and Reflect.construct take it from an
-    // array-like object (a bound function, which copies its bound arguments
-    // and those of each call, is checked in native code below).
-    // Function.prototype.apply checks the stack before it copies.
-    var reflectConstruct = Reflect.construct;
-    function isObject(value) {
-        return (typeof value === "object" && value !== null) || typeof value === "function";
-    }
-    function refuseList(name, length) {
-        throw new NativeRangeError(name + ": a list of " + length + " arguments, more than the script stack holds");
-    }
-    function checkRoom(name, values, length) {
-        if (values >= checkEvery && !roomFor(values)) {
-            refuseList(name, length);
-        }
-    }
-    // The elements of an array-like object, as the engine reads them: its
-    // length once, then each element once.
-    function listFrom(name, arrayLike) {
-        var length = toNumber(arrayLike.length);
-        length = length > 0 ? min(floor(length), maxSafeInteger) : 0;
-        checkRoom(name, length, length);
-        var list = new NativeArray(length);
-        for (var i = 0; i < length; ++i) {
-            list[i] = arrayLike[i];
-        }
-        return list;
-    }
-    define(Reflect, "apply", function apply(target, thisArgument, argumentsList) {
-        if (typeof target !== "function" || !isObject(argumentsList)) {
-            return reflectApply(target, thisArgument, argumentsList); // the engine's own TypeError
-        }
-        return reflectApply(nativeApply, target, [thisArgument, argumentsList]);
-    });
-    define(Reflect, "construct", function construct(target, argumentsList, newTarget) {
-        if (!isObject(argumentsList)) {
-            return reflectApply(reflectConstruct, undefined, [target, argumentsList, newTarget]);
-        }
-        var list = listFrom("Reflect.construct", argumentsList);
-        return arguments.length < 3 ? reflectConstruct(target, list) : reflectConstruct(target, list, newTarget);
-    });
     // The value JSON.parse read from a text whose numbers out of range were
     // written as strings `mark` + index: those strings replaced by
     // numbers[index].
@@ -455,42 +313,63 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
         }
         return holder.value;
     }
-    return { roomFor: roomFor, parse: JSON.parse, restoreNumbers: restoreNumbers };
+    return { parse: JSON.parse, restoreNumbers: restoreNumbers };
 }))js");
+
+// The engine's own entries behind the guards, the same in every engine, kept
+// by each engine's first guard.
+std::atomic<QV4::VTable::Call> nativeBind { nullptr };
+std::atomic<QV4::VTable::Call> nativeReflectApply { nullptr };
+std::atomic<QV4::VTable::Call> nativeReflectConstruct { nullptr };
+
+QV4::VTable::Call native(const std::atomic<QV4::VTable::Call>& entry)
+{
+    return entry.load(std::memory_order_relaxed);
+}
+
+QV4::ReturnedValue refuseList(QV4::ExecutionEngine* engine, const QString& what, qint64 length)
+{
+    return engine->throwRangeError(
+        QStringLiteral("%1: a list of %2 arguments, more than the script stack holds").arg(what).arg(length));
+}
 
 // A bound function copies its bound arguments and those of each call onto
 // the script stack without checking the stack's room: a call of a bound
-// function is refused when the stack does not hold them, as
-// Function.prototype.apply refuses a list. The check stands in the call and
-// construct entries of each function that bind makes, so that no road to a
-// bound function passes it and no object a script can reach stands between
-// the check and the call.
-QV4::ReturnedValue refuseBoundCall(QV4::ExecutionEngine* engine, qint64 argc)
-{
-    return engine->throwRangeError(
-        QStringLiteral("A bound function: a list of %1 arguments, more than the script stack holds").arg(argc));
-}
-
+// function is refused when they do not fit (scriptstackcheck.h). The check
+// stands in the call and construct entries of each function that bind
+// makes, so that no road to a bound function passes it and no object a
+// script can reach stands between the check and the call.
 qint64 boundCount(const QV4::FunctionObject* function)
 {
     const QV4::Heap::MemberData* bound = static_cast<const QV4::BoundFunction*>(function)->boundArgs();
     return bound ? static_cast<qint64>(bound->values.size) : 0;
 }
 
-bool boundCallFits(const QV4::FunctionObject* function, int argc)
+// Null when the call may go on, else what it answers.
+std::optional<QV4::ReturnedValue> refusedBoundCall(const QV4::FunctionObject* function, int argc)
 {
-    // Fewer values than the slack always fit, as a frame of the engine does.
-    constexpr qint64 slack = 4096;
-    const qint64 values = boundCount(function) + argc;
-    const QV4::ExecutionEngine* engine = function->engine();
-    return values < slack || values + slack < engine->jsStackLimit - engine->jsStackTop;
+    QV4::ExecutionEngine* engine = function->engine();
+    if (!stacksHaveRoom(*engine)) {
+        return refuseStep(*engine, QStringLiteral("A call of a bound function"));
+    }
+    const qint64 bound = boundCount(function);
+    if (!valuesFit(*engine, bound + argc)) {
+        if (bound == 0) {
+            return refuseList(engine, QStringLiteral("A bound function"), argc);
+        }
+        return engine->throwRangeError(QStringLiteral(
+            "A bound function: a list of %1 arguments and %2 bound ones, more than the script stack holds")
+                                           .arg(argc)
+                                           .arg(bound));
+    }
+    return std::nullopt;
 }
 
 QV4::ReturnedValue guardedBoundCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    if (!boundCallFits(function, argc)) {
-        return refuseBoundCall(function->engine(), argc);
+    if (const std::optional<QV4::ReturnedValue> refused = refusedBoundCall(function, argc)) {
+        return *refused;
     }
     return function->vtable()->call(function, thisObject, argv, argc);
 }
@@ -502,8 +381,8 @@ QV4::ReturnedValue guardedBoundCall(
 QV4::ReturnedValue guardedBoundConstruct(
     const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
-    if (!boundCallFits(function, argc)) {
-        return refuseBoundCall(function->engine(), argc);
+    if (const std::optional<QV4::ReturnedValue> refused = refusedBoundCall(function, argc)) {
+        return *refused;
     }
     const auto* bound = static_cast<const QV4::BoundFunction*>(function);
     QV4::Scope scope(function->engine());
@@ -522,14 +401,15 @@ QV4::ReturnedValue guardedBoundConstruct(
 }
 
 // Function.prototype.bind as the engine's, each function it makes checked.
-// The same entry in every engine, kept by each engine's first guard.
-std::atomic<QV4::VTable::Call> nativeBind { nullptr };
-
 QV4::ReturnedValue guardedBind(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    QV4::Scope scope(function->engine());
-    const QV4::ScopedValue made(scope, nativeBind.load(std::memory_order_relaxed)(function, thisObject, argv, argc));
+    QV4::ExecutionEngine* engine = function->engine();
+    if (!stacksHaveRoom(*engine)) {
+        return refuseCall(*engine, *function);
+    }
+    QV4::Scope scope(engine);
+    const QV4::ScopedValue made(scope, native(nativeBind)(function, thisObject, argv, argc));
     if (scope.hasException()) {
         return QV4::Encode::undefined();
     }
@@ -545,20 +425,107 @@ QV4::ReturnedValue guardedBind(
     return made->asReturnedValue();
 }
 
-void guardBind(QJSEngine& engine)
+// Reflect.apply and Reflect.construct copy their list onto the stack without
+// checking its length, and take a length above 2^31 for another: a list that
+// does not fit (scriptstackcheck.h) is refused. Its length and elements are
+// read once, as the engine reads them: an array's own length as it is, any
+// other list's into an array that the engine's own function then reads.
+// Where the engine refuses the call itself (`valid` false), it reads no list,
+// and the call goes to it as it is.
+QV4::ReturnedValue listedCall(const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv,
+    int argc, bool valid, int listAt, const std::atomic<QV4::VTable::Call>& engineEntry, const QString& what)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (!stacksHaveRoom(*engine)) {
+        return refuseCall(*engine, *function);
+    }
+    if (!valid) {
+        return native(engineEntry)(function, thisObject, argv, argc);
+    }
+    QV4::Scope scope(engine);
+    const QV4::ScopedObject list(scope, argv[listAt]);
+    const qint64 length = list->getLength();
+    if (scope.hasException()) {
+        return QV4::Encode::undefined();
+    }
+    if (!valuesFit(*engine, length)) {
+        return refuseList(engine, what, length);
+    }
+    if (list->isArrayObject()) {
+        return native(engineEntry)(function, thisObject, argv, argc);
+    }
+    QV4::ScopedArrayObject elements(scope, engine->newArrayObject(static_cast<int>(length)));
+    QV4::ScopedValue element(scope);
+    for (qint64 i = 0; i < length; ++i) {
+        element = list->get(static_cast<uint>(i));
+        if (scope.hasException()) {
+            return QV4::Encode::undefined();
+        }
+        elements->arraySet(static_cast<uint>(i), element);
+    }
+    QV4::Value* arguments = scope.alloc(argc);
+    for (int i = 0; i < argc; ++i) {
+        arguments[i] = argv[i];
+    }
+    arguments[listAt] = elements;
+    return native(engineEntry)(function, thisObject, arguments, argc);
+}
+
+QV4::ReturnedValue guardedReflectApply(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    const bool valid = argc >= 3 && argv[0].isFunctionObject() && argv[2].isObject();
+    return listedCall(function, thisObject, argv, argc, valid, 2, nativeReflectApply, QStringLiteral("Reflect.apply"));
+}
+
+QV4::ReturnedValue guardedReflectConstruct(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    const QV4::FunctionObject* target = argc >= 1 ? argv[0].as<QV4::FunctionObject>() : nullptr;
+    const QV4::FunctionObject* newTarget = argc == 3 ? argv[2].as<QV4::FunctionObject>() : target;
+    const bool valid = argc >= 2 && argv[1].isObject() && target && target->isConstructor() && newTarget
+        && newTarget->isConstructor();
+    return listedCall(
+        function, thisObject, argv, argc, valid, 1, nativeReflectConstruct, QStringLiteral("Reflect.construct"));
+}
+
+// The function `owner[name]` of the engine's own; nullptr, logged, when
+// there is none.
+QV4::Heap::FunctionObject* builtIn(
+    QV4::ExecutionEngine* engine, QV4::Object* owner, const char* ownerName, const char* name)
+{
+    QV4::Scope scope(engine);
+    QV4::ScopedString key(scope, engine->newString(QLatin1String(name)));
+    const QV4::ScopedFunctionObject function(scope, owner->get(key));
+    if (!function) {
+        SPDLOG_ERROR("ScriptEngine: {}.{} not found, not guarded", ownerName, name);
+        return nullptr;
+    }
+    return function->d();
+}
+
+// Puts `guarded` in the call entry of a built-in, the engine's own entry
+// kept in `engineEntry`.
+void guardCall(
+    QV4::Heap::FunctionObject* function, std::atomic<QV4::VTable::Call>& engineEntry, QV4::VTable::Call guarded)
+{
+    if (function && function->jsCall != guarded) {
+        engineEntry.store(engineCall(function->jsCall), std::memory_order_relaxed);
+        function->jsCall = guarded;
+    }
+}
+
+void guardCalls(QJSEngine& engine)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
     QV4::Scope scope(v4);
-    const QV4::ScopedObject prototype(scope, v4->functionPrototype());
-    QV4::ScopedString name(scope, v4->newString(QStringLiteral("bind")));
-    const QV4::ScopedFunctionObject bind(scope, prototype->get(name));
-    if (!bind) {
-        SPDLOG_ERROR("ScriptEngine: Function.prototype.bind not found, bound functions not guarded");
-        return;
-    }
-    if (bind->d()->jsCall != guardedBind) {
-        nativeBind.store(bind->d()->jsCall, std::memory_order_relaxed);
-        bind->d()->jsCall = guardedBind;
+    QV4::ScopedObject functionPrototype(scope, v4->functionPrototype());
+    QV4::ScopedString name(scope, v4->newString(QStringLiteral("Reflect")));
+    QV4::ScopedObject reflect(scope, v4->globalObject->get(name));
+    guardCall(builtIn(v4, functionPrototype, "Function.prototype", "bind"), nativeBind, guardedBind);
+    if (reflect) {
+        guardCall(builtIn(v4, reflect, "Reflect", "apply"), nativeReflectApply, guardedReflectApply);
+        guardCall(builtIn(v4, reflect, "Reflect", "construct"), nativeReflectConstruct, guardedReflectConstruct);
     }
 }
 
@@ -566,14 +533,14 @@ void guardBind(QJSEngine& engine)
 
 void installWidthGuards(QJSEngine& engine)
 {
-    guardBind(engine);
+    guardCalls(engine);
     const QJSValue installed = engine.evaluate(widthGuardSource, guardScriptFile()).call();
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: width guards not installed: {}", installed.toString().toStdString());
         return;
     }
-    auto* parse = new GuardedJsonParse(engine, installed.property(QStringLiteral("roomFor")),
-        installed.property(QStringLiteral("parse")), installed.property(QStringLiteral("restoreNumbers")));
+    auto* parse = new GuardedJsonParse(
+        engine, installed.property(QStringLiteral("parse")), installed.property(QStringLiteral("restoreNumbers")));
     const QJSValue native = engine.newQObject(parse);
     engine
         .evaluate(QStringLiteral("(function (parse) { Object.defineProperty(JSON, 'parse', { configurable: true, "

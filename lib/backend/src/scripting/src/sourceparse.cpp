@@ -8,7 +8,7 @@
 
 namespace kelo::backend {
 
-void parseSource(QStringView source, SourceForm form,
+void parseSource(const QString& source, SourceForm form,
     const std::function<void(const QQmlJS::Parser& parser, QQmlJS::AST::Node* root)>& read)
 {
     // Read as the engine reads it: the lexer knows where a slash divides and
@@ -16,7 +16,7 @@ void parseSource(QStringView source, SourceForm form,
     // line continuations and templates.
     QQmlJS::Engine engine;
     QQmlJS::Lexer lexer(&engine);
-    lexer.setCode(source.toString(), 1, false);
+    lexer.setCode(source, 1, false);
     QQmlJS::Parser parser(&engine);
     const bool parsed = form == SourceForm::script ? parser.parseProgram()
         : form == SourceForm::module               ? parser.parseModule()
@@ -42,8 +42,7 @@ bool endsTooEarly(QStringView script)
         for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
             if (message.isError()) {
                 const QQmlJS::SourceLocation& at = message.loc;
-                early = at.end() >= static_cast<quint32>(fed.size())
-                    || (at.offset < static_cast<quint32>(fed.size()) && fed.at(at.offset) == QChar(0));
+                early = at.end() >= static_cast<quint32>(fed.size());
                 return;
             }
         }

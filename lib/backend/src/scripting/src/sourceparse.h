@@ -2,6 +2,7 @@
 // A JavaScript source read by the script engine's own parser, in the form
 // its compiler reads it as.
 
+#include <QString>
 #include <QStringView>
 
 #include <functional>
@@ -32,14 +33,16 @@ enum class SourceForm {
 // Reads `source` as the engine's compiler does (`form` as a script program
 // or a module, not QML) and hands `read` the parser, with its messages, and
 // the tree: null where the parser does not read the source as `form`.
-void parseSource(QStringView source, SourceForm form,
+void parseSource(const QString& source, SourceForm form,
     const std::function<void(const QQmlJS::Parser& parser, QQmlJS::AST::Node* root)>& read);
 
 // Whether more input can complete a script text that does not parse: read
 // with the line feed that comes before a next line, its first syntax error
 // stands at the end of the input (an open brace, call, list or operator, a
-// string whose line continues, a template literal, a block comment), or at
-// a NUL byte, where no later text reads on.
+// string whose line continues, a template literal, a block comment). A NUL
+// byte is no end of the input: where the engine does not read it as a
+// character of a string, template, comment or regular expression, it is a
+// syntax error where it stands, which no later line mends.
 bool endsTooEarly(QStringView script);
 
 } // namespace kelo::backend

@@ -1,5 +1,7 @@
 #include "sourcewidth.h"
 
+#include "scriptstackcheck.h"
+
 #include <kelo/scripting/sourcewidthlimit.h>
 
 #include <QDebug>
@@ -101,6 +103,14 @@ struct Reading {
 // open around it.
 class Measure {
 public:
+    // Room for a small source at once.
+    Measure()
+    {
+        m_frames.reserve(8);
+        m_stack.reserve(64);
+        m_children.reserve(16);
+    }
+
     Reading read(AST::Node* root)
     {
         m_frames.push_back({ 1, false });
@@ -373,7 +383,7 @@ private:
 Reading readSource(QStringView source, SourceForm form)
 {
     Reading reading;
-    parseSource(source, form, [&](const QQmlJS::Parser&, AST::Node* root) {
+    parseSource(source.toString(), form, [&](const QQmlJS::Parser&, AST::Node* root) {
         if (root) {
             reading = Measure().read(root);
         }
@@ -382,12 +392,62 @@ Reading readSource(QStringView source, SourceForm form)
 }
 
 // A plain function's frame is written onto the script stack before the
-// engine checks the stack, into the room the engine keeps beyond its limit
-// (on a full stack an array of 33,184 elements ends the program); a
-// generator's frame is an array of its own, which holds a fixed number of
-// slots (4,083 elements end it). A frame larger than that ends the program.
-constexpr qint64 maxFrameSlots = 32000;
-constexpr qint64 maxGeneratorFrameSlots = 4000;
+// engine checks the stack, into the room past its limit, which is set to hold
+// one of maxFrameSlots (scriptstackcheck.h); a generator's frame is an array
+// of its own. A frame larger than that ends the program.
+
+// The function expression a constructor's text is, as the one statement of
+// a program of the global scope, in parentheses: no declaration, so that
+// the function's name is its own, as in the engine's constructors, and
+// nothing is declared in the global scope. Only the function of it is
+// compiled (SourceCodegen).
+struct FunctionProgram {
+    explicit FunctionProgram(AST::FunctionExpression* made)
+        : function(made)
+        , expression(made)
+        , statement(&expression)
+        , statements(&statement)
+        , program(statements.finish())
+    {
+    }
+    FunctionProgram(const FunctionProgram&) = delete;
+    FunctionProgram& operator=(const FunctionProgram&) = delete;
+
+    AST::FunctionExpression* function;
+    AST::NestedExpression expression;
+    AST::ExpressionStatement statement;
+    AST::StatementList statements;
+    AST::Program program;
+};
+
+// The engine's code generator, which compiles a function constructor's
+// text (`program`, never null then) as the engine's constructors do: the
+// function expression alone is compiled, as the unit's own function, in
+// place of the program around it.
+class SourceCodegen final : public QV4::Compiler::Codegen {
+public:
+    SourceCodegen(QV4::Compiler::JSUnitGenerator* generator, bool strict, const FunctionProgram* program)
+        : Codegen(generator, strict)
+        , m_program(program)
+    {
+    }
+
+    int defineFunction(
+        const QString& name, AST::Node* ast, AST::FormalParameterList* formals, AST::StatementList* body) override
+    {
+        if (!m_program || ast != &m_program->program) {
+            return Codegen::defineFunction(name, ast, formals, body);
+        }
+        AST::FunctionExpression* function = m_program->function;
+        const int index
+            = Codegen::defineFunction(function->name.toString(), function, function->formals, function->body);
+        _module->rootContext = _module->functions.at(index);
+        return index;
+    }
+
+private:
+    const FunctionProgram* m_program;
+};
 
 SourceRefusal widthRefusal(const QString& what, const Reading& reading, qint64 limit)
 {
@@ -435,54 +495,69 @@ CompiledSource compileSource(const QString& what, const QString& source, qint64 
         compiled.errorLine = line;
         compiled.errorColumn = column;
     };
-    parseSource(source, SourceForm::script, [&](const QQmlJS::Parser& parser, AST::Node* root) {
-        auto* program = AST::cast<AST::Program*>(root);
-        if (program) {
-            compiled.refusal = widthRefusal(what, Measure().read(root), limit);
-            if (compiled.refusal.type != SourceRefusal::Type::none) {
+    const bool function = how.as == CompiledAs::function;
+    parseSource(source, function ? SourceForm::function : SourceForm::script,
+        [&](const QQmlJS::Parser& parser, AST::Node* root) {
+            if (function && !root) {
+                fail(CompiledSource::Error::unread, QStringLiteral("Parse error"), 0, 0);
                 return;
             }
-        }
-        // The parser's messages as the engine's script compile reports them.
-        for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
-            if (message.isError()) {
-                fail(CompiledSource::Error::syntax, message.message, static_cast<int>(message.loc.startLine),
-                    static_cast<int>(message.loc.startColumn));
+            if (root) {
+                compiled.refusal = widthRefusal(what, Measure().read(root), limit);
+                if (compiled.refusal.type != SourceRefusal::Type::none) {
+                    return;
+                }
+            }
+            AST::Program* program = AST::cast<AST::Program*>(root);
+            std::optional<FunctionProgram> made;
+            if (function) {
+                program = &made.emplace(static_cast<AST::FunctionExpression*>(root)).program;
+            } else {
+                // The parser's messages as the engine's script compile
+                // reports them; its function constructors look at none.
+                for (const QQmlJS::DiagnosticMessage& message : parser.diagnosticMessages()) {
+                    if (message.isError()) {
+                        fail(CompiledSource::Error::syntax, message.message, static_cast<int>(message.loc.startLine),
+                            static_cast<int>(message.loc.startColumn));
+                        return;
+                    }
+                    qWarning() << how.fileName << ':' << message.loc.startLine << ':' << message.loc.startColumn
+                               << ": warning: " << message.message;
+                }
+            }
+            // Read without an error, and no program (an empty source):
+            // nothing to run, as the engine compiles nothing of it.
+            if (!program) {
                 return;
             }
-            qWarning() << how.fileName << ':' << message.loc.startLine << ':' << message.loc.startColumn
-                       << ": warning: " << message.message;
-        }
-        // Read without an error, and no program (an empty source): nothing
-        // to run, as the engine compiles nothing of it.
-        if (!program) {
-            return;
-        }
-        // The engine's code generator on the same tree, set as the engine
-        // sets it for the source.
-        QV4::Compiler::Module module(how.debug);
-        QV4::Compiler::JSUnitGenerator generator(&module);
-        QV4::Compiler::Codegen codegen(&generator, how.strict);
-        if (how.inheritContext) {
-            codegen.setUseFastLookups(false);
-        }
-        codegen.generateFromProgram(how.fileName, how.fileName, source, program, &module,
-            how.as == CompiledAs::eval ? QV4::Compiler::ContextType::Eval : QV4::Compiler::ContextType::Global);
-        if (codegen.hasError()) {
-            const QQmlJS::DiagnosticMessage error = codegen.error();
-            fail(codegen.errorType() == QV4::Compiler::Codegen::ReferenceError ? CompiledSource::Error::reference
-                                                                               : CompiledSource::Error::syntax,
-                error.message, static_cast<int>(error.loc.startLine), static_cast<int>(error.loc.startColumn));
-            return;
-        }
-        for (const QV4::Compiler::Context* function : module.functions) {
-            compiled.refusal = frameRefusal(what, function->registerCountInFunction, function->isGenerator);
-            if (compiled.refusal.type != SourceRefusal::Type::none) {
+            // The engine's code generator on the same tree, set as the engine
+            // sets it for the source.
+            QV4::Compiler::Module module(how.debug);
+            QV4::Compiler::JSUnitGenerator generator(&module);
+            SourceCodegen codegen(&generator, how.strict, made ? &*made : nullptr);
+            if (how.inheritContext) {
+                codegen.setUseFastLookups(false);
+            }
+            codegen.generateFromProgram(how.fileName, how.fileName, source, program, &module,
+                how.as == CompiledAs::eval ? QV4::Compiler::ContextType::Eval : QV4::Compiler::ContextType::Global);
+            if (codegen.hasError()) {
+                const QQmlJS::DiagnosticMessage error = codegen.error();
+                fail(codegen.errorType() == QV4::Compiler::Codegen::ReferenceError ? CompiledSource::Error::reference
+                                                                                   : CompiledSource::Error::syntax,
+                    error.message, static_cast<int>(error.loc.startLine), static_cast<int>(error.loc.startColumn));
                 return;
             }
-        }
-        compiled.unit = std::make_shared<QV4::CompiledData::CompilationUnit>(codegen.generateCompilationUnit());
-    });
+            for (const QV4::Compiler::Context* context : module.functions) {
+                compiled.refusal = frameRefusal(what, context->registerCountInFunction, context->isGenerator);
+                if (compiled.refusal.type != SourceRefusal::Type::none) {
+                    return;
+                }
+            }
+            if (const QV4::Compiler::Context* context = function ? module.contextMap.value(root) : nullptr) {
+                compiled.function = context->functionIndex;
+            }
+            compiled.unit = std::make_shared<QV4::CompiledData::CompilationUnit>(codegen.generateCompilationUnit());
+        });
     return compiled;
 }
 

@@ -58,6 +58,9 @@ enum class CompiledAs {
     script,
     // The source of an indirect eval.
     eval,
+    // The text a function constructor assembles (SourceForm::function): the
+    // function it makes, compiled as the engine's constructors compile it.
+    function,
 };
 
 // How the engine's compiler is set for a source, as its own callers set it.
@@ -71,25 +74,33 @@ struct SourceCompile {
     bool debug = false;
 };
 
-// A script text or eval's source compiled once: its sourceRefusal and then,
-// on the same tree, the frameRefusal of each function the engine's code
-// generator makes of it; else the first error of the parser or the code
-// generator as the engine reports it (warnings are logged as the engine logs
-// them); else the compilation unit the code generator made of the tree that
-// was measured, none where the parser reads no program and no error (an
-// empty source).
+// A script text, eval's source or a function constructor's text compiled
+// once: its sourceRefusal and then, on the same tree, the frameRefusal of
+// each function the engine's code generator makes of it; else the first
+// error of the parser or the code generator as the engine reports it
+// (warnings of a script text or eval are logged as the engine logs them);
+// else the compilation unit the code generator made of the tree that was
+// measured, none where the parser reads no program and no error (an empty
+// source).
 struct CompiledSource {
     SourceRefusal refusal;
     enum class Error {
         none,
         syntax,
         reference,
+        // A function constructor's text the parser does not read as one
+        // function expression: the engine's constructors answer a
+        // SyntaxError "Parse error" of no place.
+        unread,
     };
     Error error = Error::none;
     QString errorMessage;
     int errorLine = 0;
     int errorColumn = 0;
     std::shared_ptr<QV4::CompiledData::CompilationUnit> unit;
+    // CompiledAs::function: the index in the unit of the function the text
+    // makes, the unit's own function.
+    int function = -1;
 };
 
 CompiledSource compileSource(const QString& what, const QString& source, qint64 limit, const SourceCompile& how);

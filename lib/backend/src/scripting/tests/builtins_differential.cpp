@@ -161,9 +161,8 @@ protected:
         const QString file = dir.filePath(QStringLiteral("list.json"));
         QFile list(file);
         EXPECT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(QJsonDocument(
-            QJsonObject { { QStringLiteral("prelude"), kelo::testing::builtinSweepPrelude() },
-                { QStringLiteral("cases"), QJsonArray { listing } } })
+        list.write(QJsonDocument(QJsonObject { { QStringLiteral("prelude"), kelo::testing::builtinSweepPrelude() },
+                                     { QStringLiteral("cases"), QJsonArray { listing } } })
                        .toJson(QJsonDocument::Compact));
         list.close();
         QProcess child;
@@ -244,7 +243,7 @@ TEST_F(BuiltinSweepTest, EveryBuiltInOnValuesOf700000ElementsRunsAsTheBareEngine
 {
     const QStringList cases = sweepCases("elements");
     ASSERT_GT(cases.size(), 5000);
-    const auto outcomes = runSharded(dir, { bareEngine, guardedEngine }, cases, 4, std::nullopt,
+    const auto outcomes = runSharded(dir, { bareEngine, guardedEngine }, cases, 2, std::nullopt,
         std::chrono::milliseconds(kelo::testing::scaledSeconds(60) * 1000));
     const std::vector<Outcome>& bare = outcomes.at(bareEngine);
     const std::vector<Outcome>& guarded = outcomes.at(guardedEngine);

@@ -509,17 +509,36 @@ TEST_F(JsGeometryUtilTest, RegionsSortByOuterBoxAndBendLinesCarryTheirData)
             "id 3 colour 0 style 0 width 1 z 3 | T #1 \xE2\x86\x91 @30,5 | T #1 \xE2\x86\x91 @30,15.5",
         }));
     EXPECT_EQ(bendScene("false, [bend(0, 90, 1), bend(1, 90, 2)], [data(1), data(2)]").size(), 2u);
-    EXPECT_TRUE(bendScene("true, [bend(0, 90, 1)], []").empty());
-    EXPECT_TRUE(logged(
-        log, spdlog::level::err, "addBendLinesToScene called with bendLines and objectDatas of different length"));
-    EXPECT_EQ(bendScene("false, [bend(0, 90, 1), bend(5, 90, 2)], [data(1), data(2)]"),
-        (std::vector<std::string> { "id 0 colour 22 style 0 width 2 z 1 | S 1,0-1,10 | S 1,10-1,20" }));
-    EXPECT_TRUE(logged(log, spdlog::level::err,
-        "addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal objectDatas"));
-    EXPECT_TRUE(logged(
-        log, spdlog::level::err, "addBendLinesToScene called with bendLines and objectDatas of different length"));
-    EXPECT_TRUE(logged(log, spdlog::level::err,
-        "addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal objectDatas"));
+    EXPECT_TRUE(bendScene("true, [], []").empty());
+
+    // A bend line without its record, or a record without its bend line, makes
+    // no drawing of the part: the call fails and gives no scene.
+    struct Refused {
+        const char* call;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        { "true, [bend(0, 90, 1)], []", "bendLines and objectDatas of different length (1 and 0)" },
+        { "false, [], [data(1)]", "bendLines and objectDatas of different length (0 and 1)" },
+        { "false, [bend(0, 90, 1), bend(1, 90, 2), bend(2, 90, 3)], [data(1), data(2)]",
+            "bendLines and objectDatas of different length (3 and 2)" },
+        { "false, [bend(0, 90, 1), bend(5, 90, 2)], [data(1), data(2)]",
+            "illegal BendDescriptor 5 in bendLines (objectDatas has 2 records)" },
+        // Whichever place in the sorted order the bend line without its record takes.
+        { "false, [bend(5, 90, 1), bend(0, 90, 2)], [data(1), data(2)]",
+            "illegal BendDescriptor 5 in bendLines (objectDatas has 2 records)" },
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(error(QStringLiteral("var data = function (z) { return { zValue: z, bendAngle: 1, innerRadius: 2, "
+                                       "upperDieGroup: 'U', lowerDieGroup: 'L', sharpDeduction: 0.5 }; };"
+                                       "var bend = function (d, angle, x) { return { constructedInnerRadius: 1, "
+                                       "resultingInnerRadius: 1, bendAngle: angle, bendDescriptor: d, segments: "
+                                       "[L(x, 0, x, 10)] }; };"
+                                       "u.addBendLinesToScene(empty(), %1);")
+                            .arg(QString::fromLatin1(c.call))),
+            std::string("geo.util.addBendLinesToScene():  ") + c.reason);
+    }
 }
 
 TEST_F(JsGeometryUtilTest, MeasuresOfPolygonsAndRegions)

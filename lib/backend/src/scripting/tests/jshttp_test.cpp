@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,67 @@ TEST_F(JsHttpTest, ArgumentsConvertLastFirstAndNothingIsSentOnFailure)
         QVariant(
             R"(Error converting script argument of type string (argument 1 "url" is an object) for function "get")"));
     EXPECT_TRUE(server.requests.empty());
+}
+
+// A body is bytes: a value without a byte form is a conversion error naming
+// the argument, and nothing is sent, on both methods that send one. Texts,
+// buffers, the views of a buffer and the text of a number or a boolean are
+// sent as before.
+TEST_F(JsHttpTest, DataWithoutBytesIsRefusedAndNothingIsSent)
+{
+    struct Refused {
+        const char* data;
+        const char* kind;
+    };
+    const Refused refused[] = {
+        { "undefined", "undefined" },
+        { "null", "null" },
+        { "{}", "an object" },
+        { "{ byteLength: 2 }", "an object" },
+        { "[65, 66]", "an array" },
+        { "[]", "an array" },
+        { "new Date(0)", "another kind of value" },
+    };
+    for (const char* method : { "post", "put" }) {
+        for (const Refused& c : refused) {
+            SCOPED_TRACE(std::string(method) + " " + c.data);
+            const QString script
+                = QStringLiteral("try { kelo.io.net.http.%1(%2, 'text/plain', %3); 'sent' } catch (e) { e.message }")
+                      .arg(QLatin1String(method), js("/echo"), QLatin1String(c.data));
+            EXPECT_EQ(runText(engine, "h", script).returnValue.toString().toStdString(),
+                std::string(R"(Error converting script argument of type ArrayBuffer (argument 3 "data" is )") + c.kind
+                    + R"() for function ")" + method + "\"");
+        }
+        // The body is read before the other arguments.
+        EXPECT_EQ(runText(engine, "h",
+                      QStringLiteral("try { kelo.io.net.http.%1(undefined, {}, null); 'sent' } catch (e) { e.message }")
+                          .arg(QLatin1String(method)))
+                      .returnValue.toString()
+                      .toStdString(),
+            std::string(R"(Error converting script argument of type ArrayBuffer (argument 3 "data" is null))")
+                + R"( for function ")" + method + "\"");
+    }
+    EXPECT_TRUE(server.requests.empty());
+
+    struct Sent {
+        const char* data;
+        const char* body;
+    };
+    const Sent sent[] = {
+        { "'AB'", "AB" },
+        { "''", "" },
+        { "new Uint8Array([65, 66, 67]).buffer", "ABC" },
+        { "new Uint8Array([65, 66, 67]).subarray(1)", "BC" },
+        { "new DataView(new Uint8Array([65, 66, 67]).buffer, 0, 1)", "A" },
+        { "12", "12" },
+        { "true", "true" },
+    };
+    for (const Sent& c : sent) {
+        SCOPED_TRACE(c.data);
+        EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.put(%1, 'text/plain', %2)").arg(js("/echo"), c.data)),
+            QStringLiteral("0 PUT|text/plain|") + c.body);
+    }
+    EXPECT_EQ(server.requests.size(), std::size(sent));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/jsutil.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkqtbase/future.h>
@@ -156,6 +157,35 @@ TEST_F(JsNest3Test, PackedBoxesAreInsideApartAndWithinTheWeight)
         } else {
             EXPECT_EQ(result, c.expected);
         }
+    }
+}
+
+// A part heavier than the bin takes leaves the script an empty list; the
+// log says which part and why, at the level a run shows by default.
+TEST_F(JsNest3Test, APartHeavierThanTheBinTakesIsNamedInTheLog)
+{
+    struct Case {
+        const char* what;
+        std::string parts;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "named, second",
+            "[{ assembly: block(5, 5, 5), multiplicity: 2, mass: 1 }, { assembly: block(5, 5, 5), multiplicity: 1, "
+            "mass: 10.5 }]",
+            "cam.nest3.asyncNest(): part 1 (\"block\") weighs 10.5, more than the bin's maxWeight 10: nothing is "
+            "packed" },
+        { "without a name, first",
+            "[{ assembly: a3.fromIop(u.createIop(rect(0, 0, 5, 5)), 5, \"\"), multiplicity: 1, mass: 12 }, "
+            "{ assembly: block(5, 5, 5), multiplicity: 1, "
+            "mass: 1 }]",
+            "cam.nest3.asyncNest(): part 0 weighs 12, more than the bin's maxWeight 10: nothing is packed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kelo::testing::LogCapture log;
+        EXPECT_EQ(text("return JSON.stringify(pack(bin(100, 100, 100, 10), " + c.parts + "));"), "[]");
+        EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { c.line });
     }
 }
 

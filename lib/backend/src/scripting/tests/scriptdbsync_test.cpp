@@ -138,6 +138,19 @@ TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
         { "surcharge.json", R"([{"name": 5, "type": "piece", "value": 1, "description": ""}])" },
         { "surcharge.json", QByteArray("[]\0\0", 4) },
         { "surcharge.csv", "name;type;value;description\r\n\"a;piece;1;\r\n" },
+        // So does a version that is no whole number, as the writer writes it.
+        { "surcharge.json",
+            R"([{"serialization_version": "0", "name": "a", "type": "piece", "value": 1, "description": ""}])" },
+        { "surcharge.json",
+            R"([{"serialization_version": true, "name": "a", "type": "piece", "value": 1, "description": ""}])" },
+        // And a number that is not finite, in either form: no price may be one.
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": null, "description": ""}])" },
+        { "surcharge.json", R"([{"name": "a", "type": "piece", "value": 1e999, "description": ""}])" },
+        { "surcharge.csv", "name;type;value;description\r\na;piece;inf;\r\n" },
+        { "surcharge.csv", "name;type;value;description\r\na;piece;Infinity;\r\n" },
+        { "surcharge.csv", "name;type;value;description\r\na;piece;-Infinity;\r\n" },
+        { "surcharge.csv", "name;type;value;description\r\na;piece;1e999;\r\n" },
+        { "surcharge.csv", "name;type;value;description\r\na;piece;1,5e999 EUR;\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());

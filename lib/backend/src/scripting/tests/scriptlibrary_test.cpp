@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(TableSynchronisation, ScriptLibraryTest,
 
 INSTANTIATE_TEST_SUITE_P(InteractiveTableImport, ScriptLibraryTest,
     ::testing::ValuesIn(groups("table_import_cases",
-        { "completionDialogRows", "interactiveConversion", "fileImport", "csvImport", "serverImport" })),
+        { "completionDialogRows", "interactiveConversion", "fileImport", "csvImport", "serverImport",
+            "nonFiniteNumbers" })),
     caseName);
 
 // The dialogs of the table import go to ui.show: each must be a configuration

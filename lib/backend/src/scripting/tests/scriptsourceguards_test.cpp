@@ -4,6 +4,7 @@
 // generator's own body a SyntaxError, one within it compiles and runs as it
 // did, and the guarded constructors still are what scripts take them for.
 #include "scriptenginetesting.h"
+#include "sourcewidth.h"
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/sourcewidthlimit.h>
@@ -13,6 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QtQml/private/qv4compileddata_p.h>
+#include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4executablecompilationunit_p.h>
+#include <QtQml/private/qv4functionobject_p.h>
+#include <QtQml/private/qv4scopedvalue_p.h>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +530,22 @@ TEST_F(ScriptFrameGuardsTest, WhatTheEngineKeepsOutOfTheFrameRuns)
 
 } // namespace
 
+namespace {
+
+// The script text `text` answers in the program's engine as in a bare one.
+void expectTheBareEnginesAnswer(const QString& text)
+{
+    QJSEngine bare;
+    const QString expected = bare.evaluate(text, QStringLiteral("t"), 1).toString();
+    kelo::testing::IsolatedEnvironment environment;
+    MainScriptEngine engine { false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 } };
+    const ScriptResult result = runText(engine, "t", text);
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), expected.toStdString());
+}
+
+} // namespace
+
 // eval compiles its source once, on the tree the guard measures, and runs
 // that compile as the engine's own indirect eval: the same completion
 // values, `this`, strictness, declarations left on the global object, and
@@ -574,11 +596,174 @@ var o = {};
 out.push(indirect(o) === o);
 out.join("\n");
 )js");
+    expectTheBareEnginesAnswer(text);
+}
+
+// The function constructors compile their text once, on the tree the guard
+// measures, into the very unit the engine's own constructors make of it:
+// byte for byte the same code, names, lookups, strictness and frames, for
+// plain and generator functions, and the same function objects.
+TEST(ScriptEvalTest, AConstructorsTextCompilesToTheUnitTheEnginesConstructorMakes)
+{
+    struct Case {
+        const char* parameters;
+        const char* body;
+    };
+    const std::vector<Case> cases {
+        { "", "" },
+        { "a, b", "return a + b" },
+        { "", "return this" },
+        { "x", "var y = function () { return x + free1; }; return y;" },
+        { "", "'use strict'; return typeof anonymous + free2" },
+        { "a = 1, ...rest", "return a + rest.length + arguments.length" },
+        { "{ p, q }, [r]", "let s = p; { const t = q; s += t; } return s + r" },
+        { "o", "with (o) { return k; }" },
+        { "", "try { throw 1 } catch (e) { return () => e + this } finally { free3 = 2 }" },
+        { "a", "return eval('a')" },
+        { "", "class C extends Object { m() { return super.m } }; return new C" },
+        { "", "return { get g() { return 1 }, [free4]: 2, [`${free5}`]: 3, r: /x+/g }" },
+        { "", "outer: for (var i in free6) { for (const j of i) { if (j) continue outer; break } } return new.target" },
+        { "n", "switch (n) { case 1: let w = 2; return w; default: return function* () { yield n } }" },
+    };
     QJSEngine bare;
-    const QString expected = bare.evaluate(text, QStringLiteral("t"), 1).toString();
-    kelo::testing::IsolatedEnvironment environment;
-    MainScriptEngine engine { false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 } };
-    const ScriptResult result = runText(engine, "t", text);
-    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-    EXPECT_EQ(result.returnValue.toString().toStdString(), expected.toStdString());
+    QV4::ExecutionEngine* v4 = bare.handle();
+    for (const Case& c : cases) {
+        for (const bool generator : { false, true }) {
+            const QString keyword = QLatin1String(generator ? "function*" : "function");
+            SCOPED_TRACE(keyword.toStdString() + " (" + c.parameters + ") " + c.body);
+            QV4::Scope scope(v4);
+            QV4::ScopedFunctionObject constructor(scope, generator ? v4->generatorFunctionCtor() : v4->functionCtor());
+            QV4::Value* texts = scope.alloc(2);
+            texts[0] = v4->newString(QString::fromLatin1(c.parameters));
+            texts[1] = v4->newString(QString::fromLatin1(c.body));
+            QV4::ScopedValue made(scope, constructor->callAsConstructor(texts, 2));
+            ASSERT_FALSE(v4->hasException);
+            const QV4::CompiledData::Unit* engines
+                = made->as<QV4::FunctionObject>()->function()->executableCompilationUnit()->unitData();
+            const QString text = keyword + QLatin1String(" anonymous(") + QLatin1String(c.parameters)
+                + QLatin1String("\n){") + QLatin1String(c.body) + QLatin1String("\n}");
+            const kelo::backend::CompiledSource compiled = kelo::backend::compileSource(QStringLiteral("Function"),
+                text, 1000,
+                kelo::backend::SourceCompile { kelo::backend::CompiledAs::function, QString(), false, false, false });
+            ASSERT_TRUE(compiled.unit) << compiled.errorMessage.toStdString();
+            EXPECT_EQ(compiled.function, engines->indexOfRootFunction);
+            const QV4::CompiledData::Unit* guards = compiled.unit->data;
+            ASSERT_EQ(guards->unitSize, engines->unitSize);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(guards), static_cast<int>(guards->unitSize)),
+                QByteArray(reinterpret_cast<const char*>(engines), static_cast<int>(engines->unitSize)));
+        }
+    }
+}
+
+// The functions the guarded constructors make are those of the bare
+// engine's: called, constructed, subclassed and given another new target,
+// with their names, lengths, prototypes and own properties, the values
+// their code gives (its `this`, the name of the function in it, global
+// names, generators run), and the errors of the parser, of the code
+// generator and of the code, with their names, messages, places and stacks.
+TEST(ScriptEvalTest, TheConstructorsMakeTheFunctionsOfTheBareEngine)
+{
+    const QString text = QStringLiteral(R"js(var global = this;
+var topVar = 1;
+let topLet = 2;
+var G = Object.getPrototypeOf(function* () {}).constructor;
+var failure = function (e) {
+    return [e.name, e.message, e.lineNumber, e.columnNumber, e.fileName, e.stack].join("|");
+};
+var run = function (f, self, values) {
+    try {
+        var result = f.apply(self, values);
+        if (Object.getPrototypeOf(f) !== G.prototype) { return typeof result + ":" + String(result); }
+        var steps = [];
+        for (var i = 0; i < 4; ++i) {
+            var step = result.next();
+            steps.push(String(step.value));
+            if (step.done) { break; }
+        }
+        return steps.join();
+    } catch (e) { return failure(e); }
+};
+var describe = function (f, self, values) {
+    var isGenerator = Object.getPrototypeOf(f) === G.prototype;
+    var parts = [typeof f, f.name, f.length, String(f), isGenerator || Object.getPrototypeOf(f) === Function.prototype,
+        Object.getOwnPropertyNames(f).sort().join(" "), typeof f.prototype,
+        isGenerator ? Object.getPrototypeOf(f.prototype) === G.prototype.prototype : f.prototype.constructor === f,
+        Object.getOwnPropertyNames(f.prototype).join(" "), run(f, self, values)];
+    try { parts.push(String(new f(values[0]))); } catch (e) { parts.push(failure(e)); }
+    return parts.join(" ; ");
+};
+var made = function (C, texts, self, values) {
+    try { return describe(C.apply(null, texts), self, values); } catch (e) { return failure(e); }
+};
+var cases = [
+    [["a", "b", "return a + b"], undefined, [2, 3]],
+    [["a, b", "c", "return a + b + c"], undefined, [1, 2, 3]],
+    [[], undefined, []],
+    [["return this === global"], undefined, []],
+    [["'use strict'; return this"], 5, []],
+    [["return typeof anonymous + (anonymous === arguments.callee)"], undefined, []],
+    [["return [typeof arguments, arguments.length].join()"], undefined, [1, 2, 3]],
+    [["a = 1", "...r", "return a + r.length"], undefined, [undefined, 5, 6]],
+    [["{x, y}", "[z]", "return x + y + z"], undefined, [{ x: 1, y: 2 }, [3]]],
+    [["return typeof topVar + typeof topLet + typeof undeclared0"], undefined, []],
+    [["x", "return (function () { return x * 2; })()"], undefined, [4]],
+    [["var a = () => this; return typeof a() + a().valueOf()"], 7, []],
+    [["return new.target === undefined"], undefined, []],
+    [["a /* a comment */", "return a // to the line's end"], undefined, [8]],
+    [["}"], undefined, []],
+    [["a b", "return 1"], undefined, []],
+    [["a) { return 1; }; (function (", "return 2"], undefined, []],
+    [["", "}); (function () {"], undefined, []],
+    [[1, "return 1"], undefined, []],
+    [[{ toString: function () { return "p"; } }, "return p"], undefined, [9]],
+    [["'use strict'; var eval = 1"], undefined, []],
+    [["1 = 2"], undefined, []],
+    [["++1"], undefined, []],
+    [["a", "a", "'use strict'; return a"], undefined, []],
+    [["break"], undefined, []],
+    [["let a; let a;"], undefined, []],
+    [["super.x"], undefined, []],
+    [["'use strict'; undeclared1 = 1"], undefined, []],
+    [["\n\nthrow new Error('x')"], undefined, []],
+    [["return new Error('y').lineNumber"], undefined, []],
+    [["class C extends D {}; return 1"], undefined, []],
+];
+var generatorCases = [
+    [["a", "yield a; yield a * 2; return 3"], undefined, [5]],
+    [["yield* [1, 2]"], undefined, []],
+    [["'use strict'; yield this"], 4, []],
+    [["yield typeof anonymous"], undefined, []],
+    [["x", "yield x;\n\nthrow new Error('g')"], undefined, [1]],
+    [["}"], undefined, []],
+    [["yield yield 1"], undefined, []],
+    [["return (function* () { yield 1 })().next().value"], undefined, []],
+];
+var out = cases.map(function (c) { return made(Function, c[0], c[1], c[2]); });
+out = out.concat(generatorCases.map(function (c) { return made(G, c[0], c[1], c[2]); }));
+var Other = function () {};
+Other.prototype = { other: true };
+var throwing = new Proxy(function () {}, { get: function (t, k) {
+    if (k === "prototype") { throw new RangeError("no prototype"); }
+    return t[k];
+} });
+class Made extends Function {}
+class MadeGenerator extends G {}
+var news = [
+    function () { return new Function("a", "return a")(1); },
+    function () { return new G("yield 2")().next().value; },
+    function () { return Object.getPrototypeOf(Reflect.construct(Function, ["return 1"], Other)) === Other.prototype; },
+    function () { return Object.getPrototypeOf(Reflect.construct(G, ["yield 1"], Other)) === Other.prototype; },
+    function () { Other.prototype = 5; return Object.getPrototypeOf(Reflect.construct(Function, [], Other))
+        === Function.prototype; },
+    function () { try { Reflect.construct(Function, ["return 1"], throwing); return "made"; }
+        catch (e) { return e.name + ": " + e.message; } },
+    function () { var m = new Made("return 4"); return [m(), m instanceof Made, m instanceof Function].join(); },
+    function () { var m = new MadeGenerator("yield 6"); return [m().next().value, m instanceof MadeGenerator].join(); },
+    function () { return (() => 0).constructor("return 3")() + (function* () {}).constructor("yield 4")().next().value; },
+    function () { return Function.prototype.constructor === Function; },
+];
+out = out.concat(news.map(function (f) { try { return String(f()); } catch (e) { return failure(e); } }));
+out.join("\n");
+)js");
+    expectTheBareEnginesAnswer(text);
 }

@@ -46,7 +46,9 @@ protected:
 TEST_F(ScriptWidthGuardsTest, ValuesWiderThanTheStackAreRangeErrors)
 {
     const std::string parse = "RangeError: JSON.parse: a text with ";
-    const std::string spread = "RangeError: A spread of more than ";
+    // A spread is refused at the step of its iterator that finds the stack
+    // full (its next, or a getter the step calls).
+    const std::string spread = ": more values than the script stack holds";
     struct Case {
         std::string body;
         std::string error;
@@ -73,11 +75,11 @@ TEST_F(ScriptWidthGuardsTest, ValuesWiderThanTheStackAreRangeErrors)
             "RangeError: Reflect.construct: a list of 600000 arguments, more than the script stack holds" },
         { "return Reflect.construct(Arity, { length: 1e15 }, Object).n;",
             "RangeError: Reflect.construct: a list of 1000000000000000 arguments" },
-        { "return spreadArguments.apply(null, wide(300000));", "RangeError: A spread of more" },
-        { "return Reflect.apply(spreadArguments, null, wide(300000));", "RangeError: A spread of more" },
-        { "return spreadArguments(...wide(300000));", "RangeError: A spread of more" },
-        { "return constructArguments.apply(null, wide(300000));", "RangeError: A spread of more" },
-        { "return new Derived(...wide(300000)).n;", "RangeError: A spread of more" },
+        { "return spreadArguments.apply(null, wide(300000));", spread },
+        { "return Reflect.apply(spreadArguments, null, wide(300000));", spread },
+        { "return spreadArguments(...wide(300000));", spread },
+        { "return constructArguments.apply(null, wide(300000));", spread },
+        { "return new Derived(...wide(300000)).n;", spread },
         { "return applyArguments.apply(null, wide(300000));", "RangeError" },
         { "return arity.bind(null).apply(null, wide(300000));",
             "RangeError: A bound function: a list of 300000 arguments, more than the script stack holds" },
@@ -232,7 +234,7 @@ function Fake() { return []; }
         // Room is measured with the engine's own apply and lists.
         { "var a = wide(600000); return replacing([Function.prototype, 'apply', nothing], function () { "
           "return Math.max(...a); });",
-            "RangeError: A spread of more than ", true },
+            "RangeError: A call of next: more values than the script stack holds", true },
         { "var a = wide(600000); return replacing([global, 'Array', Fake], function () { "
           "return Reflect.construct(Arity, a).n; });",
             "RangeError: Reflect.construct: a list of 600000 arguments", true },

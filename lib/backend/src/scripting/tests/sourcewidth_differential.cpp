@@ -6,6 +6,7 @@
 // limit, giving the child's value where the full stack let the child get as
 // far as one. KELO_SOURCE_CASES and KELO_SOURCE_SEED
 // choose another run (tools/source_width_differential.sh).
+#include "bareengineprocess.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -13,10 +14,8 @@
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/timefactor.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -394,15 +393,10 @@ QString literal(const QString& text)
     return json.replace(QChar(0x2028), QStringLiteral("\\u2028")).replace(QChar(0x2029), QStringLiteral("\\u2029"));
 }
 
-struct ChildOutcome {
-    bool ended = false;
-    QString value;
-};
-
 // The source compiled and run by the engine alone, with its script stack
 // filled to the limit by frames of 2,000 slots each: the deepest frame that
 // can still call a function of 50 slots runs it.
-ChildOutcome runInChild(const QTemporaryDir& dir, const Source& source)
+kelo::testing::BareOutcome runInChild(const QTemporaryDir& dir, const Source& source)
 {
     const QString script = "var source = " + literal(source.text)
         + ";\n"
@@ -426,16 +420,7 @@ ChildOutcome runInChild(const QTemporaryDir& dir, const Source& source)
           "}\n"
           "fill(0);\n"
           "result\n";
-    const QString path = dir.filePath(QStringLiteral("source.js"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(script.toUtf8());
-    file.close();
-    QProcess child;
-    child.start(QStringLiteral(KELO_BARE_SCRIPT_ENGINE), { path });
-    EXPECT_TRUE(child.waitForFinished(kelo::testing::scaledSeconds(120) * 1000)) << source.family;
-    const bool ended = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
-    return { ended, QString::fromUtf8(child.readAllStandardOutput()) };
+    return kelo::testing::runBareEngine(dir, script.toUtf8(), source.family);
 }
 
 class SourceWidthDifferentialTest : public ::testing::Test {
@@ -473,7 +458,7 @@ protected:
     void check(const Source& source)
     {
         SCOPED_TRACE(source.family + " by " + roadExpression(source.road).toStdString());
-        const ChildOutcome child = runInChild(dir, source);
+        const kelo::testing::BareOutcome child = runInChild(dir, source);
         // A source the guard lets through that ends the engine ends this
         // process here too.
         bool refused = false;
@@ -502,17 +487,10 @@ protected:
     int ran = 0;
 };
 
-int environmentNumber(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 TEST_F(SourceWidthDifferentialTest, TheGuardRefusesWhatEndsTheEngineAndRunsWhatFits)
 {
-    const int cases = environmentNumber("KELO_SOURCE_CASES", 240);
-    const unsigned seed = static_cast<unsigned>(environmentNumber("KELO_SOURCE_SEED", 20270101));
+    const int cases = kelo::testing::environmentNumber("KELO_SOURCE_CASES", 240);
+    const unsigned seed = static_cast<unsigned>(kelo::testing::environmentNumber("KELO_SOURCE_SEED", 20270101));
     SourceGenerator generator(seed);
     for (int i = 0; i < cases; ++i) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", case " + std::to_string(i));

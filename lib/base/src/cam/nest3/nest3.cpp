@@ -212,8 +212,10 @@ std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const Inpu
         if (!std::isfinite(a) || !std::isfinite(b) || std::abs(a) > 1e9 || std::abs(b) > 1e9) {
             throw NKexception("Invalid packaging box");
         }
-        binLower[k] = std::trunc(std::min(a, b));
-        binExtents[k] = std::trunc(std::max(a, b)) - binLower[k];
+        // The whole millimetres inside the packaging: a corner between two
+        // of them goes to the one inside, so no copy reaches past the box.
+        binLower[k] = std::ceil(std::min(a, b));
+        binExtents[k] = std::max(0., std::floor(std::max(a, b)) - binLower[k]);
     }
     const std::array<std::size_t, 3> binAxes = axesByExtent(binExtents);
     nkgeo::Box<int, 3> packingBin;

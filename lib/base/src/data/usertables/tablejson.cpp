@@ -5,8 +5,11 @@
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/qvariantoutputarchive.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
+#include <QJsonValue>
 #include <QVariant>
 
 #include <cereal/types/vector.hpp>
@@ -357,6 +360,15 @@ template <Type T> std::optional<rowapi::Rows<T>> tableFromJson(const QString& te
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         return std::nullopt;
+    }
+    // The archive would take any value that converts to a number as the
+    // version ("3", 2.5, true); the text holds it as the writer writes it.
+    const QJsonArray elements = document.array();
+    if (!elements.isEmpty()) {
+        const QJsonValue version = elements.first().toObject().value(QLatin1String("serialization_version"));
+        if (!version.isUndefined() && !rowapi::detail::isTableTextVersion(version.toVariant())) {
+            return std::nullopt;
+        }
     }
     try {
         nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive> ar(document.toVariant());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kelo {
 
@@ -34,11 +35,17 @@ struct StepImportResult {
 
 // Any bytes may come here (files are classified by trying the readers in
 // turn): whatever the reader cannot use gives no assembly, never an exception.
+// Why is logged: at warning level for bytes that are no STEP file, at error
+// level for a STEP file that cannot be read or is refused.
 // A file from which no body can be built gives none either; the parts whose
 // bodies cannot be built while others can are named in a warning of the log.
 StepImportResult importStep(const std::string& content);
 
 // As above; the child is stopped at the control's deadline or stop request.
 StepImportResult importStep(const std::string& content, const nkgeo::kit::StepReadControl& control);
+
+// As above; the log's lines about the file name it by `name`, the input's id.
+StepImportResult importStep(
+    const std::string& content, const nkgeo::kit::StepReadControl& control, std::string_view name);
 
 } // namespace kelo

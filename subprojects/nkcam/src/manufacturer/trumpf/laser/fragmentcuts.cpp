@@ -298,7 +298,10 @@ Fragment Fragmenting::convertPointPairsToFragment(std::uint32_t contour, const n
         for (const auto& [chord, isHorizontal] : order) {
             const Point2d e1 = cutEndPoint(contour, rotated, samples, chord.first, at(chord.second));
             const Point2d e2 = cutEndPoint(contour, rotated, samples, chord.second, at(chord.first));
-            if (squared(e1 - e2) >= 0.36) {
+            // Ends pulled in past each other would make a cut that runs out
+            // through both of them: the chord is too short for one.
+            const bool apart = nkgeo::dot(e2 - e1, at(chord.second) - at(chord.first)) > 0;
+            if (apart && squared(e1 - e2) >= 0.36) {
                 const Segment cut = line(e1, e2);
                 result.cuts.push_back(Path { cut });
                 result.cutEnds.push_back(chord);
@@ -316,7 +319,9 @@ Fragment Fragmenting::convertPointPairsToFragment(std::uint32_t contour, const n
                     (at(chord.first).x() + at(chord.second).x()) / 2, (at(chord.first).y() + at(chord.second).y()) / 2);
                 for (const auto endIndex : { chord.first, chord.second }) {
                     const Point2d e = cutEndPoint(contour, rotated, samples, endIndex, mid);
-                    if (squared(e - mid) >= 0.36) {
+                    // A half pulled in past the middle would run out at the far end.
+                    const bool towardsItsEnd = nkgeo::dot(e - mid, at(endIndex) - mid) > 0;
+                    if (towardsItsEnd && squared(e - mid) >= 0.36) {
                         result.halfCuts.push_back(Path { line(mid, e) });
                     }
                 }

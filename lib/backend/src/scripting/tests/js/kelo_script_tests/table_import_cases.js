@@ -36,11 +36,15 @@ function createTables(internal, external) {
         removeExternalTable(type) { delete tables.external[type]; },
         findErrors() { return tables.errors; },
         commit() { tables.commits += 1; },
-        // The storage's own versioned JSON stands in as {"versioned": rows}.
+        // The storage's own versioned JSON stands in as {"versioned": rows};
+        // as the storage's reader does for a number, it reads null as NaN.
         parseJson(type, text) {
             try {
                 const value = JSON.parse(text);
-                return value !== null && Array.isArray(value.versioned) ? { type, content: value.versioned } : undefined;
+                const numbers = (row) => Object.keys(row).reduce(
+                    (read, key) => Object.assign(read, { [key]: row[key] === null ? NaN : row[key] }), {});
+                return value !== null && Array.isArray(value.versioned)
+                    ? { type, content: value.versioned.map(numbers) } : undefined;
             } catch (error) {
                 return undefined;
             }
@@ -372,6 +376,48 @@ export function serverImport(t) {
     t.equal("cancelled address asks no server", [cancelled.requests.length, cancelled.settings], [0, {}]);
     t.equal("address of the wrong type", session(importTablesFromHttpServer, { answers: [form({ url: 1 })] }).outcome,
         "Type invalid");
+}
+
+// A number that is not finite is no value of a table: a file or reply that
+// holds one, as a number or as a text that reads as one, is named and left
+// out, never asked about; a text that holds no number is still completed.
+export function nonFiniteNumbers(t) {
+    const price = (value) => ({ sheetId: "s", pricePerSheet: value });
+    for (const value of [NaN, Infinity, -Infinity, "Infinity", "inf", "1e999", "-1,5e999 EUR"]) {
+        const name = String(value);
+        t.equal("conversion refuses " + name, convertToAnyTable({ type: "sheetPrice", content: [price(1), price(value)] }),
+            undefined);
+        const asked = session(() => convertToAnyTable({ type: "sheetPrice", content: [price(value)] }, true),
+            { answers: [form({ pricePerSheet: 2 })] });
+        t.equal("interactive conversion refuses " + name + " without asking", [asked.result, asked.shown.length],
+            [undefined, 0]);
+    }
+    t.equal("a count that is not finite", convertToAnyTable({ type: "sheetStock", content: [{ sheetId: "s", count: "1e999" }] }),
+        undefined);
+    t.equal("finite numbers convert", convertToAnyTable({ type: "sheetPrice", content: [price("2,5"), price(1e300)] }),
+        { type: "sheetPrice", content: [price(2.5), price(1e300)] });
+
+    const internal = { sheetPrice: [price(1)] };
+    const fileTexts = {
+        "/d/sheetPrice.json": JSON.stringify({ versioned: [price(2), price(null)] }),
+        "/d/sheetPrice.csv": "sheetId;pricePerSheet\r\ns;Infinity\r\n",
+    };
+    for (const [run, path] of [[importJsonTables, "/d/sheetPrice.json"], [importCsvTables, "/d/sheetPrice.csv"]]) {
+        const record = session(run, { fileTexts, internal, answers: [files([path])] });
+        t.equal("file import names " + path, record.warnings, ["Cannot parse table: " + path]);
+        t.equal("file import of " + path + " asks nothing more", shownTypes(record), ["fileDialog", "messageBox"]);
+        t.equal("file import of " + path + " keeps the stored rows", [record.tables.internal, record.tables.commits],
+            [internal, 0]);
+    }
+
+    // The script engine's JSON reader takes no number beyond the doubles:
+    // a reply can hold one only as a text.
+    const replies = { "http://h/sheetPrice": { errorCode: 0, data: { text: '[{"sheetId": "s", "pricePerSheet": "-1e999"}]' } } };
+    const server = session(importTablesFromHttpServer, { replies, internal, answers: [form({ url: "http://h" })] });
+    t.equal("server import names the reply", server.warnings,
+        ["Table server reply holds a number that is not finite: http://h/sheetPrice"]);
+    t.equal("server import keeps the stored rows", [server.tables.internal, shownTypes(server)],
+        [internal, ["formEditor", "messageBox"]]);
 }
 
 // Every dialog the imports show, for the native side to read as it would read

@@ -51,11 +51,11 @@ rowapi::AnyTables readTableCache(const TableCacheSnapshot& snapshot) noexcept;
 void writeTableCache(const TableCacheSnapshot& snapshot) noexcept;
 
 // Runs writeTableCache on the global pool; nobody waits for it but the end of
-// the program. The process must not end inside such a write: the settings
-// write behind a lock file, and a process that ends between making that file
-// and writing its owner into it leaves an empty lock, which every later
-// program waits out before it reads or writes a setting (Qt's age of a stale
-// lock: half a minute).
+// the program (its own end, and SIGTERM and SIGINT). The process must not end
+// inside such a write: the settings write behind a lock file, and a process
+// that ends between making that file and writing its owner into it leaves an
+// empty lock, which Qt takes for held for half a minute (the program removes
+// such a lock as it starts: nkqtbase::removeAbandonedLockFile).
 void startTableCacheWrite(TableCacheSnapshot snapshot);
 
 // Waits until no write started by startTableCacheWrite runs any more; the

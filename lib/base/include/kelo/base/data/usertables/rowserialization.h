@@ -87,6 +87,23 @@ template <class Archive> void booleanMember(Archive& ar, const char* name, bool&
 template <class Archive>
 inline constexpr bool tableTextArchive = std::is_same_v<Archive, nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive>>;
 
+// The class version that the first row of a table text gives is the row
+// type's version as the writer writes it: a whole JSON number from 0 to
+// 4294967295. Another value (a text, a fraction, a boolean, null) makes the
+// text no table of its type, as a member of the wrong kind does.
+inline bool isTableTextVersion(const QVariant& value)
+{
+    if (!nkqtbase::isNumberValue(value)) {
+        return false;
+    }
+    try {
+        nkqtbase::detail::input::strictNumber<std::uint32_t>(value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 template <class M> M tableTextValue(const QVariant& value)
 {
     const int kind = value.userType();
@@ -105,9 +122,7 @@ template <class M> M tableTextValue(const QVariant& value)
                 return std::numeric_limits<double>::quiet_NaN();
             }
         }
-        const bool number = kind == QMetaType::Double || kind == QMetaType::Int || kind == QMetaType::LongLong
-            || kind == QMetaType::UInt || kind == QMetaType::ULongLong;
-        if (number) {
+        if (nkqtbase::isNumberValue(value)) {
             return nkqtbase::detail::input::strictNumber<M>(value);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Lookup of the first group of a code within a run of groups.
+// Lookup of the first group of a code among an item's groups, with a value
+// for a group that is missing or holds another kind.
 
 #include <nkgeo/d2/dxf/group.h>
 
@@ -8,20 +9,8 @@
 
 namespace nkgeo::d2::dxf {
 
-// Caught inside the DXF reader, hence no message and no place in the NKexception family.
-class GetterExeception { };
-class IdNotFoundException : public GetterExeception { };
-class WrongTypeException : public GetterExeception { };
-
-using GroupIterator = GroupVector::const_iterator;
-
-// The value of the first group with `code` in [first, last). Throws IdNotFoundException
-// when there is none, WrongTypeException when that first group holds another kind.
-const std::int32_t& getInt(std::int32_t code, GroupIterator first, GroupIterator last);
-const double& getDouble(std::int32_t code, GroupIterator first, GroupIterator last);
-const std::string& getString(std::int32_t code, GroupIterator first, GroupIterator last);
-
-// As above over the whole vector; `fallback` when the lookup throws.
+// The value of the first group with `code`; `fallback` when there is none or
+// that first group holds another kind.
 double getDouble(std::int32_t code, const GroupVector& groups, double fallback);
 std::string getString(std::int32_t code, const GroupVector& groups, const std::string& fallback);
 

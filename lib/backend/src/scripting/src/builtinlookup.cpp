@@ -1,4 +1,4 @@
-#include "builtinentries.h"
+#include "builtinlookup.h"
 
 #include <QJSEngine>
 #include <QJSValue>
@@ -9,34 +9,7 @@
 #include <QtQml/private/qv4scopedvalue_p.h>
 #include <QtQml/private/qv4string_p.h>
 
-#include <spdlog/spdlog.h>
-
 namespace kelo::backend {
-
-bool guardBuiltin(QV4::ExecutionEngine* engine, const QV4::Object& holder, QV4::StringOrSymbol* name,
-    QV4::VTable::Call guard, BuiltinEntry& original)
-{
-    QV4::Scope scope(engine);
-    const QV4::ScopedFunctionObject function(scope, holder.get(name));
-    if (!function || !function->d()->jsCall) {
-        SPDLOG_ERROR("ScriptEngine: the built-in {} not found, not guarded", name->toQString().toStdString());
-        return false;
-    }
-    QV4::Heap::FunctionObject* heap = function->d();
-    if (heap->jsCall != guard) {
-        original.store(heap->jsCall, std::memory_order_relaxed);
-        heap->jsCall = guard;
-    }
-    return true;
-}
-
-bool guardBuiltin(QV4::ExecutionEngine* engine, const QV4::Object& holder, const QString& name, QV4::VTable::Call guard,
-    BuiltinEntry& original)
-{
-    QV4::Scope scope(engine);
-    QV4::ScopedString key(scope, engine->newIdentifier(name));
-    return guardBuiltin(engine, holder, key, guard, original);
-}
 
 std::optional<QV4::PropertyAttributes> findProperty(
     const QV4::Object* object, QV4::PropertyKey key, QV4::Property* property)

@@ -1,0 +1,336 @@
+#include "scriptstackguards.h"
+
+#include "enginetables.h"
+#include "scriptstackcheck.h"
+
+#include <QHash>
+#include <QJSEngine>
+#include <QSet>
+#include <QVector>
+#include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4functionobject_p.h>
+#include <QtQml/private/qv4objectiterator_p.h>
+#include <QtQml/private/qv4property_p.h>
+#include <QtQml/private/qv4scopedvalue_p.h>
+#include <QtQml/private/qv4string_p.h>
+
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace kelo::backend {
+
+namespace {
+
+using Call = QV4::VTable::Call;
+using Construct = QV4::VTable::CallAsConstructor;
+
+// A function object keeps one call entry and no room for another, so each
+// distinct native entry of the engine gets a checked entry of its own that
+// calls it after the check. The entries are the engine library's code, the
+// same in every engine of the process: the table is filled as engines are
+// made and never changes what a slot holds. Qt 5.15 has about 410 distinct
+// call entries and 30 construct entries.
+constexpr std::size_t callSlots = 1024;
+constexpr std::size_t constructSlots = 128;
+
+std::array<std::atomic<Call>, callSlots> engineCalls {};
+// The guards of some built-ins, by the slot of their entry; none for most.
+std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
+std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
+
+template <std::size_t Slot>
+QV4::ReturnedValue checkedCall(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
+        return refuseCall(*engine, *function);
+    }
+    const Call builtin = engineCalls[Slot].load(std::memory_order_relaxed);
+    if (const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed)) {
+        return guard(builtin, function, thisObject, argv, argc);
+    }
+    return builtin(function, thisObject, argv, argc);
+}
+
+template <std::size_t Slot>
+QV4::ReturnedValue checkedConstruct(
+    const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
+        return refuseCall(*engine, *function);
+    }
+    return engineConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget);
+}
+
+template <std::size_t... Slot> constexpr std::array<Call, sizeof...(Slot)> callEntries(std::index_sequence<Slot...>)
+{
+    return { { &checkedCall<Slot>... } };
+}
+
+template <std::size_t... Slot>
+constexpr std::array<Construct, sizeof...(Slot)> constructEntries(std::index_sequence<Slot...>)
+{
+    return { { &checkedConstruct<Slot>... } };
+}
+
+constexpr std::array<Call, callSlots> checkedCalls = callEntries(std::make_index_sequence<callSlots>());
+constexpr std::array<Construct, constructSlots> checkedConstructs
+    = constructEntries(std::make_index_sequence<constructSlots>());
+
+// The slots given out so far, by the engine's entry and by the checked one.
+template <class Entry, std::size_t Slots> class EntryTable {
+public:
+    EntryTable(const std::array<Entry, Slots>& checked, std::array<std::atomic<Entry>, Slots>& engine)
+        : m_checked(checked)
+        , m_engine(engine)
+    {
+        for (std::size_t slot = 0; slot < Slots; ++slot) {
+            m_slotOfChecked.insert(reinterpret_cast<quintptr>(checked[slot]), slot);
+        }
+    }
+
+    // The checked entry in front of `entry`; nullptr when no slot is left.
+    Entry checkedEntry(Entry entry)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const quintptr key = reinterpret_cast<quintptr>(entry);
+        if (m_slotOfChecked.contains(key)) {
+            return entry;
+        }
+        auto found = m_slotOfEngine.constFind(key);
+        if (found == m_slotOfEngine.cend()) {
+            if (m_used == Slots) {
+                return nullptr;
+            }
+            m_engine[m_used].store(entry, std::memory_order_relaxed);
+            found = m_slotOfEngine.insert(key, m_used++);
+        }
+        return m_checked[*found];
+    }
+
+    // The slot of a checked entry; nothing for any other entry.
+    std::optional<std::size_t> slotOf(Entry checked) const
+    {
+        const auto found = m_slotOfChecked.constFind(reinterpret_cast<quintptr>(checked));
+        return found == m_slotOfChecked.cend() ? std::nullopt : std::optional<std::size_t>(*found);
+    }
+
+    Entry engineEntry(Entry entry) const
+    {
+        const auto found = m_slotOfChecked.constFind(reinterpret_cast<quintptr>(entry));
+        return found == m_slotOfChecked.cend() ? entry : m_engine[*found].load(std::memory_order_relaxed);
+    }
+
+private:
+    const std::array<Entry, Slots>& m_checked;
+    std::array<std::atomic<Entry>, Slots>& m_engine;
+    QHash<quintptr, std::size_t> m_slotOfChecked;
+    std::mutex m_mutex;
+    QHash<quintptr, std::size_t> m_slotOfEngine;
+    std::size_t m_used = 0;
+};
+
+EntryTable<Call, callSlots>& callTable()
+{
+    static EntryTable<Call, callSlots> table(checkedCalls, engineCalls);
+    return table;
+}
+
+EntryTable<Construct, constructSlots>& constructTable()
+{
+    static EntryTable<Construct, constructSlots> table(checkedConstructs, engineConstructs);
+    return table;
+}
+
+// What the engine has made before any script: its built-in functions (every
+// function object without code of its own) and the tables of operations of
+// its kinds of object, reached from the engine's roots through the values,
+// getters, setters and prototypes of the objects on the way.
+struct BuiltIns {
+    QVector<QV4::Heap::FunctionObject*> functions;
+    QSet<const QV4::VTable*> tables;
+};
+
+BuiltIns builtIns(QV4::ExecutionEngine& engine)
+{
+    QV4::Scope scope(&engine);
+    QSet<QV4::Heap::Base*> seen;
+    QVector<QV4::Heap::Object*> pending;
+    const auto reach = [&](const QV4::Value& value) {
+        QV4::Heap::Base* object = value.heapObject();
+        if (object != nullptr && value.isObject() && !seen.contains(object)) {
+            seen.insert(object);
+            pending.append(static_cast<QV4::Heap::Object*>(object));
+        }
+    };
+    reach(*engine.globalObject);
+    for (int i = QV4::ExecutionEngine::ObjectProto; i < QV4::ExecutionEngine::NJSObjects; ++i) {
+        reach(engine.jsObjects[i]);
+    }
+    for (int i = 0; i < QV4::ExecutionEngine::NTypedArrayTypes; ++i) {
+        reach(engine.typedArrayCtors[i]);
+        reach(engine.typedArrayPrototype[i]);
+    }
+    BuiltIns made;
+    for (int i = 0; i < QV4::EngineBase::NClasses; ++i) {
+        if (const QV4::Heap::InternalClass* type
+            = engine.internalClasses(static_cast<QV4::EngineBase::InternalClassType>(i))) {
+            made.tables.insert(type->vtable);
+        }
+    }
+    QV4::ScopedObject object(scope);
+    QV4::ScopedProperty property(scope);
+    while (!pending.isEmpty()) {
+        object = pending.takeLast();
+        made.tables.insert(object->d()->internalClass->vtable);
+        if (QV4::Heap::Object* prototype = object->d()->prototype()) {
+            reach(QV4::Value::fromHeapObject(prototype));
+        }
+        if (const QV4::FunctionObject* function = object->as<QV4::FunctionObject>();
+            function != nullptr && function->function() == nullptr) {
+            made.functions.append(function->d());
+        }
+        QV4::ObjectIterator members(scope, object, QV4::ObjectIterator::WithSymbols);
+        for (;;) {
+            QV4::PropertyAttributes attributes;
+            if (!members.next(property, &attributes).isValid()) {
+                break;
+            }
+            reach(property->value);
+            if (attributes.isAccessor()) {
+                reach(property->set);
+            }
+        }
+    }
+    return made;
+}
+
+// An assignment and `in` go up an ordinary object's prototype chain one
+// native call a link (the put and has of each object's table of
+// operations), so that a long chain nests as deeply as it is long. The
+// tables whose put and has are the ordinary object's get the check in front
+// of them, once a process: those of the kinds of object the engine makes
+// before any script (plain objects, arrays, functions, strings, errors and
+// the rest of its own classes and built-ins).
+std::atomic<QV4::VTable::Put> ordinaryPut { nullptr };
+std::atomic<QV4::VTable::HasProperty> ordinaryHas { nullptr };
+
+// An assignment is a step up the chain where it goes on to a prototype: its
+// receiver is another object.
+bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+{
+    QV4::ExecutionEngine* engine = m->engine();
+    if (Q_UNLIKELY(receiver != nullptr && receiver->heapObject() != m->heapObject()
+            && !stacksHaveRoom(*engine, innerStepSlots))) {
+        refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
+        return false;
+    }
+    return ordinaryPut.load(std::memory_order_relaxed)(m, id, value, receiver);
+}
+
+bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
+{
+    QV4::ExecutionEngine* engine = m->engine();
+    if (Q_UNLIKELY(!stacksHaveRoom(*engine, innerStepSlots))) {
+        refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
+        return false;
+    }
+    return ordinaryHas.load(std::memory_order_relaxed)(m, id);
+}
+
+bool checkPrototypeSteps(const QSet<const QV4::VTable*>& tables)
+{
+    static std::once_flag checked;
+    static bool done = true;
+    std::call_once(checked, [&] {
+        const QV4::VTable* ordinary = QV4::Object::staticVTable();
+        const QV4::VTable::Put put = ordinary->put;
+        const QV4::VTable::HasProperty has = ordinary->hasProperty;
+        ordinaryPut.store(put, std::memory_order_relaxed);
+        ordinaryHas.store(has, std::memory_order_relaxed);
+        for (const QV4::VTable* table : tables) {
+            if (table->put != put && table->hasProperty != has) {
+                continue;
+            }
+            done = changeEngineTable(table, [&](QV4::VTable& changed) {
+                if (changed.put == put) {
+                    changed.put = checkedPut;
+                }
+                if (changed.hasProperty == has) {
+                    changed.hasProperty = checkedHas;
+                }
+            }) && done;
+        }
+    });
+    return done;
+}
+
+} // namespace
+
+void installStackGuards(QJSEngine& engine)
+{
+    QV4::ExecutionEngine* v4 = engine.handle();
+    setStackRoom(*v4);
+    const BuiltIns made = builtIns(*v4);
+    if (!checkPrototypeSteps(made.tables)) {
+        SPDLOG_ERROR(
+            "ScriptEngine: the engine's operations of objects could not be changed, prototype chains not checked");
+    }
+    bool complete = true;
+    for (QV4::Heap::FunctionObject* function : made.functions) {
+        if (function->jsCall != nullptr) {
+            const Call checked = callTable().checkedEntry(function->jsCall);
+            complete = complete && checked != nullptr;
+            function->jsCall = checked != nullptr ? checked : function->jsCall;
+        }
+        if (function->jsConstruct != nullptr) {
+            const Construct checked = constructTable().checkedEntry(function->jsConstruct);
+            complete = complete && checked != nullptr;
+            function->jsConstruct = checked != nullptr ? checked : function->jsConstruct;
+        }
+    }
+    if (!complete) {
+        SPDLOG_ERROR("ScriptEngine: more built-in functions than checked entries; some are called unchecked");
+    }
+}
+
+bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, QV4::StringOrSymbol* key, BuiltinGuard guard)
+{
+    QV4::Scope scope(&engine);
+    const QV4::ScopedFunctionObject function(scope, holder.get(key));
+    const std::optional<std::size_t> slot
+        = function ? callTable().slotOf(function->d()->jsCall) : std::optional<std::size_t>();
+    if (!slot) {
+        SPDLOG_ERROR("ScriptEngine: the built-in {} is not checked, not guarded", key->toQString().toStdString());
+        return false;
+    }
+    builtinGuards[*slot].store(guard, std::memory_order_relaxed);
+    return true;
+}
+
+bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, const QString& name, BuiltinGuard guard)
+{
+    QV4::Scope scope(&engine);
+    QV4::ScopedString key(scope, engine.newIdentifier(name));
+    return guardBuiltin(engine, holder, key, guard);
+}
+
+Call engineCall(Call entry)
+{
+    return callTable().engineEntry(entry);
+}
+
+Construct engineConstruct(Construct entry)
+{
+    return constructTable().engineEntry(entry);
+}
+
+} // namespace kelo::backend
