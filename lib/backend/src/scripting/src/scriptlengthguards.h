@@ -7,7 +7,7 @@
 // interrupted. A walk of few steps runs as the engine runs it; a longer one
 // is walked here, step by step as the built-in walks it, and stops once the
 // run is interrupted: Array.prototype.includes, fill, every, some, forEach,
-// map, filter, reduce, reduceRight, unshift, splice, concat and
+// map, filter, reduce, reduceRight, splice, concat and
 // toLocaleString, and String.raw.
 
 class QJSEngine;

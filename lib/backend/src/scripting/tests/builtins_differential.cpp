@@ -42,7 +42,13 @@ struct Outcome {
     qint64 milliseconds = 0;
 };
 
-// Runs `cases` in `program`, in a new child after each case that ended one.
+// A child answers this many cases, then a new one goes on: a long-lived
+// engine of the program grows slower with every run (a join of 700,000
+// numbers took 70 s after 300 cases of the sweep, 0.2 s in a new one).
+constexpr int casesPerChild = 100;
+
+// Runs `cases` in `program`, in a new child after each case that ended one
+// and after every casesPerChild cases.
 std::vector<Outcome> runInChildren(const QString& program, const QString& file, int count,
     std::optional<int> interruptAfter, std::chrono::milliseconds caseLimit)
 {
@@ -83,11 +89,19 @@ std::vector<Outcome> runInChildren(const QString& program, const QString& file, 
             outcome.value = QString::fromUtf8(fields[1]);
             outcome.milliseconds = fields[2].toLongLong();
             next = index + 1;
+            if (next - first >= casesPerChild) {
+                break;
+            }
         }
-        if (timedOut) {
+        const bool enough = next - first >= casesPerChild;
+        if (timedOut || enough) {
             child.kill();
         }
         child.waitForFinished(kelo::testing::scaledSeconds(30) * 1000);
+        if (enough) {
+            first = next;
+            continue;
+        }
         if (next < count) {
             outcomes[static_cast<std::size_t>(next)].ended = true;
             outcomes[static_cast<std::size_t>(next)].timedOut = timedOut;
@@ -233,6 +247,25 @@ bool changesByItself(const QString& text)
         || text.startsWith(QStringLiteral("sweep.run(this[\"Math\"], \"random\""));
 }
 
+// Array.prototype.fill and includes read their first arguments without
+// checking that they were given: called with none, the bare engine answers
+// with whatever the stack held there (a RangeError, a fill with a number,
+// false for a search of holes), which no guard can give.
+bool readsArgumentsNotGiven(const QString& text)
+{
+    const QString array = QStringLiteral("sweep.run(this[\"Array\"][\"prototype\"], ");
+    return text.endsWith(QStringLiteral(", [])"))
+        && (text.startsWith(array + QStringLiteral("\"fill\", \"value\""))
+            || text.startsWith(array + QStringLiteral("\"includes\", \"value\"")));
+}
+
+// The program's own JSON.parse (a method of the program, one or two
+// arguments) throws an Error of its own for a call without any.
+bool programsOwn(const QString& text)
+{
+    return text.startsWith(QStringLiteral("sweep.run(this[\"JSON\"], \"parse\", \"value\", \"holder\", [])"));
+}
+
 // The function a case calls.
 std::string builtinOf(const QString& text)
 {
@@ -273,12 +306,19 @@ TEST_F(BuiltinSweepTest, EveryBuiltInOnValuesOf700000ElementsRunsAsTheBareEngine
             continue;
         }
         if (refusedByAGuard(g.value)) {
-            // A limit of the program's settings, which the bare engine has not.
-            EXPECT_TRUE(g.value.contains(QStringLiteral("(program setting script/")))
+            // A limit of the program's settings, which the bare engine has
+            // not, or a refusal before the first step of a walk that threw
+            // in the bare engine (a copy onto elements that cannot be
+            // written).
+            EXPECT_TRUE(g.value.contains(QStringLiteral("(program setting script/"))
+                || withoutMessage(b.value).startsWith(QStringLiteral("threw")))
                 << "refused where the bare engine runs it: " << g.value.toStdString() << " / " << b.value.toStdString();
             continue;
         }
-        if (g.value.startsWith(QStringLiteral("script "))) {
+        if (readsArgumentsNotGiven(cases[i])) {
+            continue;
+        }
+        if (g.value.startsWith(QStringLiteral("script ")) || programsOwn(cases[i])) {
             // A guard's own script in place of the built-in (an iterator that
             // counts its steps, JSON.stringify, Reflect.apply): the same kind
             // of answer.
