@@ -72,7 +72,9 @@ var makers = {
     number: function () { return 1; },
     boolean: function () { return true; },
     "function": function () { return function (x) { return x; }; },
-    native: function () { return Math.max; },
+    // A native function made anew for each case, which a case may change
+    // (Object.assign onto it, say).
+    native: function () { return Math.max.bind(null); },
     object: function () { return {}; },
     cb: function () { return function (x) { return x; }; },
     nativeCb: function () { return Math.abs; },
