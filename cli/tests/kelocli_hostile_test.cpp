@@ -1005,6 +1005,7 @@ std::vector<std::string> endlessWalks()
         "String.raw({ raw: { length: 2 ** 32 - 1 } }).length",
         "RegExp.prototype[Symbol.match].call({ global: true, lastIndex: 0, exec: function () { return { 0: 'x' }; } }, "
         "'abc').length",
+        "Array.prototype.includes.call({ length: 1e10 }, 1)",
     };
 }
 
