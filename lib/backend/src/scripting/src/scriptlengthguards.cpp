@@ -90,17 +90,24 @@ uint walkedLength(const QV4::Object* object)
         return QV4::Encode::undefined();                                                                               \
     }
 
+// The guards of the walks that read the receiver's length as a length:
+// the receiver's guard, a walk of few steps left to the built-in, then
+// `walkLength` read.
+#define KELO_LONG_WALK                                                                                                 \
+    KELO_WALK_RECEIVER                                                                                                 \
+    if (fewSteps(object)) {                                                                                            \
+        return builtin(function, object, argv, argc);                                                                  \
+    }                                                                                                                  \
+    const qint64 walkLength = object->getLength();                                                                     \
+    if (engine->hasException) {                                                                                        \
+        return QV4::Encode::undefined();                                                                               \
+    }
+
 QV4::ReturnedValue guardedIncludes(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER
-    if (fewSteps(object)) {
-        return builtin(function, object, argv, argc);
-    }
-    const uint length = walkedLength(object);
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
+    KELO_LONG_WALK
+    const uint length = static_cast<uint>(walkLength);
     if (length == 0) {
         return QV4::Encode(false);
     }
@@ -201,14 +208,8 @@ template <CallbackWalk kind>
 QV4::ReturnedValue guardedCallbackWalk(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER
-    if (fewSteps(object)) {
-        return builtin(function, object, argv, argc);
-    }
-    const qint64 fullLength = object->getLength();
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
+    KELO_LONG_WALK
+    const qint64 fullLength = walkLength;
     const uint length = static_cast<uint>(fullLength);
     const QV4::FunctionObject* callback = argc > 0 ? argv[0].as<QV4::FunctionObject>() : nullptr;
     if (!callback) {
@@ -290,14 +291,8 @@ template <bool fromTheEnd>
 QV4::ReturnedValue guardedReduce(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER
-    if (fewSteps(object)) {
-        return builtin(function, object, argv, argc);
-    }
-    const uint length = walkedLength(object);
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
+    KELO_LONG_WALK
+    const uint length = static_cast<uint>(walkLength);
     const QV4::FunctionObject* callback = argc > 0 ? argv[0].as<QV4::FunctionObject>() : nullptr;
     if (!callback) {
         return engine->throwTypeError();
@@ -360,14 +355,8 @@ constexpr qint64 storedRemovals = qint64(1) << 24;
 QV4::ReturnedValue guardedSplice(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    KELO_WALK_RECEIVER
-    if (fewSteps(object)) {
-        return builtin(function, object, argv, argc);
-    }
-    const qint64 length = object->getLength();
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
+    KELO_LONG_WALK
+    const qint64 length = walkLength;
     const double relativeStart = argument(argv, argc, 0).toInteger();
     if (engine->hasException) {
         return QV4::Encode::undefined();
@@ -667,6 +656,7 @@ QV4::ReturnedValue guardedRaw(QV4::VTable::Call builtin, const QV4::FunctionObje
     return engine->newString(text)->asReturnedValue();
 }
 
+#undef KELO_LONG_WALK
 #undef KELO_WALK_RECEIVER
 
 } // namespace
