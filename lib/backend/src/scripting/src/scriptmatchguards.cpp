@@ -122,22 +122,28 @@ bool flag(QV4::ExecutionEngine* engine, QV4::Object* expression, const QString& 
     return QV4::ScopedValue(scope, expression->get(key))->toBoolean();
 }
 
+// Each guard: nothing once the run is stopping, the built-in itself for a
+// receiver that is no object (its TypeError), else `expression` and `text`,
+// the text converted as the built-in converts it.
+#define KELO_MATCH_CALL                                                                                                \
+    QV4::ExecutionEngine* engine = function->engine();                                                                 \
+    if (runStopping(engine)) {                                                                                         \
+        return QV4::Encode::undefined();                                                                               \
+    }                                                                                                                  \
+    if (!thisObject->as<QV4::Object>()) {                                                                              \
+        return builtin(function, thisObject, argv, argc);                                                              \
+    }                                                                                                                  \
+    QV4::Scope scope(engine);                                                                                          \
+    QV4::ScopedObject expression(scope, thisObject);                                                                   \
+    QV4::ScopedString text(scope, argument(argv, argc, 0).toString(engine));                                           \
+    if (engine->hasException) {                                                                                        \
+        return QV4::Encode::undefined();                                                                               \
+    }
+
 QV4::ReturnedValue guardedMatch(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    QV4::ExecutionEngine* engine = function->engine();
-    if (runStopping(engine)) {
-        return QV4::Encode::undefined();
-    }
-    if (!thisObject->as<QV4::Object>()) {
-        return builtin(function, thisObject, argv, argc);
-    }
-    QV4::Scope scope(engine);
-    QV4::ScopedObject expression(scope, thisObject);
-    QV4::ScopedString text(scope, argument(argv, argc, 0).toString(engine));
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
+    KELO_MATCH_CALL
     if (matchesByTheEnginesExec(engine, expression)) {
         return builtin(function, expression, text, 1);
     }
@@ -237,19 +243,7 @@ QV4::ReturnedValue refuseCaptures(QV4::ExecutionEngine* engine, qint64 captures)
 QV4::ReturnedValue guardedReplace(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    QV4::ExecutionEngine* engine = function->engine();
-    if (runStopping(engine)) {
-        return QV4::Encode::undefined();
-    }
-    if (!thisObject->as<QV4::Object>()) {
-        return builtin(function, thisObject, argv, argc);
-    }
-    QV4::Scope scope(engine);
-    QV4::ScopedObject expression(scope, thisObject);
-    QV4::ScopedString text(scope, argument(argv, argc, 0).toString(engine));
-    if (engine->hasException) {
-        return QV4::Encode::undefined();
-    }
+    KELO_MATCH_CALL
     QV4::ScopedFunctionObject replaceFunction(scope, argument(argv, argc, 1));
     QV4::ScopedString replaceText(scope);
     if (!replaceFunction) {
@@ -379,6 +373,8 @@ void keepAccessor(QV4::ExecutionEngine* engine, const QString& name, const char*
     engine->regExpPrototype()->getOwnProperty(key->toPropertyKey(), property);
     keepBuiltin(engine, keptName, QV4::Value::fromHeapObject(property->getter()));
 }
+
+#undef KELO_MATCH_CALL
 
 } // namespace
 
