@@ -642,6 +642,8 @@ export function add(a, b) { return a + b; }
 export function run(text) {
     try { return "ran: " + String((0, eval)(text)); } catch (e) { return e.name + ": " + e.message; }
 }
+// The text a module run (-m) is given.
+export function runArgument() { return run(kelo.sharedData.positionalArguments()[0]); }
 )js";
 
 const std::string leakingGet = R"(var F; Object.defineProperty(Object.prototype, "get", {configurable: true, )"
@@ -797,9 +799,14 @@ TEST_F(KelocliHostileTest, FramesTheCompilerMakesTooLargeAreRefusedAndWhatFitsRu
 // of bound functions), a spread fed by an iterator of the script's own that
 // hands out the engine's, a chain of proxies whose bottom is an object with
 // a revoked proxy for prototype, and, on a nearly full stack, a frame and a
-// bound copy the room past the stack's limit once did not hold: each ended
-// the program; each is refused with a RangeError, and what keeps few values
-// runs as in the bare engine. By a module run, the shell, the io-stream and
+// bound copy the room past the stack's limit once did not hold, and the
+// built-ins that keep a value-stack slot for each element they copy, assign,
+// split off, look at or hand a replacement function (Array.prototype
+// .copyWithin, Object.assign, split and replace by a regular expression,
+// %TypedArray%.prototype.includes), on an empty and on a nearly full stack:
+// each ended the program; each is refused with a RangeError, and what keeps
+// few values, or as many as the bare engine holds, runs as in the bare
+// engine. By a module run, the shell, the io-stream and
 // the TCP pass-through servers and an ordinary server's module, with a good
 // request after each.
 struct StackCase {
@@ -825,6 +832,7 @@ std::vector<StackCase> stackCases()
             + "]; try { return big(d + 1) + pad.length; } catch (e) { return small(0); } } big(0); return result; })()";
     };
     const std::string seven = "var f = function () { return 7; }; ";
+    const std::string more = ", more than the script stack holds";
     return {
         { "callChain",
             "(function () { " + seven
@@ -867,6 +875,38 @@ std::vector<StackCase> stackCases()
         { "fullLoop",
             nearlyFull("", "var c = 0; for (var i = 0; i < 3000; i++) { for (var x of [1]) { c++; } } result = c;"),
             "3000" },
+        // Built-ins that keep a value-stack slot per element they copy,
+        // assign, split off, look at or hand a replacement function.
+        { "copyWithin", "new Array(600000).copyWithin(0, 1).length",
+            "RangeError: Array.prototype.copyWithin: a copy of 599999 elements" + more },
+        { "copyWithinFits", "new Array(500000).copyWithin(0, 1).length", "500000" },
+        { "assign", "Object.keys(Object.assign({}, new Array(300000).fill(1))).length",
+            "RangeError: Object.assign: a source of 300001 properties" + more },
+        { "assignFits", "Object.keys(Object.assign({}, new Array(100000).fill(1))).length", "100000" },
+        { "split", "'x'.repeat(600000).split(/(?:)/).length", "RangeError: String.prototype.split: more than " },
+        { "splitFits", "'x'.repeat(500000).split(/(?:)/).length", "500002" },
+        { "typedIncludes", "new Uint8Array(700000).includes(2)",
+            "RangeError: TypedArray.prototype.includes: a search of 700000 elements" + more },
+        { "typedIncludesFinds", "new Uint8Array(700000).fill(2, 1000).includes(2)", "true" },
+        { "execCaptures",
+            "RegExp.prototype[Symbol.replace].call({ n: 0, exec: function () { return this.n++ ? null : { length: "
+            "700000, index: 0, 0: 'x' }; } }, 'x', 'y')",
+            "RangeError: RegExp.prototype[Symbol.replace]: a match of 699999 captures" + more },
+        { "fullCopyWithin", nearlyFull("", "result = new Array(600000).copyWithin(0, 1).length;"),
+            "RangeError: Array.prototype.copyWithin: a copy of 599999 elements" + more },
+        { "fullCopyWithinFits", nearlyFull("", "result = new Array(3000).copyWithin(0, 1).length;"), "3000" },
+        { "fullAssign", nearlyFull("var a = new Array(300000).fill(1);", "result = Object.assign({}, a);"),
+            "RangeError: Object.assign: a source of 300001 properties" + more },
+        { "fullAssignFits",
+            nearlyFull("var a = new Array(1000).fill(1);", "result = Object.keys(Object.assign({}, a)).length;"),
+            "1000" },
+        { "fullSplit", nearlyFull("var s = 'x'.repeat(600000);", "result = s.split(/(?:)/).length;"),
+            "RangeError: String.prototype.split: more than " },
+        { "fullSplitFits", nearlyFull("var s = 'x'.repeat(3000);", "result = s.split(/(?:)/).length;"), "3002" },
+        { "fullReplace", nearlyFull("var r = new RegExp('()'.repeat(40000));", "result = 'x'.replace(r, String);"),
+            "RangeError: String.prototype.replace: a replacement function of 40003 arguments" + more },
+        { "fullReplaceFits", nearlyFull("var r = new RegExp('()'.repeat(3000));", "result = 'x'.replace(r, String);"),
+            "x" },
     };
 }
 
@@ -941,6 +981,117 @@ TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
         }
         EXPECT_EQ(result.out.count(R"("return":2,)"), static_cast<int>(cases.size())) << result.out.toStdString();
     }
+}
+
+// Built-ins that walked a length a script states in a loop the run's time
+// limit did not stop (Array.prototype.includes of { length: 1e10 } held an
+// ordinary server 46.6 s under a 5 s limit, every other request waiting):
+// each now stops when its run is interrupted, by the time limit (or the
+// memory limit, which also interrupts it) of an ordinary server's request, a
+// pass-through server's and a module run, and by Ctrl+C in the shell; the
+// next request is answered. The lengths are ones no machine walks in the
+// test's waiting time.
+std::vector<std::string> endlessWalks()
+{
+    return {
+        "Array.prototype.includes.call({ length: 2 ** 53 - 1 }, 1)",
+        "Array.prototype.fill.call({ length: 5 }, 7, 0, -10)",
+        "Array.prototype.every.call({ length: 2 ** 32 - 1 }, Math.abs)",
+        "Array.prototype.forEach.call({ length: 2 ** 53 - 1 }, function () {})",
+        "Array.prototype.reduce.call({ length: 2 ** 32 - 1, 0: 1 }, Math.max)",
+        "Array.prototype.splice.call(new Array(2 ** 32 - 1), 1).length",
+        "var s = { length: 2 ** 53 - 1 }; s[Symbol.isConcatSpreadable] = true; [].concat(s).length",
+        "Array.prototype.toLocaleString.call({ length: 2 ** 32 - 1 }).length",
+        "String.raw({ raw: { length: 2 ** 32 - 1 } }).length",
+        "RegExp.prototype[Symbol.match].call({ global: true, lastIndex: 0, exec: function () { return { 0: 'x' }; } }, "
+        "'abc').length",
+        "Array.prototype.includes.call({ length: 1e10 }, 1)",
+    };
+}
+
+// The run's answer, waited for as long as its time limit and then some;
+// nothing, the server ended, where none came.
+std::optional<QJsonObject> answerWithinTheLimit(std::uint16_t port, const std::string& request, QProcess& server)
+{
+    auto answer = std::async(std::launch::async, [port, request] { return rawExchange(port, request); });
+    if (answer.wait_for(std::chrono::seconds(timeLimitSeconds + kelo::testing::scaledSeconds(30)))
+        != std::future_status::ready) {
+        server.kill();
+        return std::nullopt;
+    }
+    return answerObject(answer.get());
+}
+
+bool stoppedByTheRunsLimits(const QString& error)
+{
+    return error.contains(QString::fromStdString(timeLimitError()))
+        || error.contains(QStringLiteral("RangeError: The run used more than 268435456 bytes of memory"));
+}
+
+TEST_F(KelocliHostileTest, BuiltInsWalkingALengthStopAtTheRunsTimeLimit)
+{
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const std::string& text : endlessWalks()) {
+        SCOPED_TRACE(text);
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        const std::optional<QJsonObject> answer
+            = answerWithinTheLimit(port, httpPost(call("run", args.toStdString(), "traps.js")), *server);
+        ASSERT_TRUE(answer) << "no answer long after the time limit";
+        EXPECT_TRUE(stoppedByTheRunsLimits(answer->value("error").toString()))
+            << answer->value("error").toString().toStdString() << answer->value("return").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    server.reset();
+
+    // Two of them by the other roads; the guard is the same.
+    const std::vector<std::string> walks { endlessWalks()[0], endlessWalks()[2] };
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    for (const std::string& text : walks) {
+        SCOPED_TRACE("pass-through " + text);
+        const std::optional<QJsonObject> answer = answerWithinTheLimit(port, httpPost(text), *server);
+        ASSERT_TRUE(answer) << "no answer long after the time limit";
+        EXPECT_TRUE(stoppedByTheRunsLimits(answer->value("error").toString()))
+            << answer->value("error").toString().toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000 / kelo::testing::timeFactor;
+    const RunResult stream = kelocli.run(
+        { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through") },
+        QByteArray::fromStdString(walks[0] + "\n" + walks[1] + "\n1 + 1\n"), 2 * waitMs);
+    ASSERT_TRUE(stream.finished) << "no answer long after the time limit";
+    EXPECT_EQ(stream.out.count(QByteArray::fromStdString(timeLimitError())), 2) << stream.out.toStdString();
+    EXPECT_NE(stream.out.indexOf(R"("return":2,)"), -1) << stream.out.toStdString();
+
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/module_time_limit_seconds", timeLimitSeconds);
+    for (const std::string& text : walks) {
+        SCOPED_TRACE("-m " + text);
+        const RunResult result
+            = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+                              QStringLiteral("-m"), QStringLiteral("traps.js"), QStringLiteral("--function"),
+                              QStringLiteral("runArgument"), QString::fromStdString(text) },
+                {}, waitMs);
+        ASSERT_TRUE(result.finished) << "no answer long after the time limit";
+        EXPECT_NE(result.out.indexOf(QByteArray::fromStdString(timeLimitError())), -1) << result.out.toStdString();
+    }
+
+    // The shell has no time limit: Ctrl+C stops the walk.
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    shell->write(QByteArray::fromStdString("console.log(\"walking\"); " + walks[0] + "\n"));
+    ASSERT_TRUE(testing::waitFor([&shell] {
+        shell->waitForReadyRead(50);
+        return shell->readAllStandardError().contains("walking");
+    }));
+    ::kill(static_cast<pid_t>(shell->processId()), SIGINT);
+    shell->write("1 + 1\n");
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(waitMs * kelo::testing::timeFactor)) << "the walk went on after Ctrl+C";
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_NE(out.indexOf(R"("error":"Error: Interrupted by Ctrl+C")"), -1) << out.toStdString();
+    EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
 }
 
 // Module files of the script folder, and the modules they import, are

@@ -1,8 +1,11 @@
 #include "configurationstamp.h"
 #include "jskeloenvironment.h"
 #include "scriptdepthguards.h"
+#include "scriptelementguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
+#include "scriptlengthguards.h"
+#include "scriptmatchguards.h"
 #include "scriptproxyguards.h"
 #include "scriptsourceguards.h"
 #include "scriptstackguards.h"
@@ -102,11 +105,13 @@ const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes)
     });
     guard("String.prototype", String.prototype, "padStart", function (maxLength) { return Number(maxLength) || 0; });
     guard("String.prototype", String.prototype, "padEnd", function (maxLength) { return Number(maxLength) || 0; });
-    guard("Array.prototype", Array.prototype, "join", function (separator) {
+    var joined = function (separator) {
         var n = Number(this.length) || 0;
         var s = separator === undefined ? 1 : String(separator).length;
         return n > 1 ? (n - 1) * s : 0;
-    });
+    };
+    guard("Array.prototype", Array.prototype, "join", joined);
+    guard("TypedArray.prototype", Object.getPrototypeOf(Uint8Array.prototype), "join", joined);
 }))js");
 
 constexpr qint64 largeInputBytes = qint64(64) << 20;
@@ -372,6 +377,9 @@ void ScriptEngineBase::prepareJsEngine()
     // Before any script: the check goes in front of every built-in function,
     // the guards' own entries then in front of some of them.
     installStackGuards(*m_jsEngine);
+    installElementGuards(*m_jsEngine);
+    installLengthGuards(*m_jsEngine);
+    installMatchGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });

@@ -79,10 +79,18 @@ inline bool stacksHaveRoom(const QV4::ExecutionEngine& engine, qint64 beyond = 0
 // stack (a spread's step of its iterator, say). Within nativeStepSlots.
 constexpr qint64 innerStepSlots = 256;
 
+// The most values a native step may write onto the value stack without a
+// check of its own (a built-in keeping a value for each element it walks):
+// up to the slack past the limit.
+inline qint64 valueRoom(const QV4::ExecutionEngine& engine)
+{
+    return engine.jsStackLimit + stackSlackSlots - engine.jsStackTop;
+}
+
 // Whether `values` more values fit on the value stack, the slack included.
 inline bool valuesFit(const QV4::ExecutionEngine& engine, qint64 values)
 {
-    return values <= engine.jsStackLimit + stackSlackSlots - engine.jsStackTop;
+    return values <= valueRoom(engine);
 }
 
 // Throws the RangeError of a step `what` (a call of next, a proxy's get) for

@@ -12,6 +12,7 @@
 #include <QtQml/private/qv4objectiterator_p.h>
 #include <QtQml/private/qv4property_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
+#include <QtQml/private/qv4string_p.h>
 
 #include <spdlog/spdlog.h>
 
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace kelo::backend {
@@ -38,6 +40,8 @@ constexpr std::size_t callSlots = 1024;
 constexpr std::size_t constructSlots = 128;
 
 std::array<std::atomic<Call>, callSlots> engineCalls {};
+// The guards of some built-ins, by the slot of their entry; none for most.
+std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 
 template <std::size_t Slot>
@@ -48,7 +52,11 @@ QV4::ReturnedValue checkedCall(
     if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
         return refuseCall(*engine, *function);
     }
-    return engineCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc);
+    const Call builtin = engineCalls[Slot].load(std::memory_order_relaxed);
+    if (const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed)) {
+        return guard(builtin, function, thisObject, argv, argc);
+    }
+    return builtin(function, thisObject, argv, argc);
 }
 
 template <std::size_t Slot>
@@ -106,6 +114,13 @@ public:
             found = m_slotOfEngine.insert(key, m_used++);
         }
         return m_checked[*found];
+    }
+
+    // The slot of a checked entry; nothing for any other entry.
+    std::optional<std::size_t> slotOf(Entry checked) const
+    {
+        const auto found = m_slotOfChecked.constFind(reinterpret_cast<quintptr>(checked));
+        return found == m_slotOfChecked.cend() ? std::nullopt : std::optional<std::size_t>(*found);
     }
 
     Entry engineEntry(Entry entry) const
@@ -285,6 +300,27 @@ void installStackGuards(QJSEngine& engine)
     if (!complete) {
         SPDLOG_ERROR("ScriptEngine: more built-in functions than checked entries; some are called unchecked");
     }
+}
+
+bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, QV4::StringOrSymbol* key, BuiltinGuard guard)
+{
+    QV4::Scope scope(&engine);
+    const QV4::ScopedFunctionObject function(scope, holder.get(key));
+    const std::optional<std::size_t> slot
+        = function ? callTable().slotOf(function->d()->jsCall) : std::optional<std::size_t>();
+    if (!slot) {
+        SPDLOG_ERROR("ScriptEngine: the built-in {} is not checked, not guarded", key->toQString().toStdString());
+        return false;
+    }
+    builtinGuards[*slot].store(guard, std::memory_order_relaxed);
+    return true;
+}
+
+bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, const QString& name, BuiltinGuard guard)
+{
+    QV4::Scope scope(&engine);
+    QV4::ScopedString key(scope, engine.newIdentifier(name));
+    return guardBuiltin(engine, holder, key, guard);
 }
 
 Call engineCall(Call entry)

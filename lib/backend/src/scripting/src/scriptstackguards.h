@@ -5,6 +5,7 @@
 // proxy, a spread's or a loop's step of an iterator, another built-in) goes
 // through the check first, by whatever name or road it is reached.
 
+#include <QString>
 #include <QtQml/private/qv4functionobject_p.h>
 
 class QJSEngine;
@@ -18,6 +19,20 @@ namespace kelo::backend {
 // ordinary kinds of object, which go up a prototype chain a native step a
 // link. First of the guards, before any script runs.
 void installStackGuards(QJSEngine& engine);
+
+// A built-in's own guard, behind the check of its entry: it checks what the
+// call would keep on the value stack or walk, and hands the call on to
+// `builtin`, the engine's own entry, or refuses it.
+using BuiltinGuard = QV4::ReturnedValue (*)(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc);
+
+// Puts `guard` behind the checked entry of holder[key], a built-in function
+// of the engine: for every function of that entry, in every engine, by
+// whatever name or road it is called. After installStackGuards, before any
+// script; false, logged, where holder[key] is no checked built-in.
+bool guardBuiltin(
+    QV4::ExecutionEngine& engine, const QV4::Object& holder, QV4::StringOrSymbol* key, BuiltinGuard guard);
+bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, const QString& name, BuiltinGuard guard);
 
 // The engine's own entry behind a checked one; any other entry as it is.
 QV4::VTable::Call engineCall(QV4::VTable::Call entry);

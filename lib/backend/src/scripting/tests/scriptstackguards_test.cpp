@@ -271,6 +271,40 @@ TEST_F(ScriptStackGuardsTest, ProxyDepthsAreReadFromTheEnginesObjects)
     }
 }
 
+// A built-in's own guard sits behind the check of its entry, so that every
+// road to the built-in reaches it: a call by another name, call, apply,
+// Reflect, a bound function, a proxy, a getter that is the built-in. The
+// guard of Array.prototype.copyWithin refuses a copy of more elements than
+// the script stack holds, and of String.prototype.split by a regular
+// expression more pieces, by each road.
+TEST_F(ScriptStackGuardsTest, ABuiltInsGuardIsReachedByEveryRoad)
+{
+    const std::string copy = "var a = new Array(600000); var f = Array.prototype.copyWithin; ";
+    const std::string split = "var s = 'x'.repeat(600000); var f = String.prototype.split; var r = /(?:)/; ";
+    struct Case {
+        std::string body;
+        std::string start;
+    };
+    const std::string copyRefused = "RangeError: Array.prototype.copyWithin: a copy of ";
+    const std::string splitRefused = "RangeError: String.prototype.split: more than ";
+    const std::vector<Case> cases {
+        { copy + "var g = f; return g.call(a, 0, 1).length;", copyRefused },
+        { copy + "return f.apply(a, [0, 1]).length;", copyRefused },
+        { copy + "return Reflect.apply(f, a, [0, 1]).length;", copyRefused },
+        { copy + "return Function.prototype.call.call(f, a, 0, 1).length;", copyRefused },
+        { copy + "return f.bind(a, 0)(1).length;", copyRefused },
+        { copy + "return new Proxy(f, {}).call(a, 0, 1).length;", copyRefused },
+        { copy + "return new Proxy(f, { apply: Reflect.apply }).call(a, 0, 1).length;", copyRefused },
+        { copy + "Object.defineProperty(a, 'x', { get: f }); return a.x.length;", copyRefused },
+        { split + "return Reflect.apply(f, s, [r]).length;", splitRefused },
+        { split + "return f.bind(s)(r).length;", splitRefused },
+        { split + "return new Proxy(f, {}).call(s, r).length;", splitRefused },
+    };
+    for (const Case& c : cases) {
+        expectRefused(c.body, c.start, "more than the script stack holds");
+    }
+}
+
 // The engine keeps a slot of its mark stack for each link of a chain of
 // bound functions while it collects; a chain longer than its default stack
 // holds is collected.

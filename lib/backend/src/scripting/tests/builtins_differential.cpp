@@ -1,0 +1,383 @@
+// Every built-in of the script engine against the engine itself: each called
+// on values of 700,000 elements in a child program of the engine without the
+// program's guards (tests/bareengine) and in one of the engine with them
+// (tests/guardedengine), several of each side by side. Where the bare engine
+// ends, the guarded one refuses the call with a RangeError; anywhere else it
+// gives what the bare engine gives. And each called on lengths backed by
+// nothing (2 ** 53 - 1, 2 ** 32 - 1) in the guarded engine, interrupted
+// shortly after each call began: each answers soon after the interrupt.
+#include "builtinsweep.h"
+
+#include <kelo/testing/isolatedenvironment.h>
+#include <kelo/testing/timefactor.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    bool answered = false;
+    // The program ended, or did not answer in time, on this case.
+    bool ended = false;
+    bool timedOut = false;
+    QString value;
+    qint64 milliseconds = 0;
+};
+
+// A child answers this many cases, then a new one goes on: a long-lived
+// engine of the program grows slower with every run (a join of 700,000
+// numbers took 70 s after 300 cases of the sweep, 0.2 s in a new one).
+constexpr int casesPerChild = 100;
+
+// Runs `cases` in `program`, in a new child after each case that ended one
+// and after every casesPerChild cases.
+std::vector<Outcome> runInChildren(const QString& program, const QString& file, int count,
+    std::optional<int> interruptAfter, std::chrono::milliseconds caseLimit)
+{
+    std::vector<Outcome> outcomes(static_cast<std::size_t>(count));
+    int first = 0;
+    while (first < count) {
+        QProcess child;
+        QStringList arguments { QStringLiteral("--cases"), file, QString::number(first) };
+        if (interruptAfter) {
+            arguments << QString::number(*interruptAfter);
+        }
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start(program, arguments);
+        if (!child.waitForStarted(kelo::testing::scaledSeconds(30) * 1000)) {
+            ADD_FAILURE() << "cannot start " << program.toStdString();
+            return outcomes;
+        }
+        int next = first;
+        bool timedOut = false;
+        for (;;) {
+            while (!child.canReadLine() && child.state() == QProcess::Running) {
+                if (!child.waitForReadyRead(static_cast<int>(caseLimit.count()))) {
+                    timedOut = child.state() == QProcess::Running;
+                    break;
+                }
+            }
+            if (!child.canReadLine()) {
+                break;
+            }
+            const QList<QByteArray> fields = child.readLine().trimmed().split('\t');
+            if (fields.size() < 3) {
+                continue;
+            }
+            const int index = fields[0].toInt();
+            Outcome& outcome = outcomes[static_cast<std::size_t>(index)];
+            outcome.answered = true;
+            outcome.value = QString::fromUtf8(fields[1]);
+            outcome.milliseconds = fields[2].toLongLong();
+            next = index + 1;
+            if (next - first >= casesPerChild) {
+                break;
+            }
+        }
+        const bool enough = next - first >= casesPerChild;
+        if (timedOut || enough) {
+            child.kill();
+        }
+        child.waitForFinished(kelo::testing::scaledSeconds(30) * 1000);
+        if (enough) {
+            first = next;
+            continue;
+        }
+        if (next < count) {
+            outcomes[static_cast<std::size_t>(next)].ended = true;
+            outcomes[static_cast<std::size_t>(next)].timedOut = timedOut;
+        }
+        first = next + 1;
+    }
+    return outcomes;
+}
+
+// The cases split among `shards` children of each program, run side by side.
+std::map<QString, std::vector<Outcome>> runSharded(const QTemporaryDir& dir, const QStringList& programs,
+    const QStringList& cases, int shards, std::optional<int> interruptAfter, std::chrono::milliseconds caseLimit)
+{
+    struct Shard {
+        QString program;
+        QString file;
+        std::vector<int> indices;
+        std::vector<Outcome> outcomes;
+    };
+    std::vector<Shard> work;
+    for (const QString& program : programs) {
+        for (int s = 0; s < shards; ++s) {
+            Shard shard { program, dir.filePath(QStringLiteral("%1-%2.json").arg(work.size()).arg(s)), {}, {} };
+            QJsonArray texts;
+            for (int i = s; i < cases.size(); i += shards) {
+                shard.indices.push_back(i);
+                texts.append(cases[i]);
+            }
+            QFile file(shard.file);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonObject { { QStringLiteral("prelude"), kelo::testing::builtinSweepPrelude() },
+                                         { QStringLiteral("cases"), texts } })
+                           .toJson(QJsonDocument::Compact));
+            work.push_back(std::move(shard));
+        }
+    }
+    std::vector<std::thread> threads;
+    for (Shard& shard : work) {
+        threads.emplace_back([&shard, interruptAfter, caseLimit] {
+            shard.outcomes = runInChildren(
+                shard.program, shard.file, static_cast<int>(shard.indices.size()), interruptAfter, caseLimit);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::map<QString, std::vector<Outcome>> outcomes;
+    for (const Shard& shard : work) {
+        std::vector<Outcome>& all = outcomes[shard.program];
+        all.resize(static_cast<std::size_t>(cases.size()));
+        for (std::size_t i = 0; i < shard.indices.size(); ++i) {
+            all[static_cast<std::size_t>(shard.indices[i])] = shard.outcomes[i];
+        }
+    }
+    return outcomes;
+}
+
+const QString bareEngine = QStringLiteral(KELO_BARE_SCRIPT_ENGINE);
+const QString guardedEngine = QStringLiteral(KELO_GUARDED_SCRIPT_ENGINE);
+
+class BuiltinSweepTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // The cases of a sweep, as the bare engine lists its built-ins.
+    QStringList sweepCases(const char* sweep) { return listed(QStringLiteral("sweep.sweepCases(\"%1\")").arg(sweep)); }
+
+    // The case texts a call of the prelude lists, in the bare engine.
+    QStringList listed(const QString& listing)
+    {
+        const QString file = dir.filePath(QStringLiteral("list.json"));
+        QFile list(file);
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(QJsonDocument(QJsonObject { { QStringLiteral("prelude"), kelo::testing::builtinSweepPrelude() },
+                                     { QStringLiteral("cases"), QJsonArray { listing } } })
+                       .toJson(QJsonDocument::Compact));
+        list.close();
+        QProcess child;
+        child.start(bareEngine, { QStringLiteral("--cases"), file, QStringLiteral("0") });
+        EXPECT_TRUE(child.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\t');
+        QStringList cases;
+        if (fields.size() >= 2) {
+            for (const QJsonValue& text : QJsonDocument::fromJson(fields[1]).array()) {
+                cases.append(text.toString());
+            }
+        }
+        return cases;
+    }
+
+    // Settings, data and cache folders of the test's own, which the guarded
+    // engine's children read.
+    kelo::testing::IsolatedEnvironment environment;
+    QTemporaryDir dir;
+};
+
+// The slowest cases of each program, for the sweep's own run time.
+void printSlowest(const QStringList& cases, const std::map<QString, std::vector<Outcome>>& outcomes)
+{
+    for (const auto& [program, all] : outcomes) {
+        std::vector<std::pair<qint64, int>> times;
+        qint64 total = 0;
+        for (int i = 0; i < cases.size(); ++i) {
+            total += all[static_cast<std::size_t>(i)].milliseconds;
+            times.emplace_back(all[static_cast<std::size_t>(i)].milliseconds, i);
+        }
+        std::sort(times.rbegin(), times.rend());
+        std::cout << program.section(QLatin1Char('/'), -1).toStdString() << ": " << total << " ms in all, slowest:\n";
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, times.size()); ++i) {
+            std::cout << "  " << times[i].first << " ms " << cases[times[i].second].toStdString() << "\n";
+        }
+    }
+}
+
+bool refusedByAGuard(const QString& value)
+{
+    return value.contains(QStringLiteral("threw Error: RangeError | "))
+        && (value.contains(QStringLiteral("more than the script stack holds"))
+            || value.contains(QStringLiteral("(program setting script/")));
+}
+
+// The engine's own refusal of a call on a full stack, which a guard may make
+// it give (a native callback called through a script function).
+bool refusedByTheEngine(const QString& value)
+{
+    return value.contains(QStringLiteral("threw Error: RangeError | Maximum call stack size exceeded."));
+}
+
+// The outcome without the message of an error, which differs between the
+// engines where a guard answers in place of the engine.
+QString withoutMessage(const QString& value)
+{
+    const QString script = QStringLiteral("script ");
+    const QString plain = value.startsWith(script) ? value.mid(script.size()) : value;
+    return plain.section(QStringLiteral(" | "), 0, 0);
+}
+
+// Built-ins whose answer is the time or chance, compared by its kind.
+bool changesByItself(const QString& text)
+{
+    return text.startsWith(QStringLiteral("sweep.run(this, \"Date\", \"value\""))
+        || text.startsWith(QStringLiteral("sweep.run(this[\"Date\"], \"now\""))
+        || text.startsWith(QStringLiteral("sweep.run(this[\"Math\"], \"random\""));
+}
+
+// Array.prototype.fill and includes read their first arguments without
+// checking that they were given: called with none, the bare engine answers
+// with whatever the stack held there (a RangeError, a fill with a number,
+// false for a search of holes), which no guard can give.
+bool readsArgumentsNotGiven(const QString& text)
+{
+    const QString array = QStringLiteral("sweep.run(this[\"Array\"][\"prototype\"], ");
+    return text.endsWith(QStringLiteral(", [])"))
+        && (text.startsWith(array + QStringLiteral("\"fill\", \"value\""))
+            || text.startsWith(array + QStringLiteral("\"includes\", \"value\"")));
+}
+
+// The program's own JSON.parse (a method of the program, one or two
+// arguments) throws an Error of its own for a call without any.
+bool programsOwn(const QString& text)
+{
+    return text.startsWith(QStringLiteral("sweep.run(this[\"JSON\"], \"parse\", \"value\", \"holder\", [])"));
+}
+
+// The function a case calls.
+std::string builtinOf(const QString& text)
+{
+    return text.section(QStringLiteral(", \""), 0, 1).toStdString();
+}
+
+TEST_F(BuiltinSweepTest, EveryBuiltInOnValuesOf700000ElementsRunsAsTheBareEngineOrIsRefused)
+{
+    const QStringList cases = sweepCases("elements");
+    ASSERT_GT(cases.size(), 5000);
+    const auto outcomes = runSharded(dir, { bareEngine, guardedEngine }, cases, 2, std::nullopt,
+        std::chrono::milliseconds(kelo::testing::scaledSeconds(60) * 1000));
+    const std::vector<Outcome>& bare = outcomes.at(bareEngine);
+    const std::vector<Outcome>& guarded = outcomes.at(guardedEngine);
+    std::set<std::string> endingBare;
+    std::set<std::string> refused;
+    for (int i = 0; i < cases.size(); ++i) {
+        const Outcome& b = bare[static_cast<std::size_t>(i)];
+        const Outcome& g = guarded[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(cases[i].toStdString());
+        if (g.ended || !g.answered) {
+            ADD_FAILURE() << (g.timedOut ? "the guarded engine did not answer" : "the guarded engine ended");
+            continue;
+        }
+        if (b.ended) {
+            // A guard's own script in place of the built-in walks without
+            // the stack.
+            endingBare.insert(builtinOf(cases[i]));
+            if (!g.value.startsWith(QStringLiteral("script "))) {
+                EXPECT_TRUE(refusedByAGuard(g.value) || refusedByTheEngine(g.value))
+                    << "the bare engine ends, the guarded one gives " << g.value.toStdString();
+                refused.insert(builtinOf(cases[i]));
+            }
+            continue;
+        }
+        if (!b.answered) {
+            ADD_FAILURE() << "the bare engine did not answer";
+            continue;
+        }
+        if (refusedByAGuard(g.value)) {
+            // A limit of the program's settings, which the bare engine has
+            // not, or a refusal before the first step of a walk that threw
+            // in the bare engine (a copy onto elements that cannot be
+            // written).
+            EXPECT_TRUE(g.value.contains(QStringLiteral("(program setting script/"))
+                || withoutMessage(b.value).startsWith(QStringLiteral("threw")))
+                << "refused where the bare engine runs it: " << g.value.toStdString() << " / " << b.value.toStdString();
+            continue;
+        }
+        if (readsArgumentsNotGiven(cases[i])) {
+            continue;
+        }
+        if (g.value.startsWith(QStringLiteral("script ")) || programsOwn(cases[i])) {
+            // A guard's own script in place of the built-in (an iterator that
+            // counts its steps, JSON.stringify, Reflect.apply): the same kind
+            // of answer.
+            EXPECT_EQ(withoutMessage(g.value).startsWith(QStringLiteral("threw")),
+                withoutMessage(b.value).startsWith(QStringLiteral("threw")))
+                << g.value.toStdString() << " / " << b.value.toStdString();
+        } else if (changesByItself(cases[i])) {
+            EXPECT_EQ(withoutMessage(g.value).section(QLatin1Char(' '), 0, 0).toStdString(),
+                withoutMessage(b.value).section(QLatin1Char(' '), 0, 0).toStdString());
+        } else {
+            EXPECT_EQ(withoutMessage(g.value).toStdString(), withoutMessage(b.value).toStdString());
+        }
+    }
+    // The sweep reaches what it is for: built-ins the bare engine cannot take
+    // at this size, which the guards refuse.
+    EXPECT_FALSE(refused.empty());
+    std::cout << "built-ins that end the bare engine on 700000 elements:\n";
+    for (const std::string& name : endingBare) {
+        std::cout << "  " << name << (refused.count(name) ? ", refused" : ", a guard's script") << "\n";
+    }
+    printSlowest(cases, outcomes);
+}
+
+// The guards' own walks of long lengths give what the engine's give: the
+// result, and the elements read and callbacks called on the way, of each
+// built-in walked, on lengths a little above what is left to the engine.
+TEST_F(BuiltinSweepTest, TheGuardsWalksOfLongLengthsGiveWhatTheEnginesWalksGive)
+{
+    const QStringList cases = listed(QStringLiteral("sweep.walkCases()"));
+    ASSERT_GT(cases.size(), 200);
+    const auto outcomes = runSharded(dir, { bareEngine, guardedEngine }, cases, 2, std::nullopt,
+        std::chrono::milliseconds(kelo::testing::scaledSeconds(60) * 1000));
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].toStdString());
+        const Outcome& b = outcomes.at(bareEngine)[static_cast<std::size_t>(i)];
+        const Outcome& g = outcomes.at(guardedEngine)[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(b.answered && g.answered);
+        EXPECT_EQ(g.value.toStdString(), b.value.toStdString());
+    }
+}
+
+TEST_F(BuiltinSweepTest, EveryBuiltInOnALengthBackedByNothingAnswersSoonAfterItsRunIsInterrupted)
+{
+    const QStringList cases = sweepCases("lengths");
+    ASSERT_GT(cases.size(), 5000);
+    // A walk of a length of 2 ** 53 - 1 takes years, of 2 ** 32 - 1 minutes:
+    // each case is interrupted after a tenth of a second, and must answer
+    // well before a walk of that length could end.
+    constexpr int interruptAfter = 100;
+    const auto caseLimit = std::chrono::milliseconds(kelo::testing::scaledSeconds(10) * 1000);
+    const auto outcomes = runSharded(dir, { guardedEngine }, cases, 4, interruptAfter, caseLimit);
+    const std::vector<Outcome>& guarded = outcomes.at(guardedEngine);
+    for (int i = 0; i < cases.size(); ++i) {
+        const Outcome& g = guarded[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(cases[i].toStdString());
+        EXPECT_FALSE(g.ended) << (g.timedOut ? "no answer long after the run was interrupted"
+                                             : "the guarded engine ended");
+    }
+    printSlowest(cases, outcomes);
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+#pragma once
+// The sweeps of the engine's built-ins for the differential tests: every
+// function reachable from the global object (each constructor, prototype and
+// namespace object, the iterator and generator prototypes), called on a
+// table of receivers and arguments. A case is a call of one built-in; its
+// text gives a line describing the value, or "threw " and the error's name
+// and message. Each child program (caserunner.h) evaluates the prelude, then
+// the cases; the case list is what `sweepCases(kind)` gives, in the engine
+// without the program's guards.
+
+#include <QString>
+
+namespace kelo::testing {
+
+inline QString builtinSweepPrelude()
+{
+    return QStringLiteral(R"js(
+// Everything of the sweep is a member of the one global `sweep`, which the
+// walk of the global object leaves out.
+var sweep = (function (G) {
+var N = 700000;
+var HUGE = 9007199254740991;
+// Converting a large value to a primitive costs nothing: what a built-in
+// walks, it walks as its own work.
+function cheap(value) {
+    Object.defineProperty(value, "valueOf", { configurable: true, writable: true, value: function () { return 1; } });
+    Object.defineProperty(value, "toString", { configurable: true, writable: true, value: function () { return "1"; } });
+    return value;
+}
+var bigString = "x".repeat(N);
+var makers = {
+    // Values of N elements, each made anew for each case.
+    array: function () { return cheap(new Array(N).fill(1)); },
+    holes: function () { return cheap(new Array(N)); },
+    strings: function () { return cheap(new Array(N).fill("x")); },
+    arrayLike: function () { var o = { length: N }; for (var i = 0; i < N; ++i) { o[i] = 1; } return cheap(o); },
+    lengthOnly: function () { return cheap({ length: N }); },
+    string: function () { return bigString; },
+    stringObject: function () { return new String(bigString); },
+    typed: function () { return cheap(new Uint8Array(N).fill(1)); },
+    floats: function () { return cheap(new Float64Array(N).fill(1)); },
+    buffer: function () { return new ArrayBuffer(N); },
+    sharedBuffer: function () { return new SharedArrayBuffer(N); },
+    view: function () { return new DataView(new ArrayBuffer(N)); },
+    arrayIterator: function () { return new Array(N).fill(1)[Symbol.iterator](); },
+    stringIterator: function () { return bigString[Symbol.iterator](); },
+    generator: function () { return (function* () { for (var i = 0; i < N; ++i) { yield 1; } })(); },
+    error: function () { return new Error(bigString); },
+    // (A symbol's description stays with the engine for good.)
+    symbol: function () { return Symbol("x"); },
+    // A regular expression's own exec answering a match of N captures, or N
+    // matches.
+    execHuge: function () { var n = 0; return { exec: function () { return n++ ? null : { length: N, index: 0, 0: "x" }; } }; },
+    execMany: function () {
+        var n = 0;
+        return { global: true, lastIndex: 0, exec: function () { return n++ < N ? { length: 1, index: 0, 0: "" } : null; } };
+    },
+    // Generic lengths, backed by nothing.
+    lengthHuge: function () { return { length: HUGE }; },
+    length32: function () { return { length: 4294967295 }; },
+    holesHuge: function () { return new Array(4294967295); },
+    spreadable: function () { var o = { length: HUGE }; o[Symbol.isConcatSpreadable] = true; return o; },
+    rawHuge: function () { return { raw: { length: HUGE } }; },
+    execForever: function () { return { global: true, lastIndex: 0, exec: function () { return { length: 1, index: 0, 0: "" }; } }; },
+    // Small values.
+    map: function () { return new Map([[1, 1], [2, 2]]); },
+    set: function () { return new Set([1, 2]); },
+    mapIterator: function () { return new Map([[1, 1], [2, 2]]).entries(); },
+    setIterator: function () { return new Set([1, 2]).values(); },
+    date: function () { return new Date(0); },
+    promise: function () { return Promise.resolve(1); },
+    number: function () { return 1; },
+    boolean: function () { return true; },
+    "function": function () { return function (x) { return x; }; },
+    // A native function made anew for each case, which a case may change
+    // (Object.assign onto it, say).
+    native: function () { return Math.max.bind(null); },
+    object: function () { return {}; },
+    cb: function () { return function (x) { return x; }; },
+    nativeCb: function () { return Math.abs; },
+    empty: function () { return /(?:)/; },
+    emptyG: function () { return /(?:)/g; },
+    group: function () { return /(x)/g; },
+    regexp: function () { return /x/g; },
+    "undefined": function () { return undefined; },
+};
+function valueOf(name) { return makers.hasOwnProperty(name) ? makers[name]() : JSON.parse(name); }
+// A line of the value: its kind, sizes and first element.
+function describe(v) {
+    var t = typeof v;
+    if (t === "string") { return "string " + v.length + " " + v.slice(0, 20); }
+    if (t === "symbol") { return "symbol"; }
+    if ((t !== "object" && t !== "function") || v === null) { return t + " " + String(v); }
+    if (v instanceof Error) { return "Error: " + v.name; }
+    var length = v.length, size = v.size, byteLength = v.byteLength;
+    return t + " " + Object.prototype.toString.call(v) + " " + length + " " + size + " " + byteLength + " "
+        + (typeof length === "number" && length > 0 && t === "object" ? describe(v[0]) : "");
+}
+// A function of a script (a guard's own, in the engine with the guards):
+// its prototype can be replaced, as no built-in's can.
+var isScript = function (f) {
+    var d = Object.getOwnPropertyDescriptor(f, "prototype");
+    return d !== undefined && d.writable === true;
+};
+// One case: holder[key] (its value, getter or setter) called on a receiver
+// with arguments, each named in makers or written in JSON, or made with new.
+function run(holder, key, kind, receiver, args) {
+    var d = Object.getOwnPropertyDescriptor(holder, key);
+    var f = d && (kind === "construct" ? d.value : d[kind]);
+    var prefix = typeof f === "function" && isScript(f) ? "script " : "";
+    // The last match a regular expression made, which some getters give,
+    // is the same in every case.
+    /(?:)/.exec("");
+    try {
+        var r = receiver === "holder" ? holder : valueOf(receiver);
+        var a = args.map(valueOf);
+        if (kind !== "construct") { return prefix + describe(Reflect.apply(f, r, a)); }
+        return prefix + describe(a.length === 0 ? new f() : a.length === 1 ? new f(a[0]) : new f(a[0], a[1]));
+    } catch (e) {
+        return prefix + "threw " + describe(e) + (e instanceof Error ? " | " + String(e.message).slice(0, 200) : "");
+    }
+}
+// The walks the guards take over from the engine on long lengths, each
+// case a call on a length just above the guard's quick walks, whose result
+// and every step a script sees (the elements read through a getter, the
+// callbacks' calls) are written down.
+var L = 70000;
+var log = [];
+function logged(text) { if (log.length < 200) { log.push(text); } }
+function sparseLike() {
+    var o = { length: L, 3: "a", 40000: "b", 50000: NaN, 69999: 0 };
+    Object.defineProperty(o, 60000, { configurable: true, enumerable: true,
+        get: function () { logged("get 60000"); return "g"; }, set: function (v) { logged("set 60000 " + v); } });
+    return o;
+}
+function holeyArray() { var a = new Array(L); a[3] = "a"; a[40000] = "b"; a[69999] = 0; return a; }
+function denseArray() { var a = new Array(L).fill(1); a[40000] = "b"; a[50000] = NaN; return a; }
+function lengthGetter() {
+    var o = { 5: "x", 68000: "y" };
+    Object.defineProperty(o, "length", { get: function () { logged("length"); return L; } });
+    return o;
+}
+function spreadable(o) { o[Symbol.isConcatSpreadable] = true; return o; }
+function summary(v) {
+    if (Array.isArray(v) || (typeof v === "object" && v !== null && typeof v.length === "number")) {
+        var keys = Object.keys(v), seen = [];
+        for (var i = 0; i < keys.length && seen.length < 12; ++i) { seen.push(keys[i] + "=" + String(v[keys[i]])); }
+        return "[" + v.length + " " + keys.length + " keys: " + seen.join(",") + " .. " + keys.slice(-3).join(",") + "]";
+    }
+    if (typeof v === "string") { return "string " + v.length + " " + v.slice(0, 40) + " .. " + v.slice(-20); }
+    return typeof v + " " + String(v);
+}
+function walk(call) {
+    log = [];
+    var result;
+    try { result = summary(call()); } catch (e) { result = "threw " + (e instanceof Error ? e.name : String(e)); }
+    return result + " | " + log.join(";");
+}
+function walkCases() {
+    var receivers = ["sweep.sparseLike()", "sweep.holeyArray()", "sweep.denseArray()", "sweep.lengthGetter()",
+        "new Uint8Array(sweep.L).fill(2, 100, 200)", "new String('ab'.repeat(sweep.L / 2))"];
+    var calls = [];
+    var each = function (method, argumentLists) {
+        receivers.forEach(function (r) {
+            argumentLists.forEach(function (a) { calls.push("Array.prototype." + method + ".call(" + r + (a ? ", " + a : "") + ")"); });
+        });
+    };
+    each("includes", ["'a'", "'b', 40001", "0", "NaN", "undefined", "'g', -15000", "2, -1e9", "'z'", "'b', 1e9", "1, 69999.5"]);
+    each("fill", ["7", "7, 1000", "7, -10", "7, 100, -10", "7, 69998, 1e9", "7, -3, -1"]);
+    var callback = function (body) { return "function (v, i, o) { if (v !== undefined || i % 10000 === 0) { sweep.logged(i + ':' + v + ':' + (o === this)); } " + body + " }"; };
+    each("every", [callback("return i < 60000;"), callback("return true;") + ", 'that'"]);
+    each("some", [callback("return v === 'b';"), callback("return false;")]);
+    each("forEach", [callback("if (i === 40000) { throw new Error('at ' + i); }"), callback("")]);
+    each("map", [callback("return typeof v === 'string' ? v + '!' : i;")]);
+    each("filter", [callback("return typeof v === 'string';")]);
+    each("reduce", ["function (a, v, i) { if (v !== undefined) { sweep.logged(i + ':' + v); } return a + 1; }",
+        "function (a, v, i) { return i === 50000 ? undefined.x : a; }, 0"]);
+    each("reduceRight", ["function (a, v, i) { if (v !== undefined) { sweep.logged(i + ':' + v); } return a + 1; }",
+        "function (a, v) { return a + (v === undefined ? 0 : 1); }, -1"]);
+    each("splice", ["1", "100, 5", "100, 5, 'x', 'y'", "-10", "0, 0, 'z'", ""]);
+    each("toLocaleString", [""]);
+    calls.push("[].concat(sweep.spreadable(sweep.sparseLike()))", "Array.prototype.concat.call(sweep.sparseLike(), [1], 2)",
+        "[0].concat(new Array(sweep.L), sweep.spreadable({ length: 3, 1: 'q' }))",
+        "[].concat(sweep.holeyArray(), sweep.spreadable(sweep.lengthGetter()))",
+        "[].concat(sweep.denseArray(), new Array(sweep.L))");
+    calls.push("String.raw({ raw: { length: sweep.L, 0: 'a', 100: 'b', 69999: 'z' } }, 1, 2, 3)",
+        "String.raw({ raw: sweep.lengthGetter() }, 'sub')", "String.raw({ raw: sweep.spreadable(sweep.sparseLike()) })");
+    var exec = function (results) {
+        return "{ global: true, lastIndex: 0, n: 0, exec: function () { sweep.logged('exec ' + this.lastIndex); return this.n < "
+            + results.length + " ? " + JSON.stringify(results) + "[this.n++] : null; } }";
+    };
+    var results = [{ 0: "b", 1: "c", 2: undefined, index: 1, length: 3 }, { 0: "", index: 4, length: 1 },
+        { 0: "xy", 1: "q", index: 9, length: 2 }];
+    [exec(results), "{ exec: function () { return { 0: 'ab', 1: 'z', index: 0, length: 2 }; } }"].forEach(function (rx) {
+        calls.push("RegExp.prototype[Symbol.match].call(" + rx + ", 'abcdefghijklmn')");
+        ["'<$1|$2|$&|$`|$$|$10>'", "function () { sweep.logged(JSON.stringify([].slice.call(arguments))); return '#'; }"].forEach(
+            function (replacement) { calls.push("RegExp.prototype[Symbol.replace].call(" + rx + ", 'abcdefghijklmn', " + replacement + ")"); });
+    });
+    return JSON.stringify(calls.map(function (c) { return "sweep.walk(function () { return " + c + "; })"; }));
+}
+// The cases of a sweep: "elements" calls each built-in on values of N
+// elements, "lengths" on generic lengths backed by nothing.
+function sweepCases(sweep) {
+    var seen = [], out = [];
+    // The script engine ends the program once it collects a dead key of
+    // these; the program refuses them.
+    seen.push(WeakMap, WeakSet);
+    var isObject = function (v) { return (typeof v === "object" && v !== null) || typeof v === "function"; };
+    var wellKnown = {};
+    Object.getOwnPropertyNames(Symbol).forEach(function (n) {
+        if (typeof Symbol[n] === "symbol") { wellKnown[String(Symbol[n])] = "Symbol." + n; }
+    });
+    var keyText = function (k) { return typeof k === "symbol" ? wellKnown[String(k)] : JSON.stringify(k); };
+    var elements = sweep === "elements";
+    var typedPrototype = Object.getPrototypeOf(Int8Array.prototype);
+    var arrays = elements ? ["array", "holes", "strings", "arrayLike", "lengthOnly", "stringObject", "typed"]
+                          : ["lengthHuge", "length32", "holesHuge"];
+    var receivers = [
+        [Array.prototype, arrays],
+        [Object.prototype, elements ? ["array", "arrayLike", "string", "typed"] : ["lengthHuge", "holesHuge"]],
+        [String.prototype, ["string"]],
+        [typedPrototype, ["typed", "floats"]],
+        [ArrayBuffer.prototype, ["buffer"]],
+        [SharedArrayBuffer.prototype, ["sharedBuffer"]],
+        [DataView.prototype, ["view"]],
+        [Map.prototype, ["map"]], [Set.prototype, ["set"]],
+        [RegExp.prototype, elements ? ["empty", "emptyG", "group", "execHuge", "execMany"] : ["regexp", "execForever"]],
+        [Function.prototype, ["function", "native"]],
+        [Date.prototype, ["date"]], [Number.prototype, ["number"]], [Boolean.prototype, ["boolean"]],
+        [Symbol.prototype, ["symbol"]], [Promise.prototype, ["promise"]],
+        [Object.getPrototypeOf([][Symbol.iterator]()), ["arrayIterator"]],
+        [Object.getPrototypeOf(""[Symbol.iterator]()), ["stringIterator"]],
+        [Object.getPrototypeOf(new Map().entries()), ["mapIterator"]],
+        [Object.getPrototypeOf(new Set().values()), ["setIterator"]],
+        [Object.getPrototypeOf((function* () {})()), ["generator"]],
+        [Object.getPrototypeOf(Object.getPrototypeOf([][Symbol.iterator]())), ["arrayIterator", "generator"]],
+    ];
+    ["Error", "EvalError", "RangeError", "ReferenceError", "SyntaxError", "TypeError", "URIError"].forEach(function (n) {
+        receivers.push([G[n].prototype, ["error"]]);
+    });
+    ["Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array", "Uint16Array", "Int32Array", "Uint32Array",
+        "Float32Array", "Float64Array"].forEach(function (n) { receivers.push([G[n].prototype, ["typed"]]); });
+    var receiversOf = function (holder) {
+        for (var i = 0; i < receivers.length; ++i) {
+            if (receivers[i][0] === holder) { return receivers[i][1]; }
+        }
+        return null;
+    };
+    var small = elements ? [[], ["cb"], ["0", "1"], ["empty"], ["string"]]
+                         : [[], ["cb"], ["nativeCb"], ["1"], ["0", "1"], ["regexp"], ["\"x\""]];
+    var large = [];
+    // An array-like argument of N elements stands for any: a built-in walks
+    // its indices whether it has elements or not.
+    (elements ? ["array", "string", "typed", "lengthOnly"] : ["lengthHuge", "holesHuge", "spreadable", "rawHuge"])
+        .forEach(function (k) { large.push([k], ["object", k], ["native", "undefined", k]); });
+    if (!elements) { large.push(["cb", "lengthHuge"], ["nativeCb", "lengthHuge"]); }
+    var isConstructor = function (f) {
+        try { Reflect.construct(String, [], f); return true; } catch (e) { return false; }
+    };
+    function walk(o, expression) {
+        if (!isObject(o) || seen.indexOf(o) >= 0) { return; }
+        seen.push(o);
+        var keys = Reflect.ownKeys(o);
+        for (var i = 0; i < keys.length; i++) {
+            var k = keys[i], d = Object.getOwnPropertyDescriptor(o, k);
+            if ((typeof k === "symbol" && !wellKnown[String(k)]) || (o === G && k === "sweep")) { continue; }
+            ["value", "get", "set"].forEach(function (kind) {
+                var v = d[kind];
+                if (typeof v === "function" && seen.indexOf(v) < 0) {
+                    var call = function (how, r, a) {
+                        out.push("sweep.run(" + expression + ", " + keyText(k) + ", \"" + how + "\", \"" + r + "\", "
+                            + JSON.stringify(a) + ")");
+                    };
+                    var rs = receiversOf(o);
+                    (rs || ["holder"]).forEach(function (r) { small.forEach(function (a) { call(kind, r, a); }); });
+                    large.forEach(function (a) { call(kind, rs ? rs[0] : "holder", a); });
+                    if (kind === "value" && isConstructor(v)) {
+                        [[]].concat(large.filter(function (a) { return a.length === 1; })).forEach(function (a) {
+                            call("construct", "holder", a);
+                        });
+                    }
+                }
+                if (isObject(v) && kind === "value") { walk(v, expression + "[" + keyText(k) + "]"); }
+            });
+        }
+        var p = Object.getPrototypeOf(o);
+        if (p) { walk(p, "Object.getPrototypeOf(" + expression + ")"); }
+    }
+    walk(G, "this");
+    [["[][Symbol.iterator]()", [][Symbol.iterator]()], ["\"\"[Symbol.iterator]()", ""[Symbol.iterator]()],
+        ["new Map().entries()", new Map().entries()], ["new Set().values()", new Set().values()],
+        ["(function* () {})()", (function* () {})()], ["(function* () {})", (function* () {})]].forEach(function (e) {
+        walk(e[1], e[0]);
+    });
+    return JSON.stringify(out);
+}
+return { run: run, sweepCases: sweepCases, walkCases: walkCases, walk: walk, logged: logged, L: L,
+    sparseLike: sparseLike, holeyArray: holeyArray, denseArray: denseArray, lengthGetter: lengthGetter,
+    spreadable: spreadable };
+})(this);
+)js");
+}
+
+} // namespace kelo::testing
