@@ -5,6 +5,7 @@
 #include "rawhttpclient.h"
 #include "scriptserver.h"
 
+#include <kelo/testing/repeateditems.h>
 #include <kelo/testing/timefactor.h>
 
 #include <QDir>
@@ -30,6 +31,7 @@ namespace kelo::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using kelo::testing::repeated;
 using testing::answerObject;
 using testing::httpPost;
 using testing::Kelocli;
@@ -160,20 +162,6 @@ export function largePart(n) {
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
 {
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
-}
-
-// `item` n times, joined by `separator`, each '#' in it the item's index.
-std::string repeated(const std::string& item, int n, const std::string& separator = "")
-{
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        std::string one = item;
-        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-            one.replace(at, 1, std::to_string(i));
-        }
-        text += (i ? separator : "") + one;
-    }
-    return text;
 }
 
 std::string statusLine(const RawExchange& exchange)
@@ -515,7 +503,7 @@ TEST_F(KelocliHostileTest, SourcesTooWideForTheCompilerAreRangeErrors)
     ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "sources.js"));
     // Just under the limit every form compiles, by either kind of road; a
     // substitution takes two slots.
-    for (const std::string& road : { "indirectEval", "newFunction" }) {
+    for (const std::string road : { "indirectEval", "newFunction" }) {
         for (const std::string& form : forms) {
             SCOPED_TRACE(road + (" " + form));
             const std::string n = form == "substitutions" ? "8000" : "16000";
@@ -549,7 +537,7 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
     std::vector<Case> cases;
     for (const auto& [road, compiler] : std::vector<std::pair<std::string, QString>> { { "indirectEval", "eval" },
              { "newFunction", "Function" }, { "generatorConstructor", "GeneratorFunction" } }) {
-        for (const std::string& form : { "division", "continuation", "classKeys" }) {
+        for (const std::string form : { "division", "continuation", "classKeys" }) {
             cases.push_back({ road, compiler, form, 600000 });
         }
         cases.push_back({ road, compiler, "generator", 5000 });
@@ -566,7 +554,7 @@ TEST_F(KelocliHostileTest, SourcesAreMeasuredAsTheEngineReadsThem)
             << returned.toStdString() << answer.value("error").toString().toStdString();
         ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "sources.js"));
     }
-    for (const std::string& road : { "indirectEval", "newFunction", "generatorConstructor" }) {
+    for (const std::string road : { "indirectEval", "newFunction", "generatorConstructor" }) {
         SCOPED_TRACE(road);
         const QJsonObject answer = answerObject(
             rawExchange(port, httpPost(call("wide", "[\"" + road + "\", \"siblings\", 20000]", "sources.js"))));
@@ -1459,7 +1447,7 @@ TEST_F(KelocliHostileTest, ModuleRunsKeepTheirLimitsInEitherThreadMode)
         }
         const RunResult result = kelocli.run(arguments);
         EXPECT_EQ(result.exitCode, 4);
-        EXPECT_NE(result.out.indexOf(QString::fromStdString("\"error\":\"" + c.error + "\"")), -1)
+        EXPECT_NE(result.out.indexOf(QByteArray::fromStdString("\"error\":\"" + c.error + "\"")), -1)
             << result.out.toStdString() << result.err.toStdString();
     }
 }

@@ -2,6 +2,7 @@
 // Running scripts on an engine in the test's own thread.
 
 #include <kelo/scripting/scriptenginebase.h>
+#include <kelo/testing/repeateditems.h>
 
 #include <QObject>
 #include <QString>
@@ -61,20 +62,6 @@ inline std::string failure(const kelo::ScriptResult& result, const QString& body
 {
     EXPECT_EQ(result.type, kelo::ScriptResult::Type::Error) << body.toStdString();
     return result.error.toStdString();
-}
-
-// `item` n times, joined by `separator`, each '#' in it the item's index.
-inline std::string repeated(const std::string& item, int n, const std::string& separator)
-{
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        std::string one = item;
-        for (std::size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
-            one.replace(at, 1, std::to_string(i));
-        }
-        text += (i ? separator : "") + one;
-    }
-    return text;
 }
 
 // An error text without the engine's location before the thrown message.

@@ -57,12 +57,7 @@ struct Parts {
 
 QString repeated(const QString& item, int n, const QString& separator)
 {
-    QStringList items;
-    items.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        items.append(QString(item).replace(QStringLiteral("#"), QString::number(i)));
-    }
-    return items.join(separator);
+    return QString::fromStdString(kelo::testing::repeated(item.toStdString(), n, separator.toStdString()));
 }
 
 class SourceGenerator {
