@@ -11,6 +11,7 @@ namespace kelo::backend {
 namespace {
 
 const char* const sourceGetterName = "_keloRegExpSourceGetter";
+const char* const execName = "_keloRegExpExecForCaptures";
 
 } // namespace
 
@@ -20,44 +21,47 @@ bool isRegularExpression(const QV4::Value& value)
     return managed && managed->vtable()->type == QV4::Managed::Type_RegExpObject;
 }
 
-qint64 capturingGroups(const QString& source)
-{
-    qint64 groups = 0;
-    bool inClass = false;
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const QChar c = source.at(i);
-        if (c == QLatin1Char('\\')) {
-            ++i;
-        } else if (inClass) {
-            inClass = c != QLatin1Char(']');
-        } else if (c == QLatin1Char('[')) {
-            inClass = true;
-        } else if (c == QLatin1Char('(')) {
-            // A group, unless it is one that does not capture: (?: (?= (?!
-            // and the lookbehinds (?<= (?<!; a named group (?<name> is one.
-            const QStringView rest = QStringView(source).mid(i + 1);
-            const bool plain = !rest.startsWith(QLatin1Char('?'));
-            const bool named = rest.startsWith(QLatin1String("?<")) && !rest.startsWith(QLatin1String("?<="))
-                && !rest.startsWith(QLatin1String("?<!"));
-            groups += plain || named ? 1 : 0;
-        }
-    }
-    return groups;
-}
-
 qint64 captureCount(QV4::ExecutionEngine* engine, const QV4::Value& expression)
 {
     QV4::Scope scope(engine);
     const QV4::ScopedFunctionObject source(scope, keptBuiltin(engine, sourceGetterName));
-    if (!source) {
-        return 0;
+    const QV4::ScopedFunctionObject exec(scope, keptBuiltin(engine, execName));
+    if (!source || !exec) {
+        engine->throwTypeError(QStringLiteral("The groups of a regular expression cannot be counted"));
+        return -1;
     }
     const QV4::ScopedValue text(scope, source->call(&expression, nullptr, 0));
     if (engine->hasException) {
-        engine->catchException();
-        return 0;
+        return -1;
     }
-    return capturingGroups(text->toQString());
+    // The engine's own parser counts the groups: the source with an empty
+    // alternative matches the empty text, and the match holds a value for
+    // every group. The source is read without the flags, which a script can
+    // answer through the expression's own members; the groups are the same
+    // with the unicode flag, where a source reads only with it. A source
+    // that reads neither way was refused by the stack check: its error stands.
+    QV4::Value* arguments = scope.alloc(2);
+    arguments[0] = engine->newString(text->toQString() + QLatin1Char('|'));
+    QV4::ScopedObject alternative(scope);
+    for (const char* flags : { "", "u" }) {
+        if (engine->hasException) {
+            engine->catchException();
+        }
+        arguments[1] = engine->newString(QString::fromLatin1(flags));
+        alternative = engine->regExpCtor()->callAsConstructor(arguments, 2);
+        if (!engine->hasException) {
+            break;
+        }
+    }
+    if (engine->hasException) {
+        return -1;
+    }
+    QV4::ScopedString empty(scope, engine->newString());
+    const QV4::ScopedObject match(scope, exec->call(alternative, empty, 1));
+    if (engine->hasException) {
+        return -1;
+    }
+    return match ? match->getLength() - 1 : 0;
 }
 
 void keepCaptureCounting(QV4::ExecutionEngine* engine)
@@ -67,6 +71,9 @@ void keepCaptureCounting(QV4::ExecutionEngine* engine)
     QV4::ScopedProperty accessor(scope);
     engine->regExpPrototype()->getOwnProperty(source->toPropertyKey(), accessor);
     keepBuiltin(engine, sourceGetterName, QV4::Value::fromHeapObject(accessor->getter()));
+    QV4::ScopedString exec(scope, engine->newIdentifier(QStringLiteral("exec")));
+    const QV4::ScopedValue own(scope, engine->regExpPrototype()->get(exec));
+    keepBuiltin(engine, execName, own);
 }
 
 } // namespace kelo::backend

@@ -10,16 +10,14 @@ namespace kelo::backend {
 
 bool isRegularExpression(const QV4::Value& value);
 
-// The groups of a regular expression object's source: its opening
-// parentheses outside character classes that are not escaped and not
-// followed by a question mark.
-qint64 capturingGroups(const QString& source);
-
 // The groups of `expression`, a regular expression object, by its source as
-// the engine's own getter of RegExp.prototype.source gives it.
+// the engine's own getter of RegExp.prototype.source gives it, counted by
+// the engine's own parser; -1, with the engine's exception pending, where
+// they cannot be counted (the stacks full).
 qint64 captureCount(QV4::ExecutionEngine* engine, const QV4::Value& expression);
 
-// Keeps the engine's getter for captureCount, before a script can replace it.
+// Keeps the engine's getter and exec for captureCount, before a script can
+// replace them.
 void keepCaptureCounting(QV4::ExecutionEngine* engine);
 
 } // namespace kelo::backend

@@ -251,7 +251,11 @@ QV4::ReturnedValue guardedStringReplace(QV4::VTable::Call builtin, const QV4::Fu
         return QV4::Encode::undefined();
     }
     // The match, its captures, its position and the text.
-    const qint64 values = captureCount(engine, argv[0]) + 3;
+    const qint64 captures = captureCount(engine, argv[0]);
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    const qint64 values = captures + 3;
     if (!valuesFit(*engine, values)) {
         return refuse(
             engine, QStringLiteral("String.prototype.replace: a replacement function of %1 arguments").arg(values));

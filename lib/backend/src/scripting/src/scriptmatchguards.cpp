@@ -256,6 +256,9 @@ QV4::ReturnedValue guardedReplace(QV4::VTable::Call builtin, const QV4::Function
         // Each match holds the expression's captures; the replacement
         // function's arguments are kept for each.
         const qint64 captures = captureCount(engine, expression);
+        if (engine->hasException) {
+            return QV4::Encode::undefined();
+        }
         if (!valuesFit(*engine, captures + 3)) {
             return refuseCaptures(engine, captures);
         }
