@@ -7,6 +7,7 @@
 #include <QJSEngine>
 #include <QSet>
 #include <QVector>
+#include <QtQml/private/qjsvalue_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4objectiterator_p.h>
@@ -150,6 +151,25 @@ EntryTable<Construct, constructSlots>& constructTable()
     return table;
 }
 
+// One object of every kind a script can make (WeakMap and WeakSet aside,
+// which are refused): a kind's table of operations exists before its first
+// object, but no object of the engine's own may have it.
+const char* const objectKinds = R"js((function () {
+    var buffer = new ArrayBuffer(8);
+    var kinds = [new Date(0), new Number(0), new Boolean(false), new String(''), Object(Symbol()), new Map(),
+        new Set(), buffer, new DataView(buffer), new Int8Array(0), new Uint8Array(0), new Uint8ClampedArray(0),
+        new Int16Array(0), new Uint16Array(0), new Int32Array(0), new Uint32Array(0), new Float32Array(0),
+        new Float64Array(0), new Promise(function () {}), /x/, new Error(''), new EvalError(''),
+        new RangeError(''), new ReferenceError(''), new SyntaxError(''), new TypeError(''), new URIError(''),
+        (function* () {})(), arguments, (function () { 'use strict'; return arguments; })(), [].values(),
+        new Map().entries(), new Set().values(), ''[Symbol.iterator](), function () {}, function* () {},
+        () => 0, class {}, function () {}.bind(null), {}, [], Object.create(null)];
+    if (typeof SharedArrayBuffer === 'function') {
+        kinds.push(new SharedArrayBuffer(8));
+    }
+    return kinds;
+})())js";
+
 // What the engine has made before any script: its built-in functions (every
 // function object without code of its own) and the tables of operations of
 // its kinds of object, reached from the engine's roots through the values,
@@ -186,7 +206,20 @@ BuiltIns builtIns(QV4::ExecutionEngine& engine)
             made.tables.insert(type->vtable);
         }
     }
-    QV4::ScopedObject object(scope);
+    // The kinds a script makes its own objects of, whose tables no object
+    // of the engine's has before: one of each.
+    const QJSValue kinds = engine.jsEngine()->evaluate(QString::fromLatin1(objectKinds));
+    QV4::ScopedObject object(scope, QJSValuePrivate::convertedToValue(&engine, kinds));
+    if (object == nullptr || !object->isArrayObject()) {
+        SPDLOG_ERROR("ScriptEngine: the kinds of object could not be made: {}", kinds.toString().toStdString());
+    } else {
+        for (qint64 i = 0, n = object->getLength(); i < n; ++i) {
+            const QV4::ScopedObject kind(scope, object->get(i));
+            if (kind) {
+                made.tables.insert(kind->d()->internalClass->vtable);
+            }
+        }
+    }
     QV4::ScopedProperty property(scope);
     while (!pending.isEmpty()) {
         object = pending.takeLast();
@@ -213,18 +246,22 @@ BuiltIns builtIns(QV4::ExecutionEngine& engine)
     return made;
 }
 
-// An assignment and `in` go up an ordinary object's prototype chain one
-// native call a link (the put and has of each object's table of
-// operations), so that a long chain nests as deeply as it is long. The
-// tables whose put and has are the ordinary object's get the check in front
-// of them, once a process: those of the kinds of object the engine makes
-// before any script (plain objects, arrays, functions, strings, errors and
-// the rest of its own classes and built-ins).
-std::atomic<QV4::VTable::Put> ordinaryPut { nullptr };
-std::atomic<QV4::VTable::HasProperty> ordinaryHas { nullptr };
+// An assignment and `in` go up a prototype chain one native call a link
+// (the put and has of each object's table of operations), so that a long
+// chain nests as deeply as it is long. Every table of the kinds of object a
+// script can make gets the check in front of its put and has, once a
+// process; a proxy's are its own guards. Like the call entries, each
+// distinct put and has of the engine gets a checked entry of its own (Qt
+// 5.15's 83 tables have 4 puts and 2 has).
+using Put = QV4::VTable::Put;
+using Has = QV4::VTable::HasProperty;
+constexpr std::size_t stepSlots = 16;
+std::array<std::atomic<Put>, stepSlots> enginePuts {};
+std::array<std::atomic<Has>, stepSlots> engineHases {};
 
 // An assignment is a step up the chain where it goes on to a prototype: its
 // receiver is another object.
+template <std::size_t Slot>
 bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
 {
     QV4::ExecutionEngine* engine = m->engine();
@@ -233,40 +270,49 @@ bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, Q
         refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
         return false;
     }
-    return ordinaryPut.load(std::memory_order_relaxed)(m, id, value, receiver);
+    return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver);
 }
 
-bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
+template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
 {
     QV4::ExecutionEngine* engine = m->engine();
     if (Q_UNLIKELY(!stacksHaveRoom(*engine, innerStepSlots))) {
         refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
         return false;
     }
-    return ordinaryHas.load(std::memory_order_relaxed)(m, id);
+    return engineHases[Slot].load(std::memory_order_relaxed)(m, id);
 }
+
+template <std::size_t... Slot> constexpr std::array<Put, sizeof...(Slot)> putEntries(std::index_sequence<Slot...>)
+{
+    return { { &checkedPut<Slot>... } };
+}
+
+template <std::size_t... Slot> constexpr std::array<Has, sizeof...(Slot)> hasEntries(std::index_sequence<Slot...>)
+{
+    return { { &checkedHas<Slot>... } };
+}
+
+constexpr std::array<Put, stepSlots> checkedPuts = putEntries(std::make_index_sequence<stepSlots>());
+constexpr std::array<Has, stepSlots> checkedHases = hasEntries(std::make_index_sequence<stepSlots>());
 
 bool checkPrototypeSteps(const QSet<const QV4::VTable*>& tables)
 {
     static std::once_flag checked;
     static bool done = true;
     std::call_once(checked, [&] {
-        const QV4::VTable* ordinary = QV4::Object::staticVTable();
-        const QV4::VTable::Put put = ordinary->put;
-        const QV4::VTable::HasProperty has = ordinary->hasProperty;
-        ordinaryPut.store(put, std::memory_order_relaxed);
-        ordinaryHas.store(has, std::memory_order_relaxed);
+        static EntryTable<Put, stepSlots> puts(checkedPuts, enginePuts);
+        static EntryTable<Has, stepSlots> hases(checkedHases, engineHases);
         for (const QV4::VTable* table : tables) {
-            if (table->put != put && table->hasProperty != has) {
+            if (table->type == QV4::Managed::Type_ProxyObject || table->put == nullptr
+                || table->hasProperty == nullptr) {
                 continue;
             }
-            done = changeEngineTable(table, [&](QV4::VTable& changed) {
-                if (changed.put == put) {
-                    changed.put = checkedPut;
-                }
-                if (changed.hasProperty == has) {
-                    changed.hasProperty = checkedHas;
-                }
+            const Put put = puts.checkedEntry(table->put);
+            const Has has = hases.checkedEntry(table->hasProperty);
+            done = put != nullptr && has != nullptr && changeEngineTable(table, [&](QV4::VTable& changed) {
+                changed.put = put;
+                changed.hasProperty = has;
             }) && done;
         }
     });

@@ -74,11 +74,20 @@ protected:
 TEST_F(ScriptStackGuardsTest, NativeStepsThatCallOnAreRefusedWhereTheStacksRunOut)
 {
     const std::string seven = "var f = function () { return 7; }; ";
+    // A chain of the kind a script makes whose table no object has before
+    // the script's first: each object's prototype set to the next, which
+    // keeps every step of the setting short.
+    const auto chainOf = [](const std::string& made) {
+        return "var a = []; for (var i = 0; i < 150000; i++) { a.push(" + made
+            + "); } for (var i = 0; i + 1 < a.length; i++) { Object.setPrototypeOf(a[i], a[i + 1]); } var o = a[0]; ";
+    };
     struct Case {
         std::string body;
         std::string start;
     };
     const std::vector<Case> cases {
+        { chainOf("new Date(0)") + "o.y = 1; return o.y;", "RangeError: An assignment along a prototype chain" },
+        { chainOf("new Float64Array(1)") + "return 'x' in o;", "RangeError: A lookup along a prototype chain" },
         { seven + "for (var i = 0; i < 200000; i++) { f = Function.prototype.call.bind(f); } return f();",
             "RangeError: A call of " },
         { seven + "for (var i = 0; i < 200000; i++) { f = Function.prototype.apply.bind(f); } return f();",
