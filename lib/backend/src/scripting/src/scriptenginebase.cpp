@@ -9,6 +9,7 @@
 #include "scriptproxyguards.h"
 #include "scriptsourceguards.h"
 #include "scriptstackguards.h"
+#include "scriptsymbolsizes.h"
 #include "scriptwidthguards.h"
 #include "sourceparse.h"
 #include "sourcewidth.h"
@@ -374,6 +375,9 @@ void ScriptEngineBase::prepareJsEngine()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
+    // A symbol collected leaves the engine's count of the memory of strings
+    // as it was.
+    installSymbolSizes(*m_jsEngine);
     // Before any script: the check goes in front of every built-in function,
     // the guards' own entries then in front of some of them.
     installStackGuards(*m_jsEngine);

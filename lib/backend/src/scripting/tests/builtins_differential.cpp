@@ -42,9 +42,12 @@ struct Outcome {
     qint64 milliseconds = 0;
 };
 
-// A child answers this many cases, then a new one goes on: a long-lived
-// engine of the program grows slower with every run (a join of 700,000
-// numbers took 70 s after 300 cases of the sweep, 0.2 s in a new one).
+// A child answers this many cases, then a new one goes on: the bare engine
+// takes the description of every symbol it collects off its count of the
+// memory of strings, which it never added there; after two symbols of
+// 700,000 characters the count wraps below zero and every allocation runs a
+// collection (a join of 700,000 numbers took 26 s after 900 cases of the
+// sweep, 0.2 s in a new child).
 constexpr int casesPerChild = 100;
 
 // Runs `cases` in `program`, in a new child after each case that ended one
