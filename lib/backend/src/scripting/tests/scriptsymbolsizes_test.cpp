@@ -38,8 +38,8 @@ TEST(ScriptSymbolSizesTest, CollectedSymbolsLeaveTheCountOfStringMemoryWhereItWa
              "Symbol.keyFor(Symbol.for(s + i))" }) {
         SCOPED_TRACE(made);
         for (int run = 0; run < 3; ++run) {
-            const ScriptResult result = runText(engine, "t",
-                QString::fromStdString(std::string("for (var i = 0; i < 20; ++i) { ") + made + "; } 0"));
+            const ScriptResult result = runText(
+                engine, "t", QString::fromStdString(std::string("for (var i = 0; i < 20; ++i) { ") + made + "; } 0"));
             ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         }
         const std::size_t after = count();
