@@ -930,6 +930,76 @@ const QByteArray calcModule
       "  add(a[0]);\n"
       "  var sheet = ofType('sheet')[0];\n"
       "  return JSON.stringify([String(computeNodeCosts(sheet))]);\n"
+      "}\n"
+      "import { getFixedMultiplicity } from 'qrc:/js/src/export_calc_times.js';\n"
+      "import { getArticleName } from 'qrc:/js/lib/workstep_util.js';\n"
+      "// The setup, unit and material cost tables of the calculation document, and\n"
+      "// what each of their cells should say: one row per article with the costs of\n"
+      "// its own nodes, and sums that are the sums over every node of the job.\n"
+      "export function costTables() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  if (a[1] === 'noSheet') {\n"
+      "    setInternalTable('sheet', rows('sheet').filter(function (r) { return Math.abs(r.thickness - 1.5) >= 0.01; "
+      "}));\n"
+      "  }\n"
+      "  if (a[1] === 'sheetRate') {\n"
+      "    // Sheets handled at a rate, ten minutes to set up and one per sheet.\n"
+      "    var ids = rows('process').filter(function (r) { return r.type === 'sheet'; })\n"
+      "      .map(function (r) { return r.identifier; });\n"
+      "    function without(type) { return rows(type).filter(function (r) { return ids.indexOf(r.processId) < 0; }); "
+      "}\n"
+      "    setInternalTable('processRate', without('processRate').concat(ids.map(function (id) {\n"
+      "      return { processId: id, rate: 36 }; })));\n"
+      "    setInternalTable('processSetupTimeFallback', without('processSetupTimeFallback').concat(ids.map(\n"
+      "      function (id) { return { processId: id, time: 10 }; })));\n"
+      "    setInternalTable('processUnitTimeFallback', without('processUnitTimeFallback').concat(ids.map(\n"
+      "      function (id) { return { processId: id, time: 1 }; })));\n"
+      "  }\n"
+      "  add(a[0]);\n"
+      "  if (a[1] === 'override') {\n"
+      "    setEntry(node.rootId(ofType('sheetCutting')[0]), 'userDefinedScalePrices', [{ scaleValue: 1, price: 50 "
+      "}]);\n"
+      "  }\n"
+      "  var t = kelo.util.translate, cache = createCalcCache(), doc = createInternalCalc([], cache);\n"
+      "  function money(x) { return x === undefined ? 'N/A' : kelo.util.toCurrencyString(x, 2); }\n"
+      "  function table(heading) {\n"
+      "    var found = false, cells;\n"
+      "    doc.forEach(function (row) { row.forEach(function (item) {\n"
+      "      if (item.type === 'heading' && item.content.level === 3) { found = item.content.text === t(heading); }\n"
+      "      else if (found && cells === undefined && item.type === 'table') {\n"
+      "        cells = item.content.rows.map(function (r) { return r.map(function (c) { return c.text; }); });\n"
+      "      }\n"
+      "    }); });\n"
+      "    return cells || [];\n"
+      "  }\n"
+      "  function costsOf(v, m) {\n"
+      "    var overridden = (node.userData(v).userDefinedScalePrices || []).length > 0;\n"
+      "    return overridden ? undefined : computeNodeCosts(v, m, cache);\n"
+      "  }\n"
+      "  function part(list, kind) {\n"
+      "    return list.some(function (c) { return c === undefined; }) ? undefined\n"
+      "      : list.reduce(function (s, c) { return s + c[kind]; }, 0);\n"
+      "  }\n"
+      "  var expected = { SetupCosts: [[t('Article'), '', '', t('OverallPrice')]],\n"
+      "    UnitCosts: [[t('Article'), t('SinglePrice'), t('Multiplicity'), t('OverallPrice')]],\n"
+      "    MaterialCosts: [[t('Article'), '', '', t('OverallPrice')]] };\n"
+      "  g.articles().forEach(function (article) {\n"
+      "    var m = getFixedMultiplicity(article[0]), label = getArticleName(article[0]) || 'N/A';\n"
+      "    var list = article.map(function (v) { return costsOf(v, m); });\n"
+      "    var setup = part(list, 'setup'), unit = part(list, 'unit'), material = part(list, 'material');\n"
+      "    expected.SetupCosts.push([label, '', '', money(setup)]);\n"
+      "    expected.UnitCosts.push([label, money(unit === undefined ? undefined : unit / m), String(m), "
+      "money(unit)]);\n"
+      "    expected.MaterialCosts.push([label, '', '', money(material)]);\n"
+      "  });\n"
+      "  // The sums over every node of the job, each at its own fixed multiplicity.\n"
+      "  var all = g.vertices().map(function (v) { return costsOf(v, getFixedMultiplicity(v)); });\n"
+      "  expected.SetupCosts.push(['', '', '', 'Σ ' + money(part(all, 'setup'))]);\n"
+      "  expected.UnitCosts.push(['', '', '', 'Σ ' + money(part(all, 'unit'))]);\n"
+      "  expected.MaterialCosts.push(['', '', '', 'Σ ' + money(part(all, 'material'))]);\n"
+      "  return JSON.stringify(['SetupCosts', 'UnitCosts', 'MaterialCosts'].map(function (heading) {\n"
+      "    return { table: heading, rows: table(heading), expected: expected[heading] };\n"
+      "  }));\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -1280,6 +1350,51 @@ TEST_F(FixtureCalculationTest, ASheetNodeWithoutNestingSaysWhichSheetIsMissing)
                   .array();
         EXPECT_EQ(answer.at(0).toString(), QString("undefined"));
         EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+    }
+}
+
+// The setup, unit and material cost tables of the calculation document have
+// a row for every article, the sheet and the tube included, each with the
+// costs of its own nodes, and sums that are those of all nodes of the job: on
+// a plate, a tube, a plate no sheet in stock is thick enough for (its sheet
+// has no costs: "N/A", and so has every sum), a plate whose sheet has setup
+// and unit costs, and a plate whose cut has a price of its own (its part has
+// no costs, and the sums are "N/A").
+TEST_F(FixtureCalculationTest, TheArticleCostTablesListEveryArticleAndSumThemAll)
+{
+    struct Case {
+        const char* file;
+        const char* tables;
+        // The material sum of the review, where it gave one.
+        const char* materialSum;
+    };
+    const Case cases[] = {
+        { "generated/plate_200x100.step", "default", "Σ $0.20" },
+        { "generated/tube_rect_60x40.step", "default", "Σ $6.65" },
+        { "generated/plate_200x100.step", "noSheet", "Σ N/A" },
+        // The sheet has setup and unit costs of its own, which its part's
+        // row leaves to the sheet's: the sums count them once.
+        { "generated/plate_200x100.step", "sheetRate", "Σ $0.20" },
+        { "generated/plate_200x100.step", "override", "Σ N/A" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
+        const QJsonArray tables
+            = returned(run(QStringLiteral("costTables"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
+        ASSERT_EQ(tables.size(), 3);
+        for (const auto& entry : tables) {
+            const QJsonObject table = entry.toObject();
+            SCOPED_TRACE(table.value("table").toString().toStdString());
+            const QJsonArray rows = table.value("rows").toArray();
+            const QJsonArray expected = table.value("expected").toArray();
+            // A title row, a sheet or tube article and the part, the sum.
+            EXPECT_EQ(expected.size(), 4);
+            EXPECT_EQ(QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString(),
+                QJsonDocument(expected).toJson(QJsonDocument::Compact).toStdString());
+            if (table.value("table").toString() == QStringLiteral("MaterialCosts")) {
+                EXPECT_EQ(rows.last().toArray().at(3).toString().toStdString(), c.materialSum);
+            }
+        }
     }
 }
 

@@ -531,16 +531,22 @@ function sumRow(values: readonly (number | undefined)[]): DocumentCell[] {
     return [cell(""), cell(""), cell(""), cell("Σ " + (missing ? notAvailable : money(sum)))];
 }
 
+// The costs of an article's own nodes at the fixed multiplicity of its first
+// node: a sheet or tube article has its row, and a part's row leaves its
+// share of the sheet or tube to that row, so that the sums of the tables are
+// those of the process table. Undefined when a node has an override or no
+// costs.
+function articleOwnCosts(article: Article, cache: CalcCache): Costs | undefined {
+    const m = firstMultiplicity(article);
+    return addCosts(article.map((v) => nodeCosts(v, m, cache)));
+}
+
 function articleCostTables(articles: readonly Article[], cache: CalcCache): DocumentRow[] {
-    const listed = articles.filter((a) => a.length > 0 && !isSemimanufacturedArticle(a));
-    const costs = listed.map((a) => computeArticleCosts(a, cache));
+    const listed = articles.filter((a) => a.length > 0);
+    const costs = listed.map((a) => articleOwnCosts(a, cache));
     const setup = costs.map((c) => (c === undefined ? undefined : c.setup));
     const unit = costs.map((c) => (c === undefined ? undefined : c.unit));
-    const material = listed.map((a) => {
-        const m = firstMultiplicity(a);
-        const list = a.map((v) => nodeCosts(v, m, cache));
-        return list.some((c) => c === undefined) ? undefined : list.reduce((s, c) => s + (c as Costs).material, 0);
-    });
+    const material = costs.map((c) => (c === undefined ? undefined : c.material));
     const widths = [40, 20, 20, 20];
     const table = (heading: string, first: DocumentCell[], rows: DocumentCell[][], sum: DocumentCell[]) =>
         createHeading(t(heading), 3).concat([[createTableItem(12, widths, [], [first].concat(rows).concat([sum]))]]);
