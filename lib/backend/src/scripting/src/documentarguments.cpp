@@ -227,8 +227,9 @@ public:
 
     static DocumentRow row(const QVariant& value, const std::string& field)
     {
-        // A map is no row: reading it as a list would make up items.
-        if (value.userType() == QMetaType::QVariantMap) {
+        // Only a list is a row: a map read as one would make up items, and a
+        // number or a text would become an empty row, its content lost.
+        if (value.userType() != QMetaType::QVariantList) {
             fail(field, value);
         }
         DocumentRow result;

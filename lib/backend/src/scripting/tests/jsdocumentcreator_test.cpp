@@ -167,6 +167,10 @@ TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
         { "d.renderIntoHtml(5, P)", "argument 1 \"rows\" is a number" },
         { "d.addRow({ type: 'separator', content: {} })", "argument 1 \"row\" is an object" },
         { "d.renderIntoHtml([{ type: 'separator', content: {} }], P)", "field \"[0]\" is an object" },
+        // A row that is no list is refused by its place, not rendered empty.
+        { "d.renderIntoHtml([[para(1, 'x')], 5], P)", "field \"[1]\" is a number" },
+        { "d.renderIntoPdf([[para(1, 'x')], [], 'text'], P)", "field \"[2]\" is a string" },
+        { "d.renderIntoHtml([null], P)", "field \"[0]\" is null" },
     };
     for (const auto& c : cases) {
         const std::string message = error(std::string(c.call) + ";");
