@@ -93,6 +93,16 @@ export function bentPartChain() {
     return [bend, laser, kelo.graph.sources(laser)[0]].map(function (v) { return kelo.util.toKey(v); });
 }
 export function hasIo() { return kelo.io !== undefined; }
+// The comment every node holds in its user data, by vertex key; a node that
+// holds none is not named.
+export function storedComments() {
+    var comments = {};
+    kelo.graph.vertices().forEach(function (v) {
+        var comment = kelo.node.userData(v).comment;
+        if (comment !== undefined) { comments[kelo.util.toKey(v)] = comment; }
+    });
+    return comments;
+}
 // The number of layouts of every sheet node, 0 for one without.
 export function sheetLayouts() {
     return kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === 'sheet'; })
@@ -943,6 +953,52 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
     // A request that succeeds keeps its changes.
     EXPECT_TRUE(shop("addUserDefinedTube", { tubeId, 500, "fits" }).toBool());
     EXPECT_GT(call("probe.js", "vertexKeys", {}).toArray().size(), keys.size());
+}
+
+// A comment the shop sends to the laser cut of a bent part and to its bend
+// is stored on both nodes and shown on both nodes of the project object, as
+// every node shows the comment it holds.
+TEST_F(WebShopTest, EveryNodeOfTheProjectObjectShowsTheCommentItHolds)
+{
+    shop("clearGraph", {});
+    shop("addData", one(QJsonArray { upload("angle", "generated/L90.step") }));
+    const QJsonArray chain = call("probe.js", "bentPartChain", {}).toArray();
+    ASSERT_EQ(chain.size(), 3);
+    const QString bendComment = QStringLiteral("mind the scratch");
+    const QString cutComment = QStringLiteral("deburr the edges");
+    const auto comment = [](const QJsonValue& key, const QString& text) {
+        return QJsonObject { { "vertexKey", key }, { "attributes", QJsonObject { { "comment", text } } },
+            { "additionalProcesses", QJsonArray {} } };
+    };
+    ASSERT_TRUE(shop("applyChangesToVertices",
+        one(QJsonArray { comment(chain.at(0), bendComment), comment(chain.at(1), cutComment) }))
+                    .toBool());
+
+    // A change gives the nodes new vertices: the chain is read again.
+    const QJsonArray changed = call("probe.js", "bentPartChain", {}).toArray();
+    ASSERT_EQ(changed.size(), 3);
+    const QJsonObject comments = call("probe.js", "storedComments", {}).toObject();
+    EXPECT_EQ(comments.value(changed.at(0).toString()).toString(), bendComment);
+    EXPECT_EQ(comments.value(changed.at(1).toString()).toString(), cutComment);
+    EXPECT_FALSE(comments.contains(changed.at(2).toString()));
+
+    const QJsonObject project = shop("createProjectObject", one(QJsonArray {})).toObject();
+    int shown = 0;
+    for (const QJsonValue& article : project.value("articles").toArray()) {
+        for (const QJsonValue& value : article.toObject().value("nodes").toArray()) {
+            const QJsonObject node = value.toObject();
+            const QString key = node.value("vertex").toString();
+            SCOPED_TRACE(key.toStdString() + " " + node.value("workStepType").toString().toStdString());
+            if (!comments.contains(key)) {
+                // A node that takes no comment (the sheet) has none to show.
+                EXPECT_FALSE(node.contains("comment")) << json(node.value("comment"));
+            } else {
+                EXPECT_EQ(json(node.value("comment")), json(comments.value(key)));
+            }
+            shown += node.value("comment").isString() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 // A flat part takes a new thickness, and its price follows. A bent part

@@ -234,9 +234,7 @@ function nodeObject(vertex: kelo.Vertex, context: Context): Json {
         result["cuttingGasId"] = nodeLaserSheetCuttingGasId(vertex);
     }
     result["flipSide"] = kelo.node.flipSide(vertex);
-    if (kelo.node.isInitial(vertex) && workStepType !== "userDefinedBase") {
-        result["comment"] = entryOf(vertex, "comment");
-    }
+    result["comment"] = entryOf(vertex, "comment");
     result["numThreads"] = entryOf(vertex, "numThreads");
     result["numCountersinks"] = entryOf(vertex, "numCountersinks");
     return result;
