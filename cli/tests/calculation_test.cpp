@@ -997,9 +997,9 @@ const QByteArray calcModule
       "  expected.SetupCosts.push(['', '', '', 'Σ ' + money(part(all, 'setup'))]);\n"
       "  expected.UnitCosts.push(['', '', '', 'Σ ' + money(part(all, 'unit'))]);\n"
       "  expected.MaterialCosts.push(['', '', '', 'Σ ' + money(part(all, 'material'))]);\n"
-      "  return JSON.stringify(['SetupCosts', 'UnitCosts', 'MaterialCosts'].map(function (heading) {\n"
-      "    return { table: heading, rows: table(heading), expected: expected[heading] };\n"
-      "  }));\n"
+      "  return JSON.stringify({ articles: table('Articles'),\n"
+      "    tables: ['SetupCosts', 'UnitCosts', 'MaterialCosts'].map(function (heading) {\n"
+      "      return { table: heading, rows: table(heading), expected: expected[heading] }; }) });\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -1367,20 +1367,32 @@ TEST_F(FixtureCalculationTest, TheArticleCostTablesListEveryArticleAndSumThemAll
         const char* tables;
         // The material sum of the review, where it gave one.
         const char* materialSum;
+        // Whether the part's row of the articles table has its manufacturing
+        // costs (with its share of the sheet or tube).
+        bool partCosts;
     };
     const Case cases[] = {
-        { "generated/plate_200x100.step", "default", "Σ $0.20" },
-        { "generated/tube_rect_60x40.step", "default", "Σ $6.65" },
-        { "generated/plate_200x100.step", "noSheet", "Σ N/A" },
+        { "generated/plate_200x100.step", "default", "Σ $0.20", true },
+        { "generated/tube_rect_60x40.step", "default", "Σ $6.65", true },
+        { "generated/plate_200x100.step", "noSheet", "Σ N/A", false },
         // The sheet has setup and unit costs of its own, which its part's
         // row leaves to the sheet's: the sums count them once.
-        { "generated/plate_200x100.step", "sheetRate", "Σ $0.20" },
-        { "generated/plate_200x100.step", "override", "Σ N/A" },
+        { "generated/plate_200x100.step", "sheetRate", "Σ $0.20", true },
+        { "generated/plate_200x100.step", "override", "Σ N/A", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);
-        const QJsonArray tables
-            = returned(run(QStringLiteral("costTables"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
+        const QJsonObject answer
+            = returned(run(QStringLiteral("costTables"), { fixture(c.file), QString::fromLatin1(c.tables) })).object();
+        // The articles table lists the part alone; its three manufacturing
+        // cost columns are "N/A" where a node has no costs.
+        const QJsonArray articles = answer.value("articles").toArray();
+        ASSERT_EQ(articles.size(), 1);
+        for (int column = 2; column <= 4; ++column) {
+            const std::string text = articles.at(0).toArray().at(column).toString().toStdString();
+            EXPECT_EQ(text == "N/A", !c.partCosts) << column << ": " << text;
+        }
+        const QJsonArray tables = answer.value("tables").toArray();
         ASSERT_EQ(tables.size(), 3);
         for (const auto& entry : tables) {
             const QJsonObject table = entry.toObject();
