@@ -9,8 +9,9 @@ bash "$here/install-deps.sh" >&2
 source "$here/env.sh"
 configure_and_build "$KELO_ROOT/build/release" Release -- kelocli >&2
 # Without arguments: the program draws a sample part, adds it to an empty job
-# on the built-in default tables and prints what it makes of it: the process
-# of each node, the thickness, the bends and the flat size.
+# on the built-in default tables and prints what it makes of it: which model
+# it is, the process of each node, the thickness, the bends, the flat size, the
+# costs and the price.
 if [ $# -eq 0 ]; then
   "$KELO_ROOT/build/release/cli/kelocli" --script-dir "$here/samplepart" -c -m sample_part.js --function run \
     | python3 -c 'import json, sys; r = json.load(sys.stdin); print(r["return"] if r.get("type") == "Success" else r)'

@@ -60,8 +60,13 @@ done
 status=0
 bash "$run" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 0 ] || fail "bash tools/run.sh ends with $status: $(tail -5 "$work/err")"
-[ "$(head -1 "$work/out")" = "added: success" ] || fail "bash tools/run.sh begins with \"$(head -1 "$work/out")\""
-grep -q "^price: " "$work/out" || fail "bash tools/run.sh prints no price: $(cat "$work/out")"
+# It names the model it prices, where it comes from, and names it with the price.
+model="model: sample bracket, built by tools/samplepart/sample_part.js: "
+[ "$(head -1 "$work/out" | cut -c1-${#model})" = "$model" ] ||
+  fail "bash tools/run.sh begins with \"$(head -1 "$work/out")\", not with \"$model\""
+grep -qx "added: success" "$work/out" || fail "bash tools/run.sh does not add the model: $(cat "$work/out")"
+grep -qE "^price: [0-9]+\.[0-9]{2} \(1 sample bracket\)$" "$work/out" ||
+  fail "bash tools/run.sh prints no price of the sample bracket: $(cat "$work/out")"
 grep -qF "The program is build/release/cli/kelocli; bash tools/run.sh <arguments> runs it with them" "$work/out" ||
   fail "bash tools/run.sh does not say where the program is: $(cat "$work/out")"
 if grep -qE "^install-deps:|^\[[0-9]+/[0-9]+\]" "$work/out"; then

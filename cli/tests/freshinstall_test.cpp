@@ -1325,7 +1325,10 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
     // The L bracket 50 x 30 mm, 40 mm wide, bends once; its flat is the 80 mm
     // of outer flange lengths less the deduction of the die row the default
     // tables choose for 2 mm at 90 degrees, by 40 mm.
+    // The report says first which model it is, and the price names it too.
     EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "model: sample bracket, built by tools/samplepart/sample_part.js: an L of 2 mm sheet, flanges 50 and 30 mm, "
+        "40 mm wide, bent 90 degrees at an inner radius of 2.4 mm\n"
         "added: success\n"
         "sheetBending: process dieBendingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
         "setup 528 s, unit 12 s, costs 10.20 (material 0.00, setup 9.97, unit 0.23)\n"
@@ -1335,7 +1338,7 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs 0.05 (material 0.05, setup 0.00, unit 0.00)\n"
         "bends: 1\n"
         // The three nodes' costs with the default surcharges, rounded up to the cent.
-        "price: 36.79");
+        "price: 36.79 (1 sample bracket)");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     // The geometry kit's reports on the STEP it writes are no news at the

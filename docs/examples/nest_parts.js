@@ -1,17 +1,20 @@
 // A STEP model of a flat part added for a number of pieces and nested on its
 // sheet: the size of the sheet, the parts per sheet, the number of sheets and
-// how much of each sheet the parts use.
+// how much of each sheet the parts use, and a drawing of the nesting as SVG.
 //
 //   kelocli --script-dir docs/examples -c -m nest_parts.js --function run \
-//       part.step 5 [1000x500]
+//       part.step 5 out_dir [1000x500]
 //
 // Without a sheet size the parts go on the sheet of the tables (the default
 // tables have 3000 x 1500 mm sheets of four materials in 11 or 14
 // thicknesses from 0.8 to 25 mm); with one, every sheet of the tables has
 // that size for this run. Parts for which no sheet of their material and
-// thickness is in stock are on no sheet: the example says which.
+// thickness is in stock are on no sheet: the example says which. The drawing
+// of the parts on their sheet goes to out_dir/nesting1.svg (nesting2.svg for
+// the parts of a second sheet node, and so on).
 import { missingNestingReason } from "qrc:/js/lib/nesting_input.js";
-import { addInputs, baseName, readInput } from "./files.js";
+import { createEmptyScene, renderScene } from "qrc:/js/lib/geometry_utils.js";
+import { addInputs, baseName, readInput, writeOutput } from "./files.js";
 
 const mm = (value) => value.toFixed(0);
 
@@ -29,7 +32,7 @@ function useSheetSize(text) {
 }
 
 export function run() {
-    const [stepFile, pieces, sheetSize] = kelo.sharedData.positionalArguments();
+    const [stepFile, pieces, outDir, sheetSize] = kelo.sharedData.positionalArguments();
     if (!(Number(pieces) >= 1)) {
         kelo.throwError("Not a number of pieces: " + pieces);
     }
@@ -46,6 +49,7 @@ export function run() {
         kelo.graphManipulator.changeImportMultiplicity(kelo.node.vertexFromRootId(root), Number(pieces));
     }
     const lines = [];
+    let drawings = 0;
     for (const v of kelo.graph.vertices()) {
         // A part the job takes as a purchased part (sheet metal with features
         // no sheet step makes, such as countersinks) is bought, not cut: it is
@@ -89,6 +93,25 @@ export function run() {
                     " % used",
             );
         }
+        // The sheet node's nestings drawn: each sheet's outline in blue, its
+        // parts in black, and below it a label of how many sheets are cut
+        // with that layout; several layouts are stacked one above the other.
+        const name = "nesting" + ++drawings + ".svg";
+        const svg = renderScene(kelo.cam.util.addNestingToScene(createEmptyScene(), rep, { strokeWidth: 1 }), "svg");
+        writeOutput(outDir, name, svg);
+        // What the drawing holds, read back from the file.
+        const text = kelo.util.arrayBufferToString(svg);
+        const count = (pattern) => (text.match(pattern) || []).length;
+        const labels = (text.match(/<text[^>]*>[^<]*/g) || []).map((t) => '"' + t.replace(/^[^>]*>/, "") + '"');
+        lines.push(
+            name +
+                ": " +
+                count(/<path [^>]*stroke="blue"/g) +
+                " sheet outlines, " +
+                count(/<path [^>]*stroke="black"/g) +
+                " parts, labels " +
+                labels.join(", "),
+        );
     }
     return lines.join("\n");
 }
