@@ -35,6 +35,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace kelo::cli {
@@ -431,9 +432,20 @@ ReturnCode CliFsmOwner::reportModuleSelection()
         // An existing file given by its own path is the common mistake: say
         // where the module was looked for and what names the folder.
         const QStringList candidates = kelo::scriptModuleCandidates(values.front(), m_scriptLocations);
-        const char* folder = m_scriptLocations.customScriptDir.isEmpty()
-            ? "; no --script-dir was given, which names the folder of script modules"
-            : "; --script-dir names the folder of script modules, and the module path is read relative to it";
+        // A --script-dir given more than once, or empty, is read as absent
+        // (its reader says so): the folder it was meant to name is not used.
+        const qsizetype folders = m_parser->values(scriptDirOption()).size();
+        std::string folder;
+        if (!m_scriptLocations.customScriptDir.isEmpty()) {
+            folder = "; --script-dir names the folder of script modules, and the module path is read relative to it";
+        } else if (folders > 1) {
+            folder = "; --script-dir was given " + std::to_string(folders)
+                + " times, so no folder of script modules is used: it takes one folder";
+        } else if (folders == 1) {
+            folder = "; --script-dir was given empty, so no folder of script modules is used";
+        } else {
+            folder = "; no --script-dir was given, which names the folder of script modules";
+        }
         spdlog::error("Script module not found: {} (looked at \"{}\"{})", values.front().toStdString(),
             candidates.join(QStringLiteral("\", \"")).toStdString(), folder);
         return ReturnCode::FileError;

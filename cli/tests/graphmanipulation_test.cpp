@@ -396,6 +396,53 @@ export function assemblyThickness() {
   return rows.join('\n') + '\n' + history;
 }
 
+// The same refusals on a job made by either road, the native add (whose
+// articles have no names yet) and the library's: what the job is before and
+// after, as its serialized bytes, its version, the user data of its nodes and
+// its undo history (the versions undo steps back through, then redo forward
+// again).
+export function refusedThicknessOnEitherRoad() {
+  function state() {
+    var bytes = new Uint8Array(g.serialize()), text = [];
+    for (var i = 0; i < bytes.length; ++i) { text.push(bytes[i]); }
+    var userData = g.vertices().map(function (v) {
+      return kelo.util.toKey(node.rootId(v)) + '=' + JSON.stringify(node.userData(v));
+    }).sort();
+    var back = [];
+    while (kelo.graphManipulator.undo()) { back.push(g.currentUuid()); }
+    back.forEach(function () { kelo.graphManipulator.redo(); });
+    return { job: bytes.length + ':' + text.join(','), uuid: g.currentUuid(), userData: userData.join('\n'),
+      history: back.join(' ') };
+  }
+  var roads = {
+    'native add': function (path) {
+      return kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: 'asm' } }]);
+    },
+    'library add': function (path) { return add(path, 'asm'); },
+  };
+  var out = {};
+  Object.keys(roads).forEach(function (road) {
+    fresh();
+    kelo.graphManipulator.setMaxHistorySize(0);
+    roads[road](args()[0]);
+    var before = state();
+    var answers = g.vertices().filter(function (v) {
+      return node.workStepType(v) === 'sheetCutting' || node.workStepType(v) === 'sheetBending';
+    }).map(function (v) { return node.rootId(v); }).map(function (rootId) {
+      function vertex() { return node.vertexFromRootId(rootId); }
+      var t = node.sheetThickness(vertex());
+      return attempt(function () { return gm.changeNodeThickness(vertex(), t + 1); }) + '/'
+        + attempt(function () { return kelo.graphManipulator.changeNodeThickness(vertex(), t + 1); });
+    });
+    answers.sort();
+    var after = state();
+    var changed = Object.keys(before).filter(function (key) { return before[key] !== after[key]; });
+    out[road] = answers.join(' ') + ' | ' + (changed.length === 0 ? 'job, version, user data and history kept'
+      : 'changed: ' + changed.join(', '));
+  });
+  return JSON.stringify(out);
+}
+
 // Die choices of a part of four bends: each attempt's answer, whether the
 // node's map and the graph stayed as they were, or whether the map is the
 // one asked for.
@@ -850,6 +897,24 @@ TEST_F(FixtureGraphTest, NoPartOfAnAssemblyTakesANewThicknessAndTheGraphAndItsHi
     }
     // Twice per flat part: through the library and natively.
     EXPECT_EQ(count, 4u) << err;
+}
+
+// A thickness change the graph refuses leaves the job as it was whichever
+// road made it: before, the library named the articles that the native add
+// had left without a name after every refused change, which gave the job a
+// new version, renamed an article and added an undo step.
+TEST_F(FixtureGraphTest, ARefusedThicknessChangeKeepsTheJobOnEitherRoad)
+{
+    const QJsonObject values = returned(QStringLiteral("graph.js"), QStringLiteral("refusedThicknessOnEitherRoad"),
+        { QString::fromStdString((fixtures / "step/asm_as1_nested.step").string()) })
+                                   .toObject();
+    const std::string answers = "false/error: graphManipulator.changeNodeThickness(): GraphNode not initial. "
+                                "false/error: graphManipulator.changeNodeThickness(): WorkStepType not sheetCutting. "
+                                "false/false false/false | job, version, user data and history kept";
+    for (const char* road : { "native add", "library add" }) {
+        SCOPED_TRACE(road);
+        EXPECT_EQ(values.value(QString::fromLatin1(road)).toString().toStdString(), answers);
+    }
 }
 
 // A die choice set by a script either holds through the node's processing or

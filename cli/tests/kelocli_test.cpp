@@ -344,6 +344,14 @@ TEST_F(KelocliTest, AModuleNotFoundSaysWhereItWasLookedFor)
         { { "-m", absolute },
             "[error] Script module not found: " + absolute.toUtf8() + " (looked at \":/js/" + absolute.toUtf8()
                 + "\"; no --script-dir was given, which names the folder of script modules)" },
+        // Given twice, or empty, the option names no folder: the module of
+        // the folder is not found, and the message says why.
+        { { "--script-dir", kelocli.scriptDir(), "--script-dir", kelocli.scriptDir(), "-m", "m.js" },
+            "[error] Script module not found: m.js (looked at \":/js/m.js\"; --script-dir was given 2 times, so no "
+            "folder of script modules is used: it takes one folder)" },
+        { { "--script-dir=", "-m", "m.js" },
+            "[error] Script module not found: m.js (looked at \":/js/m.js\"; --script-dir was given empty, so no "
+            "folder of script modules is used)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

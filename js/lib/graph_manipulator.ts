@@ -143,25 +143,37 @@ function testGraph(): void {
     assert(named, "Expecting all article user data to be initialized");
 }
 
-function afterA<T>(result: T): T {
-    nameArticles();
+// The after-steps follow a change the graph made. A change it refused (false)
+// made none, and none of its own follows it: naming articles would give the
+// graph a new version and the undo history a step, and the check would judge
+// a graph this call never touched.
+function afterA(result: boolean): boolean {
+    if (result) {
+        nameArticles();
+    }
     return result;
 }
 
-function afterAC<T>(result: T): T {
-    nameArticles();
-    testGraph();
+function afterAC(result: boolean): boolean {
+    if (result) {
+        nameArticles();
+        testGraph();
+    }
     return result;
 }
 
-function afterFC<T>(result: T): T {
-    fillInUserData();
-    testGraph();
+function afterFC(result: boolean): boolean {
+    if (result) {
+        fillInUserData();
+        testGraph();
+    }
     return result;
 }
 
-function afterC<T>(result: T): T {
-    testGraph();
+function afterC(result: boolean): boolean {
+    if (result) {
+        testGraph();
+    }
     return result;
 }
 
@@ -442,7 +454,9 @@ export function deleteNodes(vertices: readonly kelo.Vertex[]): boolean {
         return true;
     }
     const result = kelo.graphManipulator.deleteNodes(vertices);
-    fillInUserData();
+    if (result) {
+        fillInUserData();
+    }
     return result;
 }
 

@@ -79,6 +79,9 @@ declare namespace kelo {
             function canonicalFilePath(path: string): string;
             function completeBaseName(path: string): string;
             function cleanFileName(name: string, replacement: string): string;
+            // The names of the files of a directory, sorted; undefined when the
+            // path is no directory.
+            function fileNames(path: string): string[] | undefined;
         }
         namespace settings {
             function read(key: string): string | undefined;

@@ -4,7 +4,10 @@
 //
 // Either every table of the folder goes to the storage or none does: a file
 // that cannot be read or parsed, or tables that do not fit together, leave the
-// tables as they were.
+// tables as they were. A file of the folder that is no table file of a type
+// (a name of no type, "Surcharge.csv", "surcharges.csv", or the file of an
+// external table) is taken by no table: the log and the run's answer name it
+// and say why, beside the files that were taken.
 
 import type { TableType } from "qrc:/js/lib/generated/enum.js";
 import { TableType as TableTypes } from "qrc:/js/lib/generated/enum.js";
@@ -34,6 +37,37 @@ function checkPreconditions(): string {
         abort("Directory not found: " + String(directory) + ".");
     }
     return directory;
+}
+
+// The files of the folder and what became of them, as the run answers.
+export interface SyncAnswer {
+    taken: string[];
+    notTaken: { file: string; reason: string }[];
+}
+
+function fileName(path: string): string {
+    return path.substring(path.lastIndexOf("/") + 1);
+}
+
+// Why a file of the folder that is a candidate of no table type is taken by
+// none, with the type its name comes closest to: the same name in another
+// case, or with a plural "s".
+function reasonNoTableType(name: string): string {
+    const dot = name.lastIndexOf(".");
+    const stem = (dot < 0 ? name : name.substring(0, dot)).toLowerCase();
+    let close: TableType | undefined;
+    for (const type of TableTypes) {
+        const lower = type.toLowerCase();
+        if (close === undefined && (stem === lower || stem === lower + "s")) {
+            close = type;
+        }
+    }
+    const form = "a table file is named after its table type and ends in \".json\" or \".csv\"";
+    if (close === undefined) {
+        return "no table type is named so: " + form;
+    }
+    return "no table type is named so: " + form + "; the table " + close + " is read from \"" + close
+        + ".json\" or \"" + close + ".csv\"";
 }
 
 // The candidate files of a type in the order they are read; a type written in
@@ -79,16 +113,29 @@ function restore(type: TableType, table: AnyTable | undefined): void {
     }
 }
 
-export function run(): void {
+export function run(): SyncAnswer {
     const directory = checkPreconditions();
-    const updates: { type: TableType; table: AnyTable }[] = [];
+    const listed = kelo.io.fs.fileNames(directory);
+    if (listed === undefined) {
+        abort("Directory not found: " + directory + ".");
+    }
+    const updates: { type: TableType; table: AnyTable; path: string }[] = [];
+    const notTaken: { path: string; reason: string }[] = [];
+    const candidates: string[] = [];
     let failed = false;
     for (const type of TableTypes) {
+        const paths = candidateFiles(directory, type);
+        candidates.push(...paths);
         if (kelo.tables.isExternalTable(type)) {
             kelo.util.warn("Skipping external table " + type);
+            for (const path of paths.filter((path, index) => paths.indexOf(path) === index)) {
+                if (kelo.io.fs.exists(path)) {
+                    notTaken.push({ path, reason: "the table " + type + " is an external table" });
+                }
+            }
             continue;
         }
-        for (const path of candidateFiles(directory, type)) {
+        for (const path of paths) {
             if (!kelo.io.fs.exists(path)) {
                 continue;
             }
@@ -108,11 +155,23 @@ export function run(): void {
             // A later file of the same type wins.
             const index = updates.findIndex((update) => update.type === type);
             if (index >= 0) {
-                updates.splice(index, 1);
+                const earlier = updates.splice(index, 1)[0];
+                if (earlier.path !== path) {
+                    notTaken.push({ path: earlier.path, reason: "the table " + type + " is read from the later file "
+                        + fileName(path) });
+                }
             }
-            updates.push({ type, table });
+            updates.push({ type, table, path });
             kelo.util.info("Table updated (commit pending): " + type);
         }
+    }
+    for (const name of listed) {
+        if (candidates.indexOf(directory + "/" + name) < 0) {
+            notTaken.push({ path: directory + "/" + name, reason: reasonNoTableType(name) });
+        }
+    }
+    for (const entry of notTaken) {
+        kelo.util.warn("File not taken: " + entry.path + ": " + entry.reason);
     }
     if (failed) {
         abort("Failed to parse at least one table.");
@@ -130,4 +189,8 @@ export function run(): void {
     }
     kelo.tables.commit();
     kelo.util.info("Database synchronization complete.");
+    return {
+        taken: updates.map((update) => fileName(update.path)),
+        notTaken: notTaken.map((entry) => ({ file: fileName(entry.path), reason: entry.reason })),
+    };
 }

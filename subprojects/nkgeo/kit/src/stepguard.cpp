@@ -95,7 +95,7 @@ int raised(int fd)
     return moved;
 }
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -473,7 +473,7 @@ struct ChildRun {
 // Hands `input` to a child as an anonymous file, so that neither side waits
 // for the other while it is handed over, and collects the answer; `what`
 // names the child's work in the errors.
-ChildRun runChildJob(const std::string& input, const detail::StepChildRequest& request, std::uint64_t answerCap,
+ChildRun runChildJob(std::string_view input, const detail::StepChildRequest& request, std::uint64_t answerCap,
     const StepReadControl& control, std::string_view what, const std::function<bool(const std::string&)>& complete)
 {
     ChildRun run;
@@ -580,9 +580,10 @@ void readyStepReader()
     }
 }
 
-StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& limits, const StepReadControl& control)
+StepReadOutcome readStepGuarded(const std::string& file, const StepReadLimits& limits, const StepReadControl& control)
 {
     StepReadOutcome outcome;
+    const std::string_view text = detail::withoutByteOrderMark(file);
     // Uploads of any kind are classified by trying the readers: a text that
     // does not open as STEP needs no child to say so.
     if (!detail::opensAsStepText(text)) {

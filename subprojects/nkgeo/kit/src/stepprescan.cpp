@@ -70,11 +70,17 @@ struct Sections {
 
 } // namespace
 
-bool opensAsStepText(std::string_view text)
+std::string_view withoutByteOrderMark(std::string_view text)
 {
     constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+    return text.substr(0, byteOrderMark.size()) == byteOrderMark ? text.substr(byteOrderMark.size()) : text;
+}
+
+bool opensAsStepText(std::string_view whole)
+{
     constexpr std::string_view keyword = "ISO-10303-21";
-    std::size_t i = text.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
+    const std::string_view text = withoutByteOrderMark(whole);
+    std::size_t i = 0;
     while (i < text.size()) {
         if (isSpace(text[i])) {
             ++i;

@@ -34,4 +34,9 @@ std::vector<std::size_t> stepDefinitionLines(std::string_view text, const std::v
 // other text needs a reader.
 bool opensAsStepText(std::string_view text);
 
+// The text after a UTF-8 byte order mark, which many editors write before a
+// file's first line: the mark is no part of the text, and the kit's reader
+// would take it for the start of the first keyword.
+std::string_view withoutByteOrderMark(std::string_view text);
+
 } // namespace nkgeo::kit::detail

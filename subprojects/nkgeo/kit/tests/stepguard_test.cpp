@@ -559,6 +559,36 @@ TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
     }
 }
 
+// A byte order mark before the first line, which many editors write, is no
+// part of the text: the file gives the model it gives without the mark.
+TEST(StepGuard, AByteOrderMarkBeforeTheTextIsNoPartOfIt)
+{
+    REQUIRE_FIXTURE(text, "generated/L90.step");
+    const auto plain = readStepGuarded(text);
+    const auto marked = readStepGuarded("\xef\xbb\xbf" + text);
+    ASSERT_TRUE(plain.model) << plain.error;
+    ASSERT_TRUE(marked.model) << marked.error;
+    EXPECT_TRUE(marked.error.empty());
+    EXPECT_EQ(marked.model->header, plain.model->header);
+    ASSERT_EQ(marked.model->roots.size(), plain.model->roots.size());
+    for (std::size_t i = 0; i < marked.model->roots.size(); ++i) {
+        expectSameNode(marked.model->roots[i], plain.model->roots[i]);
+    }
+    ASSERT_EQ(marked.model->prototypes.size(), plain.model->prototypes.size());
+    for (std::size_t i = 0; i < marked.model->prototypes.size(); ++i) {
+        const auto& got = marked.model->prototypes[i];
+        const auto& want = plain.model->prototypes[i];
+        ASSERT_EQ(got.body.has_value(), want.body.has_value()) << "prototype " << i;
+        if (got.body) {
+            EXPECT_EQ(massValues(*got.body).volume, massValues(*want.body).volume);
+        }
+    }
+    // A mark is read once: a second one is text the reader cannot take.
+    const auto twice = readStepGuarded("\xef\xbb\xbf\xef\xbb\xbf" + text);
+    EXPECT_FALSE(twice.model);
+    EXPECT_TRUE(twice.unreadable);
+}
+
 // A text that opens as STEP but lacks its header or data section is no model
 // either, and is answered without a child: uploads of the keyword alone
 // each took a child's start before. Keywords count only where they start a

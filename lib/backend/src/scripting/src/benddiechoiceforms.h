@@ -14,6 +14,7 @@
 #include <cereal/cereal.hpp>
 
 #include <cstdint>
+#include <limits>
 
 namespace kelo::cam {
 
@@ -47,13 +48,14 @@ template <class Archive> void serialize(Archive& ar, BendDieChoice& choice, std:
 
 template <class Archive> void save(Archive& ar, const DieChoiceMapEntry& entry, std::uint32_t)
 {
-    const auto descriptor = static_cast<backend::BendDescriptor>(entry.bendDescriptor);
+    // Die choices name their bends by a bare unsigned number.
+    const auto descriptor = static_cast<std::uint32_t>(entry.bendDescriptor);
     ar(cereal::make_nvp("bendDescriptor", descriptor), cereal::make_nvp("bendDieChoice", entry.bendDieChoice));
 }
 
 template <class Archive> void load(Archive& ar, DieChoiceMapEntry& entry, std::uint32_t)
 {
-    backend::BendDescriptor descriptor = backend::noBendDescriptor;
+    std::uint32_t descriptor = std::numeric_limits<std::uint32_t>::max();
     ar(cereal::make_nvp("bendDescriptor", descriptor), cereal::make_nvp("bendDieChoice", entry.bendDieChoice));
     entry.bendDescriptor = static_cast<std::int32_t>(descriptor);
 }

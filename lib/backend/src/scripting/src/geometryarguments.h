@@ -24,11 +24,11 @@
 
 namespace kelo::backend {
 
-// The number of a bend of a part, as bend-line data, flange lengths and die
-// choices name it; scripts write it as a bare unsigned number.
-using BendDescriptor = std::uint32_t;
-// Names no bend: the descriptor of a bend whose data are not standard.
-inline constexpr BendDescriptor noBendDescriptor = 0xFFFFFFFFu;
+// The number of a bend of a part, as bend-line data and flange lengths name
+// it: a signed 32-bit number, counted from 0.
+using BendDescriptor = std::int32_t;
+// Names no bend: the descriptor of a bend that cannot be described.
+inline constexpr BendDescriptor noBendDescriptor = -1;
 
 // A segment as scripts write it: "line" {from, to} or "arc" {from, to, center, ccw}.
 struct SegmentContent {

@@ -87,18 +87,20 @@ std::vector<BendLineData> computeBendLineData(const cam::WorkStep& workStep, dou
         BendLineData entry;
         const auto* b = standard(bend);
         const auto* c = constructedBend != nullptr ? standard(*constructedBend) : nullptr;
-        // A bend without standard data, without its constructed counterpart
-        // or without its line in the flat pattern cannot be described: it is
-        // listed with zeros under the descriptor that names no bend, as the
-        // flange lengths list such a bend.
-        if (b == nullptr || c == nullptr || number >= bendLines.size()) {
+        // A bend without standard data is listed as all zero. One without its
+        // constructed counterpart or without its line in the flat pattern
+        // cannot be described either: it is listed with zeros under the
+        // descriptor that names no bend, as the flange lengths list a bend
+        // they cannot describe, so that no script takes it for bend 0.
+        if (constructedBend == nullptr || number >= bendLines.size()) {
             entry.bendDescriptor = noBendDescriptor;
-            entry.bendAngle = 0.0;
+        } else if (b == nullptr || c == nullptr) {
+            entry.bendDescriptor = 0;
         } else {
             entry.constructedInnerRadius = std::max(std::abs(c->radius) - thickness, 0.0);
             entry.resultingInnerRadius = std::max(std::abs(b->radius) - thickness, 0.0);
             entry.bendAngle = b->angle;
-            entry.bendDescriptor = number;
+            entry.bendDescriptor = static_cast<BendDescriptor>(number);
             for (const auto& piece : bendLines[number]) {
                 SegmentContent line;
                 line.kind = SegmentContent::Kind::line;
@@ -167,7 +169,7 @@ std::vector<BendLineFlangeLength> computeBendLineFlangeLengths(const cam::WorkSt
             const double setback = r * std::tan(std::min(std::abs(a), maxSetbackAngle) / 2.0);
             entry.flangeLengthLhs = extentLeft + setback;
             entry.flangeLengthRhs = setback + extentRight;
-            entry.bendDescriptor = number;
+            entry.bendDescriptor = static_cast<BendDescriptor>(number);
         }
         result.push_back(entry);
         ++number;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <spdlog/spdlog.h>
@@ -176,6 +177,19 @@ QVariant JsFileSystem::createTmpDir()
         }
         dir.setAutoRemove(false);
         return detail::toQVariant(dir.path());
+    });
+}
+
+QVariant JsFileSystem::fileNames(const QVariant& path)
+{
+    return invoke("fileNames", [&] {
+        const QString directory = readScriptArgument<JsFileSystem, "fileNames", 0>(path);
+        if (!QFileInfo(directory).isDir()) {
+            return QVariant();
+        }
+        // Files only, by name: the same list whatever order the directory keeps.
+        const QStringList names = QDir(directory).entryList(QDir::Files, QDir::Name);
+        return detail::toQVariant(nkstd::vector<QString>(names.begin(), names.end()));
     });
 }
 

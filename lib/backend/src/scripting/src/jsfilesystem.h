@@ -40,6 +40,7 @@ public:
     Q_INVOKABLE QVariant baseName(const QVariant& path);
     Q_INVOKABLE QVariant completeBaseName(const QVariant& path);
     Q_INVOKABLE QVariant createTmpDir();
+    Q_INVOKABLE QVariant fileNames(const QVariant& path);
 
     // The native types the methods above read their arguments as.
     // One row per method, in declaration order.
@@ -58,7 +59,8 @@ public:
         ScriptMethod<"canonicalPath", QString>,
         ScriptMethod<"baseName", QString>,
         ScriptMethod<"completeBaseName", QString>,
-        ScriptMethod<"createTmpDir">>;
+        ScriptMethod<"createTmpDir">,
+        ScriptMethod<"fileNames", QString>>;
     // clang-format on
 
 private:

@@ -467,8 +467,9 @@ QVariant JsGraphNode::computeBendLineFlangeLengths(const QVariant& vertex)
         }
         const auto thickness = cam::sheetThickness(node->workStep);
         if (!thickness) {
-            fail(QStringLiteral(
-                ".computeBendLineFlangeLengths(): GraphNode for vertex %1 does not provide sheet thickness.")
+            // The same text as the bend-line data's, which name the thickness
+            // both read.
+            fail(QStringLiteral(".computeBendLineData(): GraphNode for vertex %1 does not provide sheet thickness.")
                      .arg(handle.vertex));
             return QVariant();
         }

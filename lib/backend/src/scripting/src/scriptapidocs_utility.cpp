@@ -112,6 +112,9 @@ ScriptApiModuleDoc fileSystemModuleDoc()
                 "Extract complete base name from file path",
                 "Example: path = \"/tmp/file.step.xz\"; completeBaseName = \"file.step\"\n" },
             { "createTmpDir", {}, std::nullopt, { "Path to temporary directory" }, "Create temporary directory", "" },
+            { "fileNames", { { "path", "The directory to list" } }, std::nullopt,
+                { "Names of the files in `path`, sorted; undefined if `path` is no directory" },
+                "List the files of a directory", "Note: Directories and hidden files are not listed.\n" },
         },
     });
 }

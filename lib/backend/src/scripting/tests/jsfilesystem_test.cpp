@@ -460,6 +460,19 @@ TEST_F(JsFileSystemTest, PathQueriesAndDirectories)
     }
 }
 
+TEST_F(JsFileSystemTest, FileNamesListTheFilesOfADirectoryByName)
+{
+    for (const char* name : { "b.csv", "A.json", "a.json", ".hidden" }) {
+        put(path(name), "x");
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    put(path("folder/inner.csv"), "x");
+    EXPECT_EQ(run(QStringLiteral("JSON.stringify([kelo.io.fs.fileNames(%1), kelo.io.fs.fileNames(%2),"
+                                 " kelo.io.fs.fileNames(%3) === undefined, kelo.io.fs.fileNames(%4) === undefined])")
+                      .arg(quoted(dir.path()), js("folder"), js("b.csv"), js("nope"))),
+        QVariant(R"([["A.json","a.json","b.csv"],["inner.csv"],true,true])"));
+}
+
 TEST_F(JsFileSystemTest, APathWithoutTextFormIsAConversionError)
 {
     EXPECT_EQ(run("try { kelo.io.fs.exists({}); 'no' } catch (e) { e.message }"),

@@ -283,8 +283,9 @@ TEST_F(JsGraphNodeTest, FailuresEndAsScriptErrorsWithTheirTexts)
             "node.profileExtrusionLength(): Vertex has no associated profile extrusion depth" },
         { "n.computeBendLineFlangeLengths(vs[1])",
             "node.computeBendLineFlangeLengths(): GraphNode for vertex 1 is not of type sheetBending." },
+        // Both read the thickness, and name it by the same text.
         { "n.computeBendLineFlangeLengths(vs[6])",
-            "node.computeBendLineFlangeLengths(): GraphNode for vertex 6 does not provide sheet thickness." },
+            "node.computeBendLineData(): GraphNode for vertex 6 does not provide sheet thickness." },
         { "n.computeBendLineData(vs[6])",
             "node.computeBendLineData(): GraphNode for vertex 6 does not provide sheet thickness." },
     };
@@ -385,7 +386,7 @@ TEST_F(JsGraphNodeTest, ABendWithoutItsLineIsListedUnderNoBend)
     documentGraph->addVertex(bending);
     emit engine.documentGraphChanged(documentGraph);
     EXPECT_EQ(text("return JSON.stringify(n.computeBendLineData(vs[0]));"),
-        "[{\"bendAngle\":0,\"bendDescriptor\":4294967295,\"constructedInnerRadius\":0,"
+        "[{\"bendAngle\":0,\"bendDescriptor\":-1,\"constructedInnerRadius\":0,"
         "\"resultingInnerRadius\":0,\"segments\":[]}]");
     // With its line the bend is described: inner radii from the outer radius
     // less the thickness.

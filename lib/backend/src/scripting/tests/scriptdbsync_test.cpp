@@ -193,6 +193,42 @@ TEST_F(ScriptDbSyncTest, AFileThatIsNoJsonTableKeepsTheStoredRowsAndFailsTheRun)
     }
 }
 
+// Names a user tries for the surcharges, beside a table file of its own name:
+// the run answers which files it took and which not and why, the log names
+// the others, and the stored surcharges stay. Before, the run answered
+// success and said nothing of them.
+TEST_F(ScriptDbSyncTest, FilesNamedAfterNoTableTypeAreNamedInTheLogAndTheAnswer)
+{
+    const QByteArray rows = "name;type;value;description\r\nfee;piece;2,5;\r\n";
+    write("Surcharge.csv", rows);
+    write("surcharges.csv", rows);
+    write("setting.json", tableJson(setting("box")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("surcharge"));
+    run(R"(kelo.tables.setInternalTable({type: "surcharge", content: [{name: "a", type: "piece", value: 1,
+        description: ""}]}))");
+    kelo::testing::LogCapture log;
+    const ScriptResult result = sync();
+    ASSERT_EQ(result.type, Type::Success) << result.error.toStdString();
+    const QVariantMap answer = result.returnValue.toMap();
+    EXPECT_EQ(answer.value("taken"), QVariant(QVariantList { "setting.json" }));
+    const QVariantList notTaken = answer.value("notTaken").toList();
+    std::vector<std::string> files;
+    for (const QVariant& entry : notTaken) {
+        const QString file = entry.toMap().value("file").toString();
+        const QString reason = entry.toMap().value("reason").toString();
+        files.push_back(file.toStdString());
+        EXPECT_TRUE(reason.contains(R"(the table surcharge is read from "surcharge.json" or "surcharge.csv")"))
+            << reason.toStdString();
+        const std::string line = "File not taken: " + QDir(folder.path()).filePath(file).toStdString() + ": ";
+        EXPECT_NE(log.text().find(line + reason.toStdString()), std::string::npos) << log.text();
+    }
+    // A folder is no file of the folder's.
+    EXPECT_EQ(files, (std::vector<std::string> { "Surcharge.csv", "surcharges.csv" }));
+    EXPECT_EQ(run("kelo.tables.get('surcharge').content.map(function (r) { return r.name + r.value; }).join()"),
+        QVariant("a1"));
+    EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("box"));
+}
+
 TEST_F(ScriptDbSyncTest, WithoutWritePermissionNothingIsRead)
 {
     emit engine.databasePermissionsChanged(kelo::DatabasePermissions(1));

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ScriptLibraryTest,
 INSTANTIATE_TEST_SUITE_P(TableSynchronisation, ScriptLibraryTest,
     ::testing::ValuesIn(groups("dbsync_cases",
         { "preconditions", "filesReplaceTablesAndAreCommitted", "aBadFileChangesNothing",
-            "tablesThatDoNotFitTogetherAreRolledBack" })),
+            "tablesThatDoNotFitTogetherAreRolledBack", "filesNoTableIsReadFromAreNamed" })),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(InteractiveTableImport, ScriptLibraryTest,

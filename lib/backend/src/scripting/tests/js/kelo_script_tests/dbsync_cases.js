@@ -49,6 +49,13 @@ function createFs(directories, files) {
             fs.reads.push(path);
             return files[path] === null ? undefined : { text: files[path] };
         },
+        fileNames(path) {
+            if (directories.indexOf(path) < 0) {
+                return undefined;
+            }
+            return Object.keys(files).filter((file) => file.startsWith(path + "/"))
+                .map((file) => file.substring(path.length + 1)).filter((name) => name.indexOf("/") < 0).sort();
+        },
     };
     return fs;
 }
@@ -63,7 +70,7 @@ function sync(tables, fs, args = ["/d"]) {
     kelo.errors.length = 0;
     kelo.infos.length = 0;
     try {
-        run();
+        sync.answer = run();
         return "done";
     } catch (error) {
         return error.message;
@@ -113,7 +120,12 @@ export function filesReplaceTablesAndAreCommitted(t) {
     t.equal("the last file of a type wins", tables.internal.process,
         [Object.assign(process("fromCsv"), { name: "Csv", childrenActive: false })]);
     t.equal("lower-case file", tables.internal.sheetMaterial, [material("lower")]);
-    t.equal("external table skipped", kelo.warnings, ["Skipping external table sheet"]);
+    // Each file no table is read from is named with the reason.
+    t.equal("external table skipped", kelo.warnings, ["Skipping external table sheet",
+        "File not taken: /d/sheetMaterial.json: the table sheetMaterial is read from the later file sheetmaterial.json",
+        "File not taken: /d/process.json: the table process is read from the later file process.csv",
+        "File not taken: /d/sheet.json: the table sheet is an external table"]);
+    t.equal("answer", sync.answer.taken, ["sheetmaterial.json", "process.csv"]);
     t.equal("committed once", tables.commits, 1);
     t.equal("log", kelo.infos, [
         "Table updated (commit pending): sheetMaterial",
@@ -160,4 +172,46 @@ export function tablesThatDoNotFitTogetherAreRolledBack(t) {
         + JSON.stringify([{ type: "referredEntryMissing", content: { referredId: "a" } }], null, "\t"));
     t.equal("tables as before", [tables.internal.sheetMaterial, tables.internal.sheetStock], [[material("old")], undefined]);
     t.equal("no commit", tables.commits, 0);
+}
+
+// A file of the folder that no table is read from is named in the log and in
+// the answer with the reason, and its rows go nowhere: before, the run
+// answered as if the folder held no such file.
+export function filesNoTableIsReadFromAreNamed(t) {
+    const tables = createTables();
+    tables.internal.surcharge = [{ name: "old", type: "piece", value: 1, description: "" }];
+    tables.external.sheet = [];
+    const rows = JSON.stringify([{ name: "new", type: "piece", value: 2, description: "" }]);
+    const fs = createFs(["/d"], {
+        "/d/Surcharge.csv": "name,type,value,description\r\nnew,piece,2,\r\n",
+        "/d/surcharges.csv": "name,type,value,description\r\nnew,piece,2,\r\n",
+        "/d/SHEETMATERIAL.json": JSON.stringify([material("shouted")]),
+        "/d/notes.txt": "x",
+        "/d/process.json": JSON.stringify([process("fromJson")]),
+        "/d/process.csv": "identifier,parentIdentifier,type,name,costCenter,active,childrenActive,description\r\n"
+            + "fromCsv,,sheetBending,Csv,,true,false,\r\n",
+        "/d/sheet.json": "[]",
+        "/d/sub/surcharge.json": rows,
+    });
+    t.equal("result", sync(tables, fs), "done");
+    const form = "no table type is named so: a table file is named after its table type and ends in \".json\" or \".csv\"";
+    const surcharge = form + "; the table surcharge is read from \"surcharge.json\" or \"surcharge.csv\"";
+    const expected = [
+        { file: "process.json", reason: "the table process is read from the later file process.csv" },
+        { file: "sheet.json", reason: "the table sheet is an external table" },
+        { file: "SHEETMATERIAL.json", reason: form + "; the table sheetMaterial is read from \"sheetMaterial.json\" or"
+            + " \"sheetMaterial.csv\"" },
+        { file: "Surcharge.csv", reason: surcharge },
+        { file: "notes.txt", reason: form },
+        { file: "surcharges.csv", reason: surcharge },
+    ];
+    t.equal("answer", sync.answer, { taken: ["process.csv"], notTaken: expected });
+    t.equal("log", kelo.warnings, ["Skipping external table sheet"].concat(expected.map((entry) =>
+        "File not taken: /d/" + entry.file + ": " + entry.reason)));
+    t.equal("stored rows stay", tables.internal.surcharge, [{ name: "old", type: "piece", value: 1, description: "" }]);
+    t.equal("no other table set", [tables.internal.sheetMaterial, tables.internal.sheet], [undefined, undefined]);
+    t.equal("the taken table committed", [tables.internal.process[0].identifier, tables.commits], ["fromCsv", 1]);
+    // A path that names a file, not a folder, lists nothing: the run says so.
+    t.equal("a file for a folder", sync(createTables(), createFs(["/d"], { "/f": "x" }), ["/f"]),
+        "Directory not found: /f.  Abort.");
 }
