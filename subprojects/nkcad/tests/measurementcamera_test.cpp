@@ -21,8 +21,8 @@ using nkcad::MeasurementBlockGraph;
 using nkgeo::Point3d;
 using nkgeo::Vector3d;
 using nkgeo::d3::BodyBuilder;
-using nkgeo::d3::BuilderFrame;
 using nkgeo::d3::Brep;
+using nkgeo::d3::BuilderFrame;
 using nkgeo::d3::FaceDescriptor;
 using nkgeo::d3::FaceUseDescriptor;
 
@@ -48,9 +48,9 @@ nkgeo::d3::EdgeDescriptor edgeAlong(const Brep& brep, int axis)
 {
     for (nkgeo::d3::EdgeDescriptor e = 0; e < brep.edgeCount(); ++e) {
         const bool linear = nkgeo::d3::isLinear(brep, e);
-        if (axis < 0 ? !linear
-                     : linear
-                    && std::abs((nkgeo::d3::edgePoint(brep, e, 1) - nkgeo::d3::edgePoint(brep, e, 0))[axis]) > 1) {
+        if (axis < 0
+                ? !linear
+                : linear && std::abs((nkgeo::d3::edgePoint(brep, e, 1) - nkgeo::d3::edgePoint(brep, e, 0))[axis]) > 1) {
             return e;
         }
     }
@@ -65,8 +65,8 @@ struct Flange {
 
 // A chain of the flanges, each joined to the next by a boundary whose first
 // upper source edge use is one of the reference edge's.
-std::optional<nkgeo::d3::Camera3> cameraOf(const std::shared_ptr<const Brep>& brep,
-    const std::vector<Flange>& flanges, nkgeo::d3::EdgeDescriptor reference, bool joined = true)
+std::optional<nkgeo::d3::Camera3> cameraOf(const std::shared_ptr<const Brep>& brep, const std::vector<Flange>& flanges,
+    nkgeo::d3::EdgeDescriptor reference, bool joined = true)
 {
     MeasurementBlockGraph graph;
     graph.brep = brep;
@@ -108,8 +108,8 @@ std::string expected(const Brep& brep, FaceUseDescriptor centre, FaceUseDescript
 // x by their 40 mm edges, whatever the lengths along the bend edge.
 TEST(MeasurementCamera, TheFlangeAndRimFaceWithTheEdgesLongestAcrossTheBendEdgeAreChosen)
 {
-    const std::shared_ptr<const Brep> box = BodyBuilder::toBrep(*std::make_unique<BodyBuilder>(
-        BodyBuilder::box(100, 40, 10, BuilderFrame {})));
+    const std::shared_ptr<const Brep> box
+        = BodyBuilder::toBrep(*std::make_unique<BodyBuilder>(BodyBuilder::box(100, 40, 10, BuilderFrame {})));
     ASSERT_TRUE(box);
     const auto x = face(*box, 0, 100), y = face(*box, 1, 40), z = face(*box, 2, 10);
     const auto bottom = face(*box, 2, 0), back = face(*box, 1, 0);
@@ -150,8 +150,8 @@ TEST(MeasurementCamera, TheFlangeAndRimFaceWithTheEdgesLongestAcrossTheBendEdgeA
 // flange and between flanges.
 TEST(MeasurementCamera, APlanarFaceIsChosenOverAHeavierCurvedOne)
 {
-    const std::shared_ptr<const Brep> cylinder = BodyBuilder::toBrep(*std::make_unique<BodyBuilder>(
-        BodyBuilder::cylinder(30, 5, BuilderFrame {})));
+    const std::shared_ptr<const Brep> cylinder
+        = BodyBuilder::toBrep(*std::make_unique<BodyBuilder>(BodyBuilder::cylinder(30, 5, BuilderFrame {})));
     ASSERT_TRUE(cylinder);
     const auto side = face(*cylinder, -1), cap = face(*cylinder, 2, 30), other = face(*cylinder, 2, 0);
     const Flange junction;
