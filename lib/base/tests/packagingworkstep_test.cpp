@@ -191,24 +191,28 @@ TEST(PackagingWorkStep, ASourceHeavierThanAContainerIsNamedInTheLog)
         const char* what;
         std::vector<SourceWorkStep> sources;
         std::vector<double> masses;
-        std::string line;
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
         { "named", { source(boxAssembly(10, 10, 10)), source(named) }, { 10, 50.5 },
-            "No containers packed: source 1 (\"bracket\") weighs 50.5, more than the 50 one container may take" },
+            { "No containers packed: source 1 (\"bracket\") weighs 50.5, more than the 50 one container may take" } },
         { "without a name", { source(boxAssembly(10, 10, 10)), source(named) }, { 75, 1 },
-            "No containers packed: source 0 weighs 75, more than the 50 one container may take" },
+            { "No containers packed: source 0 weighs 75, more than the 50 one container may take" } },
+        { "both", { source(boxAssembly(10, 10, 10)), source(boxAssembly(5, 5, 5)), source(named) }, { 60, 1, 51 },
+            { "No containers packed: source 0 weighs 60, more than the 50 one container may take",
+                "No containers packed: source 2 (\"bracket\") weighs 51, more than the 50 one container may take" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const kelo::testing::LogCapture log;
-        FillFromSourcesInput input { WorkStepType::packaging, container(100, 50, { 1, 1 }, c.masses) };
+        FillFromSourcesInput input { WorkStepType::packaging,
+            container(100, 50, std::vector<std::int32_t>(c.sources.size(), 1), c.masses) };
         const auto r = updatePackage(packagingNode(), c.sources, input);
         EXPECT_EQ(r.status, 0);
         ASSERT_TRUE(packagingMap(r));
         EXPECT_TRUE(packagingMap(r)->has(packaging::ReplyStateIndicator::overweightParts));
         EXPECT_EQ(std::get<Content>(r.workStep.content), (Content { -1, {} }));
-        EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { c.line });
+        EXPECT_EQ(log.messages(spdlog::level::warn), c.lines);
     }
 }
 

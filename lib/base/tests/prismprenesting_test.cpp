@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -369,3 +371,95 @@ TEST(PrismPreNesting, ProfilesTheEngineRefusesArePackedAsBoxes)
 }
 
 } // namespace
+
+namespace {
+
+// How deep the corners of one placed profile reach into another: the largest
+// distance from the other's boundary of a corner strictly inside it.
+double cornerDepth(const BgPolygon& a, const BgPolygon& b)
+{
+    double depth = 0.;
+    for (const BgPoint& p : a.outer()) {
+        if (bg::within(p, b)) {
+            depth
+                = std::max(depth, bg::distance(p, bg::model::linestring<BgPoint>(b.outer().begin(), b.outer().end())));
+        }
+    }
+    return depth;
+}
+
+BgPolygon placedProfile(const std::vector<nkgeo::Point2d>& profile, const nkgeo::CoordinateSystem2d& placement)
+{
+    BgPolygon polygon;
+    for (const auto& p : profile) {
+        const auto q = nkgeo::apply(placement, p);
+        polygon.outer().emplace_back(q.x(), q.y());
+    }
+    bg::correct(polygon);
+    return polygon;
+}
+
+} // namespace
+
+// Profiles are nested side by side with no distance: they touch and never
+// overlap, no corner of a triangle, acute, obtuse, right-angled or
+// needle-sharp, sitting inside its neighbour. The containers are small, so
+// that a grid unit of the nesting is a few micrometres.
+TEST(PrismPreNesting, TriangularProfilesTouchAndNeverOverlap)
+{
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<double> unit(0., 1.);
+    std::string errors;
+    for (int layout = 0; layout < 120; ++layout) {
+        const double side = layout % 2 == 0 ? 50. : 30.;
+        std::vector<std::vector<nkgeo::Point2d>> triangles;
+        std::vector<PrismProfile> profiles;
+        for (int kind = 0; kind < 4; ++kind) {
+            const double a = side / 4 * (0.4 + 0.6 * unit(random));
+            nkgeo::Point2d apex;
+            switch ((kind + layout) % 4) {
+            case 0: // acute
+                apex = { a * (0.35 + 0.3 * unit(random)), a * (0.6 + 0.5 * unit(random)) };
+                break;
+            case 1: // obtuse
+                apex = { a * (1.05 + 0.5 * unit(random)), a * (0.05 + 0.2 * unit(random)) };
+                break;
+            case 2: // right-angled
+                apex = { 0., a * (0.2 + 0.8 * unit(random)) };
+                break;
+            default: // needle
+                apex = { a * unit(random), a * (0.02 + 0.05 * unit(random)) };
+                break;
+            }
+            // Turned by a random angle: edges at every slant.
+            const double turn = 2 * M_PI * unit(random);
+            std::vector<nkgeo::Point2d> triangle;
+            for (const nkgeo::Point2d& p : { nkgeo::Point2d { 0., 0. }, nkgeo::Point2d { a, 0. }, apex }) {
+                triangle.emplace_back(std::cos(turn) * p[0] - std::sin(turn) * p[1] + side / 2,
+                    std::sin(turn) * p[0] + std::cos(turn) * p[1] + side / 2);
+            }
+            triangles.push_back(triangle);
+            profiles.push_back({ outline(triangle), 5., 6, 1. });
+        }
+        const auto nestings = nestProfiles({ 0., 0. }, { side, side }, profiles, 100., 0);
+        std::size_t copies = 0;
+        for (const auto& nesting : nestings) {
+            copies += nesting.placements.size() * static_cast<std::size_t>(nesting.count);
+            std::vector<BgPolygon> placed;
+            for (const auto& p : nesting.placements) {
+                placed.push_back(placedProfile(triangles[static_cast<std::size_t>(p.profileIndex)], p.placement));
+            }
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                for (std::size_t j = 0; j < placed.size(); ++j) {
+                    const double depth = i == j ? 0. : cornerDepth(placed[i], placed[j]);
+                    if (depth > 1e-9) {
+                        errors += "layout " + std::to_string(layout) + ": a corner of " + std::to_string(i) + " lies "
+                            + std::to_string(depth * 1000) + " um inside " + std::to_string(j) + "\n";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(copies, 24u) << "layout " << layout;
+    }
+    EXPECT_EQ(errors, "");
+}

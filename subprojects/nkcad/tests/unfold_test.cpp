@@ -193,9 +193,10 @@ TEST(Unfold, GeneratedFixturesMatchTheirFlatPatterns)
 // slot 80 x 5 through the long flange whose edge lies 3 from the end face:
 // the web beside the slot is as wide as the sheet is thick, and the slot's
 // wall is larger than the short flange. The model lists the short flange and
-// the end face before the long flange; read so and with its faces reversed,
-// it is the bent sheet, and its flat is as long as the L's flanges, less the
-// setbacks, plus the bend's arc at the K-factor.
+// the end face before the long flange; read so, with its faces reversed and
+// with each of its faces brought to the front, it is the bent sheet, and its
+// flat is as long as the L's flanges, less the setbacks, plus the bend's arc at
+// the K-factor.
 TEST(Unfold, AnLWithALongSlotBesideAWebAsWideAsTheSheetIsThickUnfoldsInEitherOrderOfItsFaces)
 {
     const std::string file = "generated/L90_slot_web_at_t_3.step";
@@ -206,8 +207,10 @@ TEST(Unfold, AnLWithALongSlotBesideAWebAsWideAsTheSheetIsThickUnfoldsInEitherOrd
     const double t = 3;
     const double r = 3;
     const auto orders = sheetbodies::faceOrders(text);
-    for (const std::size_t order : { 0, 1 }) {
-        SCOPED_TRACE(order == 0 ? "faces as the file lists them" : "faces reversed");
+    for (std::size_t order = 0; order < orders.size(); ++order) {
+        SCOPED_TRACE(order == 0 ? std::string("faces as the file lists them")
+                : order == 1    ? std::string("faces reversed")
+                                : "face " + std::to_string(order - 1) + " first");
         const auto breps = sheetbodies::stepBreps(orders[order]);
         ASSERT_EQ(breps.size(), 1u);
         const auto part = sheetPart(breps.front());

@@ -86,6 +86,8 @@ Genes areaKeys(const Problem& problem, const std::vector<Block>& blocks, std::si
     return genes;
 }
 
+} // namespace
+
 void appendIfNew(std::vector<Individual>& population, Chromosome genes)
 {
     for (const auto& existing : population) {
@@ -104,8 +106,6 @@ void removeDuplicates(std::vector<Individual>& population)
                          [](const Individual& a, const Individual& b) { return a.genes == b.genes; }),
         population.end());
 }
-
-} // namespace
 
 std::vector<Individual> initialPopulation(
     const Problem& problem, const std::vector<std::uint32_t>& instances, std::size_t size)

@@ -33,6 +33,12 @@ inline bool fitnessOrder(const Individual& a, const Individual& b)
     return a.fitness && b.fitness && a.fitness->value < b.fitness->value;
 }
 
+// Appends the chromosome, unevaluated, unless an individual of the population
+// already has it.
+void appendIfNew(std::vector<Individual>& population, Chromosome genes);
+// Sorts the population by chromosome and keeps one individual of each.
+void removeDuplicates(std::vector<Individual>& population);
+
 std::vector<Individual> initialPopulation(
     const Problem& problem, const std::vector<std::uint32_t>& instances, std::size_t size);
 Genes alternatingRuns(std::uint16_t a, std::uint16_t b, std::size_t run, std::size_t n);

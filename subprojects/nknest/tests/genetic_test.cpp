@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using nknest::detail::Genes;
 using nknest::detail::GeneticAlgorithm;
@@ -363,4 +366,149 @@ TEST(Evaluation, VariantExcessCountsEveryUsedRotationLargerThanTheSmallest)
             EXPECT_DOUBLE_EQ(result.value, c.excess / static_cast<double>(problem.boundaryArea2));
         }
     }
+}
+
+namespace nknest::ga {
+
+// A chromosome as its three gene vectors, for the failure messages.
+void PrintTo(const Chromosome& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.order) << "/" << ::testing::PrintToString(c.rotations) << "/"
+        << ::testing::PrintToString(c.strategies);
+}
+
+} // namespace nknest::ga
+
+namespace {
+
+using nknest::ga::Chromosome;
+
+Individual individual(Chromosome genes, std::optional<double> value = std::nullopt)
+{
+    Individual i { std::move(genes), std::nullopt };
+    if (value) {
+        i.fitness = nknest::detail::SearchResult { *value, {}, 0 };
+    }
+    return i;
+}
+
+std::vector<Chromosome> chromosomes(const std::vector<Individual>& population)
+{
+    std::vector<Chromosome> out;
+    for (const auto& i : population) {
+        out.push_back(i.genes);
+    }
+    return out;
+}
+
+} // namespace
+
+// A chromosome joins the population only when no individual has it yet; all
+// three gene vectors count, the fitness does not.
+TEST(Population, AppendIfNewAddsOnlyAChromosomeNotYetPresent)
+{
+    const Chromosome a { { 1, 2 }, { 0, 0 }, { 0, 0 } };
+    struct Case {
+        const char* what;
+        std::vector<Individual> population;
+        Chromosome candidate;
+        bool appended;
+    };
+    const Case cases[] = {
+        { "empty", {}, a, true },
+        { "present, evaluated", { individual({ { 5 }, { 0 }, { 0 } }, 7.0), individual(a, 3.0) }, a, false },
+        { "present, unevaluated", { individual(a) }, a, false },
+        { "only the third vector differs", { individual(a, 1.0) }, { { 1, 2 }, { 0, 0 }, { 0, 1 } }, true },
+        { "only the second vector differs", { individual(a) }, { { 1, 2 }, { 1, 0 }, { 0, 0 } }, true },
+        { "a longer order", { individual(a) }, { { 1, 2, 0 }, { 0, 0, 0 }, { 0, 0, 0 } }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Individual> population = c.population;
+        nknest::detail::appendIfNew(population, c.candidate);
+        std::vector<Chromosome> expected = chromosomes(c.population);
+        if (c.appended) {
+            expected.push_back(c.candidate);
+        }
+        ASSERT_EQ(chromosomes(population), expected);
+        // Nothing present is touched; what is appended is still to be evaluated.
+        for (std::size_t i = 0; i < c.population.size(); ++i) {
+            EXPECT_EQ(population[i].fitness.has_value(), c.population[i].fitness.has_value());
+            if (population[i].fitness) {
+                EXPECT_EQ(population[i].fitness->value, c.population[i].fitness->value);
+            }
+        }
+        if (c.appended) {
+            EXPECT_FALSE(population.back().fitness.has_value());
+        }
+    }
+}
+
+// Duplicates go and the rest is in chromosome order: vector by vector, gene by
+// gene as unsigned numbers, a prefix before its longer form.
+TEST(Population, RemoveDuplicatesKeepsEachChromosomeOnceInChromosomeOrder)
+{
+    const Chromosome a { { 1 }, { 0 }, { 0 } };
+    const Chromosome b { { 2 }, { 0 }, { 0 } };
+    const Chromosome c { { 3 }, { 0 }, { 0 } };
+    struct Case {
+        const char* what;
+        std::vector<Chromosome> population;
+        std::vector<Chromosome> expected;
+    };
+    const Case cases[] = {
+        { "empty", {}, {} },
+        { "B, A, B, C, A", { b, a, b, c, a }, { a, b, c } },
+        { "all equal", { c, c, c }, { c } },
+        { "a prefix first", { { { 1, 2, 0 }, { 0 }, { 0 } }, { { 1, 2 }, { 0 }, { 0 } } },
+            { { { 1, 2 }, { 0 }, { 0 } }, { { 1, 2, 0 }, { 0 }, { 0 } } } },
+        { "genes unsigned", { { { 65535 }, { 0 }, { 0 } }, { { 1 }, { 0 }, { 0 } } },
+            { { { 1 }, { 0 }, { 0 } }, { { 65535 }, { 0 }, { 0 } } } },
+        { "the third vector decides last",
+            { { { 1 }, { 0 }, { 9 } }, { { 1 }, { 0 }, { 2 } }, { { 1 }, { 0 }, { 9 } } },
+            { { { 1 }, { 0 }, { 2 } }, { { 1 }, { 0 }, { 9 } } } },
+        { "the first vector decides first", { { { 2 }, { 0 }, { 0 } }, { { 1 }, { 5 }, { 5 } } },
+            { { { 1 }, { 5 }, { 5 } }, { { 2 }, { 0 }, { 0 } } } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<Individual> population;
+        for (std::size_t i = 0; i < k.population.size(); ++i) {
+            // Half of them evaluated: the fitness plays no part.
+            population.push_back(
+                individual(k.population[i], i % 2 == 0 ? std::optional<double>(double(i)) : std::nullopt));
+        }
+        nknest::detail::removeDuplicates(population);
+        EXPECT_EQ(chromosomes(population), k.expected);
+    }
+}
+
+// Evaluated individuals come first, best value first, even the one whose
+// value says it has no layout; unevaluated ones last, as equals.
+TEST(Population, FitnessOrderPutsEvaluatedIndividualsFirstBestFirst)
+{
+    const double none = nknest::detail::worstFitness;
+    std::vector<Individual> population;
+    const std::optional<double> values[] = { std::nullopt, 3.0, 1.0, std::nullopt, none, 2.0 };
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        population.push_back(individual({ { static_cast<std::uint16_t>(i) }, { 0 }, { 0 } }, values[i]));
+    }
+    std::sort(population.begin(), population.end(), nknest::detail::fitnessOrder);
+    std::vector<std::optional<double>> sorted;
+    for (const auto& i : population) {
+        sorted.push_back(i.fitness ? std::optional<double>(i.fitness->value) : std::nullopt);
+    }
+    EXPECT_EQ(sorted, (std::vector<std::optional<double>> { 1.0, 2.0, 3.0, none, std::nullopt, std::nullopt }));
+    // A strict order: nothing comes before itself or an equal, and an
+    // unevaluated individual before nothing.
+    const Individual unevaluated = individual({ { 0 }, { 0 }, { 0 } });
+    const Individual worst = individual({ { 1 }, { 0 }, { 0 } }, none);
+    const Individual good = individual({ { 2 }, { 0 }, { 0 } }, 1.0);
+    EXPECT_FALSE(nknest::detail::fitnessOrder(unevaluated, unevaluated));
+    EXPECT_FALSE(nknest::detail::fitnessOrder(unevaluated, worst));
+    EXPECT_FALSE(nknest::detail::fitnessOrder(unevaluated, good));
+    EXPECT_TRUE(nknest::detail::fitnessOrder(worst, unevaluated));
+    EXPECT_FALSE(nknest::detail::fitnessOrder(worst, worst));
+    EXPECT_TRUE(nknest::detail::fitnessOrder(good, worst));
+    EXPECT_FALSE(nknest::detail::fitnessOrder(good, good));
 }

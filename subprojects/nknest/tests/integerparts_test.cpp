@@ -222,16 +222,18 @@ TEST(IntegerPartPolygon, BoxTestHolesAndRotations)
 TEST(IntegerPartPolygon, CoversThePartAtEveryRotation)
 {
     // Long slanted edges at many angles: the grid polygon holds the real part
-    // (its holes lie inside the real holes) once grown; the long edges never
-    // cut into it, whichever way they run.
+    // (its holes lie inside the real holes), grown or not; the long edges
+    // never cut into it, whichever way they run.
     const auto boundary = rectangle(0, 0, 300, 200);
     const auto triangle = partOf({ { 0, 0 }, { 95, 0 }, { 0, 33 } });
+    const auto needle = partOf({ { 0, 0 }, { 120, 0 }, { 61, 2.5 } });
+    const auto obtuse = partOf({ { 0, 0 }, { 90, 0 }, { 117, 13 } });
     const auto framed = partOf(
         { { 0, 0 }, { 80, 7 }, { 70, 60 }, { 3, 50 } }, { { { 10, 10 }, { 30, 48 }, { 65, 52 }, { 68, 14 } } });
     for (const double distance : { 0.0, 1.0 }) {
         const auto settings = settingsOn(boundary, distance);
         const double scale = 23170.47500592079 / 300.0;
-        for (const auto* part : { &triangle, &framed }) {
+        for (const auto* part : { &triangle, &needle, &obtuse, &framed }) {
             for (int k = 0; k < 24; ++k) {
                 const double angle = k * 2 * M_PI / 24 + 0.013;
                 const auto grid = nknest::integerPartPolygon(*part, nknest::rotationAboutOrigin(angle), settings);
@@ -242,21 +244,8 @@ TEST(IntegerPartPolygon, CoversThePartAtEveryRotation)
                 std::string why;
                 EXPECT_TRUE(bg::is_valid(g, why)) << k << " " << why;
                 const BgPolygon real = scaledPart(*part, angle, scale);
-                if (distance > 0.0) {
-                    EXPECT_TRUE(bg::covered_by(real, g)) << "angle " << k;
-                } else {
-                    // Ungrown, a sharp corner may be rounded across one of its
-                    // edges, never by a whole grid unit.
-                    auto near = [&](const BgPoint& p) { return bg::distance(p, g) < 1.0; };
-                    for (const BgPoint& p : real.outer()) {
-                        EXPECT_TRUE(near(p)) << "angle " << k << " " << bg::wkt(p);
-                    }
-                    for (const auto& hole : real.inners()) {
-                        for (const BgPoint& p : hole) {
-                            EXPECT_TRUE(near(p)) << "angle " << k << " " << bg::wkt(p);
-                        }
-                    }
-                }
+                // Grown or not, no corner is rounded across one of its edges.
+                EXPECT_TRUE(bg::covered_by(real, g)) << "distance " << distance << ", angle " << k;
             }
         }
     }

@@ -48,3 +48,32 @@ TEST(RectilinearSimplification, ABlockedNotchStaysAndTheCoverIsKept)
     // The thresholds have no effect here.
     EXPECT_EQ(simplifyPolygon(withHole, 0, 0.0, false, 4), p);
 }
+
+// A vertex removed between the last and the first edge leaves a sequence that
+// starts with an x value again; a removal that leaves an edge of no length
+// merges it in the same step, so the count drops by four at once.
+TEST(RectilinearSimplification, RemovalAtTheSeamAndTheMergeOfAnEdgeOfNoLength)
+{
+    struct Case {
+        const char* what;
+        Coordinates ring;
+        std::size_t limit;
+        Coordinates expected;
+    };
+    const Case cases[] = {
+        // The L of the test above started at its reflex corner (4,4), which is
+        // therefore the vertex between the last edge (y = 4) and the first (x = 4).
+        { "at the seam", { 4, 10, 0, 0, 10, 4 }, 4, { 0, 0, 10, 10 } },
+        // A notch in the top of a square, (10,10) (7,10) (7,6) (3,6) (3,10)
+        // (0,10) (0,0) (10,0): its corner (7,6) is blocked by (3,10); filling
+        // (3,6) instead leaves the edge x = 7 of no length, which goes too.
+        { "a merge", { 10, 10, 7, 6, 3, 10, 0, 0 }, 4, { 10, 10, 0, 0 } },
+        // Both erases belong to one step: a limit of six does not stop
+        // between them.
+        { "a merge below the limit", { 10, 10, 7, 6, 3, 10, 0, 0 }, 6, { 10, 10, 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(simplifyRing(RectilinearPolygon(c.ring), false, false, c.limit).coordinates, c.expected);
+    }
+}

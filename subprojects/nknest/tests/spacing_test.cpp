@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <nknest/nest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,4 +209,92 @@ TEST(Spacing, EsicupStripsKeepTheDistance)
         ASSERT_EQ(result.nestings.size(), 1u) << name;
         EXPECT_EQ(nknest::testing::spacingErrors(instance->parts, settings, result), "") << name;
     }
+}
+
+namespace {
+
+namespace bg = boost::geometry;
+using nknest::testing::BgPoint;
+using nknest::testing::BgPolygon;
+
+// How deep the corners of one placed part reach into the other: the largest
+// distance from the other's boundary of a corner strictly inside it.
+double cornerDepth(const BgPolygon& a, const BgPolygon& b)
+{
+    double depth = 0.0;
+    for (const BgPoint& p : a.outer()) {
+        if (bg::within(p, b)) {
+            depth
+                = std::max(depth, bg::distance(p, bg::model::linestring<BgPoint>(b.outer().begin(), b.outer().end())));
+        }
+    }
+    return depth;
+}
+
+// A triangle of the kind drawn, with its longest side about `size` long.
+Polygon randomTriangle(std::mt19937& random, int kind, double size)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double a = size * (0.4 + 0.6 * unit(random));
+    Point2d c;
+    switch (kind) {
+    case 0: // acute: the apex above the middle third, high enough
+        c = Point2d(a * (0.35 + 0.3 * unit(random)), a * (0.6 + 0.5 * unit(random)));
+        break;
+    case 1: // obtuse: the apex low and beyond one end
+        c = Point2d(a * (1.05 + 0.5 * unit(random)), a * (0.05 + 0.2 * unit(random)));
+        break;
+    case 2: // right-angled
+        c = Point2d(0.0, a * (0.2 + 0.8 * unit(random)));
+        break;
+    default: // needle: a very sharp corner
+        c = Point2d(a * unit(random), a * (0.02 + 0.05 * unit(random)));
+        break;
+    }
+    return polygonFromPoints({ { 0, 0 }, { a, 0 }, c }, 1.0);
+}
+
+} // namespace
+
+// Parts nested with no distance touch and never overlap: no corner of a
+// triangle, acute, obtuse, right-angled or needle-sharp and at any turn, sits
+// inside its neighbour. Checked in doubles on the input triangles; the sheets
+// are small, so that a grid unit is a few micrometres.
+TEST(Spacing, TrianglesAtNoDistanceTouchAndNeverOverlap)
+{
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<double> turn(0.0, 2 * pi);
+    std::string errors;
+    for (int layout = 0; layout < 24; ++layout) {
+        const double side = layout % 2 == 0 ? 100.0 : 60.0;
+        std::vector<nknest::api::InputIop> parts;
+        for (int kind = 0; kind < 4; ++kind) {
+            const double r = turn(random);
+            parts.push_back(part(randomTriangle(random, (kind + layout) % 4, side / 4), 3, { r, r + pi / 2, r + pi }));
+        }
+        numbered(parts);
+        const auto settings = quickSettings(rectangle(0, 0, side, side), 0.0);
+        const auto result = nknest::nest(parts, settings, -1);
+        const auto checked = nknest::testing::checkLayout(parts, settings, result, true);
+        if (!checked.errors.empty()) {
+            errors += "layout " + std::to_string(layout) + ": " + checked.errors;
+        }
+        for (const auto& nesting : result.nestings) {
+            std::vector<BgPolygon> placed;
+            for (const auto& np : nesting.nestedParts) {
+                const auto input = static_cast<std::size_t>(result.parts.parts[np.partIndex].inputIndex);
+                placed.push_back(nknest::testing::toBg(parts[input].iop, np.placement));
+            }
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                for (std::size_t j = 0; j < placed.size(); ++j) {
+                    const double depth = i == j ? 0.0 : cornerDepth(placed[i], placed[j]);
+                    if (depth > 1e-9) {
+                        errors += "layout " + std::to_string(layout) + ": a corner of " + std::to_string(i) + " lies "
+                            + std::to_string(depth * 1000) + " um inside " + std::to_string(j) + "\n";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(errors, "");
 }

@@ -90,17 +90,22 @@ WorkStepResult updatePackagePackaging(
         return failed(std::move(step), packaging::ReplyStateIndicator::undefinedError);
     }
     std::vector<nest3::InputPart> inputs;
+    bool overweight = false;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const WorkStep& source = sources[i].workStep;
         if (!source.assembly) {
             return failed(std::move(step), packaging::ReplyStateIndicator::undefinedError);
         }
         if (package.masses[i] > package.maxWeight) {
-            // The node shows only that some source is too heavy: the log says which.
+            // The node shows only that some source is too heavy: the log says
+            // which, every one of them.
             const std::string& name = source.assembly->name;
             spdlog::warn("No containers packed: source {}{} weighs {}, more than the {} one container may take", i,
                 name.empty() ? std::string() : " (\"" + name + "\")", package.masses[i], package.maxWeight);
-            return failed(std::move(step), packaging::ReplyStateIndicator::overweightParts);
+            overweight = true;
+        }
+        if (overweight) {
+            continue;
         }
         nest3::InputPart input;
         addPrismData(input, source);
@@ -108,6 +113,9 @@ WorkStepResult updatePackagePackaging(
         input.multiplicity = package.sourceMultiplicities[i];
         input.mass = package.masses[i];
         inputs.push_back(std::move(input));
+    }
+    if (overweight) {
+        return failed(std::move(step), packaging::ReplyStateIndicator::overweightParts);
     }
     nest3::InputBin bin;
     for (std::size_t k = 0; k < 3; ++k) {

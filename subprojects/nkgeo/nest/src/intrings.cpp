@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace nkgeo::d2 {
 
@@ -40,6 +43,111 @@ IntPoint map(const IntPoint& p, const IntTransformation& m)
 }
 
 constexpr double int32Limit = 2147483647.0;
+
+// The grid point of the cell around (x, y) on the side the normal points to,
+// coordinate by coordinate; a coordinate already on the grid stays.
+IntPoint rounded(double x, double y, const Vec& normal)
+{
+    const double X = (x != std::floor(x) && normal.x > 0) ? std::ceil(x) : std::floor(x);
+    const double Y = (y != std::floor(y) && normal.y > 0) ? std::ceil(y) : std::floor(y);
+    return { static_cast<std::int32_t>(X), static_cast<std::int32_t>(Y) };
+}
+
+// Whether q lies on the normal's side of the line through (x, y), or on it.
+bool onSide(const IntPoint& q, double x, double y, const Vec& normal)
+{
+    return normal.x * (q.x - x) + normal.y * (q.y - y) >= 0;
+}
+
+// The grid point nearest to (x, y) on the normals' sides of both lines through
+// it, searched within a fixed reach; nothing when the corner is too narrow for
+// one to lie that near.
+std::optional<IntPoint> nearestInCorner(double x, double y, const Vec& in, const Vec& out)
+{
+    constexpr std::int64_t reach = 64;
+    const auto fx = static_cast<std::int64_t>(std::floor(x));
+    const auto fy = static_cast<std::int64_t>(std::floor(y));
+    std::optional<IntPoint> best;
+    double bestDistance = 0;
+    std::int64_t limit = reach;
+    for (std::int64_t r = 1; r <= limit; ++r) {
+        for (std::int64_t X = fx - r + 1; X <= fx + r; ++X) {
+            for (std::int64_t Y = fy - r + 1; Y <= fy + r; ++Y) {
+                // Only the ring of cells this reach adds.
+                if (X > fx - r + 1 && X < fx + r && Y > fy - r + 1 && Y < fy + r) {
+                    continue;
+                }
+                if (std::abs(X) > std::int64_t { 2147483647 } || std::abs(Y) > std::int64_t { 2147483647 }) {
+                    continue;
+                }
+                const IntPoint c { static_cast<std::int32_t>(X), static_cast<std::int32_t>(Y) };
+                if (!onSide(c, x, y, in) || !onSide(c, x, y, out)) {
+                    continue;
+                }
+                const double d = std::hypot(double(X) - x, double(Y) - y);
+                if (!best || d < bestDistance) {
+                    best = c;
+                    bestDistance = d;
+                }
+            }
+        }
+        // A point of a later ring is at least r - 1 away.
+        if (best) {
+            limit = std::min(limit, static_cast<std::int64_t>(std::ceil(bestDistance)) + 1);
+        }
+    }
+    return best;
+}
+
+// The way round the grid cell of a corner at (x, y) whose edges' normals
+// towards the requested side are `in` and `out`: from the cell's point on the
+// requested side of the incoming edge, along the cell's border away from the
+// corner's other side, to its point on the requested side of the outgoing one.
+// Every point lies on the requested side of one edge and the border between
+// them outside the corner, so the ring keeps all of the corner's other side.
+std::vector<IntPoint> roundTheCell(double x, double y, const Vec& in, const Vec& out)
+{
+    const IntPoint first = rounded(x, y, in);
+    const IntPoint last = rounded(x, y, out);
+    if (first == last) {
+        return { first };
+    }
+    constexpr double turn = 2 * M_PI;
+    auto angle = [&](double dx, double dy) { return std::atan2(dy, dx); };
+    auto offset = [&](double from, double to) {
+        const double d = std::fmod(to - from, turn);
+        return d < 0 ? d + turn : d;
+    };
+    const double a0 = angle(first.x - x, first.y - y);
+    const double a1 = angle(last.x - x, last.y - y);
+    // Into the corner's other side: against both normals.
+    const double aw = angle(-(in.x + out.x), -(in.y + out.y));
+    const bool counterClockwise = !(offset(a0, aw) < offset(a0, a1));
+    const double span = counterClockwise ? offset(a0, a1) : offset(a1, a0);
+    const double x0 = std::floor(x), x1 = std::ceil(x), y0 = std::floor(y), y1 = std::ceil(y);
+    std::vector<std::pair<double, IntPoint>> between;
+    for (const IntPoint c : { IntPoint { static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0) },
+             IntPoint { static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y0) },
+             IntPoint { static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1) },
+             IntPoint { static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y1) } }) {
+        if (c == first || c == last) {
+            continue;
+        }
+        const double a = angle(c.x - x, c.y - y);
+        const double d = counterClockwise ? offset(a0, a) : offset(a, a0);
+        if (d > 0 && d < span
+            && std::none_of(between.begin(), between.end(), [&](const auto& b) { return b.second == c; })) {
+            between.emplace_back(d, c);
+        }
+    }
+    std::sort(between.begin(), between.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<IntPoint> points { first };
+    for (const auto& b : between) {
+        points.push_back(b.second);
+    }
+    points.push_back(last);
+    return points;
+}
 
 } // namespace
 
@@ -92,15 +200,31 @@ ScaledIntRing toIntRing(const PolygonizedRing& input, double scale, bool inside,
         }
         const double xs = p.x() * scale;
         const double ys = p.y() * scale;
-        const double X = (xs != std::floor(xs) && normal.x > 0) ? std::ceil(xs) : std::floor(xs);
-        const double Y = (ys != std::floor(ys) && normal.y > 0) ? std::ceil(ys) : std::floor(ys);
-        const IntPoint q { static_cast<std::int32_t>(X), static_cast<std::int32_t>(Y) };
-        if (!result.ring.empty() && (q == result.ring.back() || q == result.ring.front())) {
-            continue;
+        // The edges' normals towards the requested side.
+        const Vec in = sameSide ? Vec { -t.y, t.x } : Vec { t.y, -t.x };
+        const Vec out = sameSide ? Vec { -v.y, v.x } : Vec { v.y, -v.x };
+        const double turn = t.x * v.y - t.y * v.x;
+        const bool corner = sameSide ? turn < 0 : turn > 0;
+        const IntPoint q = rounded(xs, ys, normal);
+        std::vector<IntPoint> points { q };
+        if (corner && !(onSide(q, xs, ys, in) && onSide(q, xs, ys, out))) {
+            // A corner of the other side rounded across one of its edges would
+            // leave a sliver of it on the requested side: the ring goes round
+            // the corner's grid cell instead, on the requested side of both.
+            points = roundTheCell(xs, ys, in, out);
+        } else if (!corner && !(onSide(q, xs, ys, in) && onSide(q, xs, ys, out))) {
+            // A corner of the requested side narrower than the quarter the
+            // rounding took: the nearest grid point inside it.
+            points = { nearestInCorner(xs, ys, in, out).value_or(q) };
         }
-        result.ring.push_back(q);
-        result.origins.push_back(i < input.origins.size() ? input.origins[i] : PointOrigin {});
-        result.sourceIndices.push_back(i);
+        for (const IntPoint& point : points) {
+            if (!result.ring.empty() && (point == result.ring.back() || point == result.ring.front())) {
+                continue;
+            }
+            result.ring.push_back(point);
+            result.origins.push_back(i < input.origins.size() ? input.origins[i] : PointOrigin {});
+            result.sourceIndices.push_back(i);
+        }
     }
     if (result.ring.size() <= 2) {
         return {};

@@ -67,6 +67,7 @@ void checkInput(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& p
 ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& parts, std::int32_t timeLimit)
 {
     std::vector<cam::nest3::InputPart> inputs;
+    bool overweight = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const Nest3Part& part = parts[i];
         if (!part.assembly) {
@@ -74,12 +75,16 @@ ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& 
             return {};
         }
         if (part.mass > bin.maxWeight) {
-            // The script sees only an empty list: the log says why.
+            // The script sees only an empty list: the log says why, naming
+            // every part too heavy.
             const std::string& name = part.assembly->name;
             spdlog::warn("cam.nest3.asyncNest(): part {}{} weighs {}, more than the bin's maxWeight {}: nothing "
                          "is packed",
                 i, name.empty() ? std::string() : " (\"" + name + "\")", part.mass, bin.maxWeight);
-            return {};
+            overweight = true;
+        }
+        if (overweight) {
+            continue;
         }
         cam::nest3::InputPart input;
         input.assembly = nkgeo::d3::clone(*part.assembly, nullptr);
@@ -98,7 +103,7 @@ ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& 
         input.prismBodyCamera = part.prismBodyCamera;
         inputs.push_back(std::move(input));
     }
-    if (inputs.empty()) {
+    if (overweight || inputs.empty()) {
         return {};
     }
     try {

@@ -163,3 +163,37 @@ TEST(DieSelector, TheNeutralAxisChoiceDeductsTheSameForBothDirections)
 }
 
 } // namespace
+
+// A sharp bend is made at the constructed radius r whatever die: with r at
+// least the sheet's thickness the choices are ordered on the radii the dies
+// give and then all get r; with r below it they all get r first, so that the
+// ordering sees r alone and the smaller upper die goes first.
+TEST(DieSelector, ASharpBendOrdersOnTheDiesRadiiOrOnTheConstructedOne)
+{
+    struct Case {
+        const char* what;
+        double angle;
+        double radius;
+        std::vector<DieSelector::Option> rows;
+        const char* order;
+        std::vector<double> radii;
+    };
+    const Case cases[] = {
+        { "r at least T", 160, 2.5, { row("U3", "L16", 2, 160, 2.5), row("U1", "L16", 2, 160, 6.0) },
+            "U3/L16@2 U1/L16@2 neutral ", { 2.5, 2.5, 2.5 } },
+        { "r below T", 160, 1.0, { row("U3", "L16", 2, 160, 1.0), row("U1", "L16", 2, 160, 6.0) },
+            "U1/L16@2 U3/L16@2 neutral ", { 1.0, 1.0, 1.0 } },
+        { "r below T, not sharp", 149.9, 1.0, { row("U3", "L16", 2, 150, 1.0), row("U1", "L16", 2, 150, 6.0) },
+            "U3/L16@2 U1/L16@2 neutral ", { 1.0, 6.0, 1.0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto choices = DieSelector::select(tables(c.rows), { 2.0, c.angle * degree, 100.0 }, c.radius);
+        EXPECT_EQ(describe(choices), c.order);
+        std::vector<double> radii;
+        for (const auto& choice : choices) {
+            radii.push_back(choice.innerRadius);
+        }
+        EXPECT_EQ(radii, c.radii);
+    }
+}

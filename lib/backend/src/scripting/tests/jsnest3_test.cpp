@@ -167,25 +167,32 @@ TEST_F(JsNest3Test, APartHeavierThanTheBinTakesIsNamedInTheLog)
     struct Case {
         const char* what;
         std::string parts;
-        std::string line;
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
         { "named, second",
             "[{ assembly: block(5, 5, 5), multiplicity: 2, mass: 1 }, { assembly: block(5, 5, 5), multiplicity: 1, "
             "mass: 10.5 }]",
-            "cam.nest3.asyncNest(): part 1 (\"block\") weighs 10.5, more than the bin's maxWeight 10: nothing is "
-            "packed" },
+            { "cam.nest3.asyncNest(): part 1 (\"block\") weighs 10.5, more than the bin's maxWeight 10: nothing is "
+              "packed" } },
         { "without a name, first",
             "[{ assembly: a3.fromIop(u.createIop(rect(0, 0, 5, 5)), 5, \"\"), multiplicity: 1, mass: 12 }, "
             "{ assembly: block(5, 5, 5), multiplicity: 1, "
             "mass: 1 }]",
-            "cam.nest3.asyncNest(): part 0 weighs 12, more than the bin's maxWeight 10: nothing is packed" },
+            { "cam.nest3.asyncNest(): part 0 weighs 12, more than the bin's maxWeight 10: nothing is packed" } },
+        { "two of three",
+            "[{ assembly: block(5, 5, 5), multiplicity: 1, mass: 11 }, { assembly: block(5, 5, 5), multiplicity: 1, "
+            "mass: 1 }, { assembly: block(5, 5, 5), multiplicity: 3, mass: 20 }]",
+            { "cam.nest3.asyncNest(): part 0 (\"block\") weighs 11, more than the bin's maxWeight 10: nothing is "
+              "packed",
+                "cam.nest3.asyncNest(): part 2 (\"block\") weighs 20, more than the bin's maxWeight 10: nothing is "
+                "packed" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const kelo::testing::LogCapture log;
         EXPECT_EQ(text("return JSON.stringify(pack(bin(100, 100, 100, 10), " + c.parts + "));"), "[]");
-        EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { c.line });
+        EXPECT_EQ(log.messages(spdlog::level::warn), c.lines);
     }
 }
 
