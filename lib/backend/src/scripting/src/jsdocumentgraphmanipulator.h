@@ -68,6 +68,7 @@ public:
     Q_INVOKABLE QVariant redo();
     Q_INVOKABLE QVariant clearUndoHistory();
     Q_INVOKABLE QVariant maxHistorySize();
+    Q_INVOKABLE QVariant sheetThicknessRange();
     Q_INVOKABLE QVariant setMaxHistorySize(const QVariant& maxSize);
     Q_INVOKABLE QVariant changeImportMultiplicity(const QVariant& vertex, const QVariant& multiplicity);
     Q_INVOKABLE QVariant changeImportMultiplicities(const QVariant& vertexData);
@@ -105,6 +106,7 @@ public:
         ScriptMethod<"redo">,
         ScriptMethod<"clearUndoHistory">,
         ScriptMethod<"maxHistorySize">,
+        ScriptMethod<"sheetThicknessRange">,
         ScriptMethod<"setMaxHistorySize", std::int32_t>,
         ScriptMethod<"changeImportMultiplicity", VertexObject, std::int32_t>,
         ScriptMethod<"changeImportMultiplicities", ApiReadonlyVector<VertexWithMultiplicity>>,

@@ -90,6 +90,10 @@ ScriptApiModuleDoc documentGraphManipulatorModuleDoc()
                 "Clear the current undo history", "" },
             { "maxHistorySize", {}, std::nullopt, { "Upper limit for redo/undo history" },
                 "Query the current undo history limit", "" },
+            { "sheetThicknessRange", {}, std::nullopt,
+                { "`{min, max}`: the thinnest and the thickest sheet, in mm, that `add()` and "
+                  "`changeNodeThickness()` take" },
+                "Query the sheet thicknesses a part may be given", "" },
             { "setMaxHistorySize", { { "maxSize", "Max size of undo history" } }, std::nullopt,
                 { "`true` if successful" }, "Set an upper limit for the undo history. 0 = no limit", "" },
             { "changeImportMultiplicity",
