@@ -99,7 +99,7 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
             "Kelocli: Unknown options: f, u.\nKelocli: \"-function\" with one dash is read as one-letter options: the "
             "option \"--function\" takes two dashes\n" },
         { { "-script-dir=x", "-m", "m.js" },
-            "Kelocli: Unknown options: i, p, t, -, d, i, r, =, x.\nKelocli: \"-script-dir=x\" with one dash is read as "
+            "Kelocli: Unexpected value after '-script-dir'.\nKelocli: \"-script-dir=x\" with one dash is read as "
             "one-letter options: the option \"--script-dir\" takes two dashes\n" },
     };
     for (const Case& c : cases) {
