@@ -242,10 +242,9 @@ QString applicationDescription()
     return text;
 }
 
-std::unique_ptr<QCommandLineParser> createCommandLineParser()
+QList<QCommandLineOption> programOptions()
 {
-    auto parser = std::make_unique<QCommandLineParser>();
-    const QList<QCommandLineOption> options {
+    return {
         dbNameOption(),
         resetOption(),
         scriptDirOption(),
@@ -265,7 +264,12 @@ std::unique_ptr<QCommandLineParser> createCommandLineParser()
         moduleOption(),
         functionOption(),
     };
-    parser->addOptions(options);
+}
+
+std::unique_ptr<QCommandLineParser> createCommandLineParser()
+{
+    auto parser = std::make_unique<QCommandLineParser>();
+    parser->addOptions(programOptions());
     parser->addHelpOption();
     parser->addVersionOption();
     parser->addPositionalArgument(

@@ -5,6 +5,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -35,6 +36,9 @@ QCommandLineOption functionOption();
 // The text above the option list of the help output: version, modes and
 // return codes.
 QString applicationDescription();
+
+// Every option of the program, in the order of the help output.
+QList<QCommandLineOption> programOptions();
 
 // A parser with every option, the help and version options, the positional
 // argument entry and the application description.

@@ -74,8 +74,11 @@ int main(int argc, char* argv[])
     std::unique_ptr<QCommandLineParser> parser = kelo::cli::createCommandLineParser();
     if (!parser->parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), qPrintable(parser->errorText()));
-        if (const std::optional<std::string> hint = kelo::cli::negativeNumberHint(*parser)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), hint->c_str());
+        for (const auto& hint :
+            { kelo::cli::negativeNumberHint(*parser), kelo::cli::singleDashHint(QCoreApplication::arguments()) }) {
+            if (hint) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), hint->c_str());
+            }
         }
         kelo::cli::endProcess(1);
     }

@@ -9,6 +9,8 @@ namespace kelo::cli {
 namespace {
 
 constexpr std::string_view blanks = " \t";
+constexpr std::string_view noSuchTopic
+    = "No help topic has that name: the topics are the modules below and the functions their help lists.\n";
 
 std::string_view skipBlanks(std::string_view text)
 {
@@ -58,7 +60,10 @@ std::optional<std::string> helpCommandText(std::string_view line, std::string_vi
     if (found != entries.end()) {
         return "\n" + found->topic + "\n\n" + found->brief + "\n" + found->text;
     }
-    return "Unknown command `" + std::string(topic) + "`.\n\n" + helpOverview(command, entries);
+    // The words "Unknown command" alone leave open whether the help command
+    // itself was not understood: the next line says what is missing.
+    return "Unknown command `" + std::string(topic) + "`.\n\n" + std::string(noSuchTopic)
+        + helpOverview(command, entries);
 }
 
 } // namespace kelo::cli

@@ -155,6 +155,28 @@ std::optional<std::string> negativeNumberHint(const QCommandLineParser& parser)
     return std::nullopt;
 }
 
+std::optional<std::string> singleDashHint(const QStringList& arguments)
+{
+    // The first argument is the program.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        if (argument.size() < 3 || argument.front() != QLatin1Char('-') || argument[1] == QLatin1Char('-')) {
+            continue;
+        }
+        const QString name = argument.mid(1).section(QLatin1Char('='), 0, 0);
+        for (const QCommandLineOption& option : programOptions()) {
+            if (option.names().contains(name)) {
+                return "\"" + argument.toStdString() + "\" with one dash is read as one-letter options: the option \"--"
+                    + name.toStdString() + "\" takes two dashes";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> invalidPort(const QCommandLineParser& parser)
 {
     if (!parser.isSet(portOption())) {

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ std::vector<std::string> unusedOptionWarnings(const QCommandLineParser& parser);
 // After a failed parse: the hint that a negative number given as a
 // positional argument comes after "--", when the parser took one for options.
 std::optional<std::string> negativeNumberHint(const QCommandLineParser& parser);
+
+// After a failed parse: the hint that an option of more than one letter takes
+// two dashes, when one of the arguments (the program's first, before "--")
+// names one after a single dash.
+std::optional<std::string> singleDashHint(const QStringList& arguments);
 
 // The message that ends the program when option port is given but names no
 // port from 1 to 65535: a server must not listen where it was not asked to.

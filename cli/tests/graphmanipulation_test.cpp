@@ -249,7 +249,7 @@ const cases = {
   },
   'thickness outside what a sheet may have': function () {
     add(plate(), 'p');
-    return [0.002, 0, -1, NaN, Infinity].map(function (t) {
+    return [0.002, 0, -1, NaN, Infinity, 2000].map(function (t) {
       return attempt(function () { return gm.changeNodeThickness(cut(), t); });
     }).join('\n') + '\n' + node.sheetThickness(cut()) + ' ' + gm.changeNodeThickness(cut(), 0.01) + ' ' + node.sheetThickness(cut());
   },
@@ -834,7 +834,7 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
             "error: graphManipulator.changeSheetFilter(): sheet filter: identifier \"s1\" is not in table sheet; "
             "true" },
         // Refused as add() refuses them: false, and the log says why.
-        { "thickness outside what a sheet may have", "false\nfalse\nfalse\nfalse\nfalse\n1.5 true 0.01" },
+        { "thickness outside what a sheet may have", "false\nfalse\nfalse\nfalse\nfalse\nfalse\n1.5 true 0.01" },
         { "sheet filter of a node that is no sheet", "error: Assertion failure: Wrong workStepType." },
         { "flip side", "true true" },
         { "deprecated arc removal", "true" },
@@ -870,7 +870,8 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
              "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring",
              "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got 0.002",
              "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got -1",
-             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got inf" }) {
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= 0.01; got inf",
+             "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double <= 1000 (mm); got 2000" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
 }

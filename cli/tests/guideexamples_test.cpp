@@ -97,6 +97,33 @@ TEST_F(GuideExamplesTest, PriceAPartPrintsTheFiguresTheGuideQuotes)
     EXPECT_EQ(circles, 2);
 }
 
+// An example run without the folder it writes to, or without the file it
+// reads, ends with an error that says which argument is missing.
+TEST_F(GuideExamplesTest, AnExampleWithoutAnArgumentItNeedsSaysWhichIsMissing)
+{
+    const QString dir = QString::fromStdString((kelo::testing::sourceRoot() / "docs/examples").string());
+    const QString step = fixture("generated/L90.step");
+    const struct {
+        QStringList arguments;
+        std::string error;
+    } cases[] = {
+        { { step },
+            "Error: Missing argument: the folder to write flat.dxf to (the arguments given: [\"" + step.toStdString()
+                + "\"])" },
+        { {}, "Error: Missing argument: the file to read (the arguments given: [])" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult result
+            = kelocli.run(QStringList { QStringLiteral("--script-dir"), dir, QStringLiteral("-c"), QStringLiteral("-m"),
+                              QStringLiteral("price_a_part.js"), QStringLiteral("--function"), QStringLiteral("run") }
+                + c.arguments);
+        EXPECT_EQ(result.exitCode, 4);
+        const std::string error = QJsonDocument::fromJson(result.out).object().value("error").toString().toStdString();
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 // Twenty L profiles: the bent part as binary glTF, the twenty flat parts on
 // one sheet, and an LST file for the laser, whole from its first block to its
 // last.

@@ -209,22 +209,28 @@ TEST_F(KelocliDrawingsTest, AModuleRunsImportEndsAtItsTimeLimit)
 }
 
 // A flat part keeps the thickness its user gave. One below the thinnest sheet
-// (a thickness in metres: 0.002 for 2 mm) is refused with a message naming the
-// input and its value, rather than made a 0.01 mm part that is priced and cut
-// as if it were right.
-TEST_F(KelocliDrawingsTest, AFlatPartThinnerThanTheThinnestSheetIsRefusedNotThickened)
+// (a thickness in metres: 0.002 for 2 mm) or above the thickest (one in
+// micrometres: 2000 for 2 mm) is refused with a message naming the input, its
+// value and the limit, rather than made a part that is priced and cut as if it
+// were right; the limits are those the shop refuses beyond.
+TEST_F(KelocliDrawingsTest, AFlatPartOutsideTheSheetThicknessesIsRefusedNotChanged)
 {
     struct Case {
         const char* thickness;
         const char* answer;
+        // The refusal in the log, after "Invalid thickness. Expecting double ".
+        const char* refusal;
     };
     const Case cases[] = {
-        { "0.002", "square undefinedError | " },
-        { "0.0099", "square undefinedError | " },
-        { "0", "square undefinedError | " },
-        { "2mm", "square undefinedError | " },
-        { "0.01", "square success | 0.01" },
-        { "2", "square success | 2" },
+        { "0.002", "square undefinedError | ", ">= 0.01; input \"square\" has 0.002" },
+        { "0.0099", "square undefinedError | ", ">= 0.01; input \"square\" has 0.0099" },
+        { "0", "square undefinedError | ", ">= 0.01; input \"square\" has 0" },
+        { "2mm", "square undefinedError | ", ">= 0.01; input \"square\" has nan" },
+        { "2000", "square undefinedError | ", "<= 1000 (mm); input \"square\" has 2000" },
+        { "1000.5", "square undefinedError | ", "<= 1000 (mm); input \"square\" has 1000.5" },
+        { "0.01", "square success | 0.01", nullptr },
+        { "2", "square success | 2", nullptr },
+        { "1000", "square success | 1000", nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.thickness);
@@ -233,13 +239,28 @@ TEST_F(KelocliDrawingsTest, AFlatPartThinnerThanTheThinnestSheetIsRefusedNotThic
             QStringLiteral("square"), QString::fromLatin1(c.thickness) });
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("return").toString().toStdString(), c.answer) << result.err.toStdString();
-        const bool refused = std::string(c.answer).find("undefinedError") != std::string::npos;
-        const std::string numberShown = std::string(c.thickness) == "2mm" ? "nan" : c.thickness;
-        EXPECT_EQ(result.err.contains(QByteArray("Invalid thickness. Expecting double >= 0.01; input \"square\" has ")
-                      + QByteArray::fromStdString(numberShown)),
-            refused)
-            << result.err.toStdString();
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(result.err.contains("Invalid thickness")) << result.err.toStdString();
+        } else {
+            EXPECT_TRUE(result.err.contains(
+                QByteArray("graphManipulator::add(): Invalid thickness. Expecting double ") + c.refusal + '\n'))
+                << result.err.toStdString();
+        }
     }
+    // The shop takes its limits from the same place, and names them.
+    kelocli.writeScript(QStringLiteral("range.js"), R"js(
+import { sheetThicknessRange } from 'qrc:/js/lib/input_checks.js';
+export function run() {
+  const native = kelo.graphManipulator.sheetThicknessRange();
+  const shop = sheetThicknessRange();
+  return [native.min, native.max, shop.min, shop.max].join(' ');
+}
+)js");
+    const testing::RunResult range = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"),
+        kelocli.scriptDir(), QStringLiteral("-m"), QStringLiteral("range.js") });
+    EXPECT_EQ(
+        QJsonDocument::fromJson(range.out).object().value("return").toString().toStdString(), "0.01 1000 0.01 1000")
+        << range.err.toStdString();
 }
 
 } // namespace

@@ -420,5 +420,96 @@ export function run() {
     EXPECT_EQ(err.find("cannot be read as STEP"), std::string::npos) << err;
 }
 
+// A copied program whose reading program lies elsewhere (here a copy of the
+// build's, in a folder of its own standing in for the build folder): the
+// child looks for the STEP module beside the program that started it first,
+// then beside itself and where it was built, and names each place it looked
+// in once, although its own folder is the one it was built in.
+TEST(KelocliStepRefusal, TheChildLooksForTheModuleBesideTheProgramThatStartedItAndNamesEachPlaceOnce)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_FAIL() << kelo::testing::fixtureAbsent("generated/L90.step");
+    }
+    Kelocli kelocli;
+    const auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    const auto writeProgram = [](const QString& path, const std::string& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly)
+            && file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())
+            && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    std::string program = readAll(testing::kelocliPath());
+    ASSERT_FALSE(program.empty());
+    // The folder the build put the module and the reading program in.
+    const std::string readerName = "/nkgeo_kit_stepreader";
+    const auto at = program.find(readerName + '\0');
+    ASSERT_NE(at, std::string::npos);
+    const std::string built = program.substr(program.rfind('\0', at) + 1, at - program.rfind('\0', at) - 1);
+    ASSERT_EQ(built.front(), '/');
+    // A folder of the same length, so that the built paths in the copies can name it instead.
+    const std::string home = QDir(kelocli.home()).absolutePath().toStdString();
+    ASSERT_LT(home.size() + 2, built.size()) << "the test's home is too long to stand in for " << built;
+    const std::string standIn = home + "/" + std::string(built.size() - home.size() - 1, 'b');
+    const auto moved = [&](std::string bytes) {
+        for (const std::string& name : { readerName, std::string("/libnkgeo_kit_stepio.so") }) {
+            const std::string from = built + name + '\0';
+            for (auto found = bytes.find(from); found != std::string::npos; found = bytes.find(from, found + 1)) {
+                bytes.replace(found, from.size(), standIn + name + '\0');
+            }
+        }
+        return bytes;
+    };
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(standIn)));
+    ASSERT_TRUE(QDir(kelocli.home()).mkpath(QStringLiteral("copy")));
+    const std::string reader = readAll(QString::fromStdString(built + readerName));
+    ASSERT_FALSE(reader.empty());
+    ASSERT_TRUE(writeProgram(QString::fromStdString(standIn + readerName), moved(reader)));
+    const QString copy = QDir(kelocli.home()).filePath(QStringLiteral("copy/kelocli"));
+    ASSERT_TRUE(writeProgram(copy, moved(program)));
+    kelocli.writeScript(QStringLiteral("add.js"), R"js(
+export function run() {
+  const path = kelo.sharedData.positionalArguments()[0];
+  const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: 'l90' } }]);
+  return added.map((r) => r.status).join();
+}
+)js");
+    const QString stepFile = writeStepFile(kelocli, QStringLiteral("l90"), l90);
+    const auto runCopy = [&] {
+        QProcess process;
+        process.setProcessEnvironment(kelocli.environment());
+        process.setWorkingDirectory(kelocli.home());
+        process.start(copy,
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("add.js"), stepFile });
+        EXPECT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+        return std::pair { process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString() };
+    };
+    const std::string beside
+        = QDir(kelocli.home()).filePath(QStringLiteral("copy/libnkgeo_kit_stepio.so")).toStdString();
+    {
+        SCOPED_TRACE("no module in either folder");
+        const auto [out, err] = runCopy();
+        EXPECT_NE(out.find("\"return\":\"undefinedError\""), std::string::npos) << out;
+        EXPECT_NE(err.find("[error] importStep(): input \"l90\": the STEP module libnkgeo_kit_stepio.so is not there "
+                           "(looked for "
+                      + beside + " and " + standIn + "/libnkgeo_kit_stepio.so)\n"),
+            std::string::npos)
+            << err;
+    }
+    {
+        SCOPED_TRACE("the module beside the copied program");
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(built + "/libnkgeo_kit_stepio.so"), QString::fromStdString(beside)));
+        const auto [out, err] = runCopy();
+        EXPECT_NE(out.find("\"return\":\"success\""), std::string::npos) << out << err;
+        EXPECT_EQ(err.find("is not there"), std::string::npos) << err;
+    }
+}
+
 } // namespace
 } // namespace kelo::cli

@@ -94,6 +94,13 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
         { { "-m", "m.js", "--function", "args", "-1" },
             "Kelocli: Unknown option '1'.\nKelocli: An argument that begins with \"-\" is read as options, a negative "
             "number too: give it after \"--\", which ends the options (kelocli -m job.js -- -1)\n" },
+        // A long option after one dash is its letters, each an option.
+        { { "-m", "m.js", "-function", "run" },
+            "Kelocli: Unknown options: f, u.\nKelocli: \"-function\" with one dash is read as one-letter options: the "
+            "option \"--function\" takes two dashes\n" },
+        { { "-script-dir=x", "-m", "m.js" },
+            "Kelocli: Unexpected value after '-script-dir'.\nKelocli: \"-script-dir=x\" with one dash is read as "
+            "one-letter options: the option \"--script-dir\" takes two dashes\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -98,7 +98,7 @@ TEST(ScriptApiHelp, WholeListMatchesTheGoldenList)
 TEST(ScriptApiHelp, EveryNameOfTheListGivesTheSameList)
 {
     const std::vector<ScriptApiHelpEntry> reference = collectScriptApiHelp();
-    ASSERT_EQ(reference.size(), 284u);
+    ASSERT_EQ(reference.size(), 285u);
     const std::vector<std::vector<ScriptApiHelpEntry>> lists { scriptApiHelp(), helpDatabase() };
     for (const std::vector<ScriptApiHelpEntry>& list : lists) {
         ASSERT_EQ(list.size(), reference.size());
@@ -196,7 +196,7 @@ TEST(ScriptApiHelp, SameFunctionNameInTwoModules)
 TEST(ScriptApiHelp, ModulesInOrderEachBeforeItsFunctions)
 {
     const std::vector<ScriptApiHelpEntry> entries = collectScriptApiHelp();
-    ASSERT_EQ(entries.size(), 284U);
+    ASSERT_EQ(entries.size(), 285U);
 
     struct Module {
         const char* topic;
@@ -212,7 +212,7 @@ TEST(ScriptApiHelp, ModulesInOrderEachBeforeItsFunctions)
         { "kelo.classifier", 1, 12 },
         { "kelo.documentCreator", 5, 18 },
         { "kelo.graph", 13, 41 },
-        { "kelo.graphManipulator", 32, 31 },
+        { "kelo.graphManipulator", 33, 31 },
         { "kelo.io.fs", 15, 24 },
         { "kelo.geo.util", 44, 36 },
         { "kelo.node", 42, 32 },

@@ -49,6 +49,8 @@ TEST(ShellHelp, OverviewAlignsBriefsAfterTheLongestModuleTopic)
 TEST(ShellHelp, HelpCommandLines)
 {
     const std::string overview = helpOverview(":help", smallList());
+    const std::string noSuchTopic
+        = "No help topic has that name: the topics are the modules below and the functions their help lists.\n";
     struct Case {
         const char* line;
         std::optional<std::string> text;
@@ -67,9 +69,10 @@ TEST(ShellHelp, HelpCommandLines)
                         "functions:\n\n  vertices    Get all\n") },
         { "  :help kelo.geo.util.volume",
             std::string("\nkelo.geo.util.volume(Polygon|Assembly object)\n\nCompute volume\n") },
-        { ":help kelo.graph.vertices()", "Unknown command `kelo.graph.vertices()`.\n\n" + overview },
-        { ":helpless", "Unknown command `less`.\n\n" + overview },
-        { ":help kelo.graph ", "Unknown command `kelo.graph `.\n\n" + overview },
+        { ":help kelo.graph.vertices()", "Unknown command `kelo.graph.vertices()`.\n\n" + noSuchTopic + overview },
+        { ":helpless", "Unknown command `less`.\n\n" + noSuchTopic + overview },
+        { ":help kelo.graph ", "Unknown command `kelo.graph `.\n\n" + noSuchTopic + overview },
+        { ":help kelo.nosuch", "Unknown command `kelo.nosuch`.\n\n" + noSuchTopic + overview },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(helpCommandText(c.line, ":help", smallList()), c.text) << c.line;

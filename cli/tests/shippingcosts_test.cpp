@@ -220,10 +220,15 @@ TEST_F(ShippingCostsTest, AFixtureJobGetsTheCheapestOfferPerDistance)
         const double km = entry.value("km").toDouble();
         SCOPED_TRACE(km);
         if (transports[i] == nullptr) {
-            // No transport row covers 20000 km.
+            // No transport row covers 20000 km: the answer says which rows there are.
             EXPECT_FALSE(entry.contains("costs"));
+            EXPECT_EQ(entry.value("reason").toString().toStdString(),
+                "no row of table transportationCosts for the packagings that hold the parts covers 20000 km (a row "
+                "covers its minDistance up to, not including, its maxDistance; the rows cover: \"small\" 0 to 100 km, "
+                "100 to 1000 km; \"large\" 0 to 10000 km)");
             continue;
         }
+        EXPECT_FALSE(entry.contains("reason"));
         ASSERT_TRUE(entry.contains("costs"));
         const QJsonObject costs = entry.value("costs").toObject();
         EXPECT_EQ(costs.value("km").toDouble(), km);
@@ -265,6 +270,8 @@ TEST_F(ShippingCostsTest, JoiningsGoAndPartsWithoutABodyLeaveNoOffer)
     ASSERT_EQ(result.size(), 1);
     EXPECT_EQ(result.at(0).toObject().value("km").toDouble(), 10.0);
     EXPECT_FALSE(result.at(0).toObject().contains("costs"));
+    EXPECT_TRUE(result.at(0).toObject().value("reason").toString().endsWith(" finished parts have no body to pack"))
+        << result.at(0).toObject().value("reason").toString().toStdString();
 
     // Without a rate for packaging nothing is priced.
     const QJsonArray unpriced
@@ -272,6 +279,8 @@ TEST_F(ShippingCostsTest, JoiningsGoAndPartsWithoutABodyLeaveNoOffer)
     ASSERT_EQ(unpriced.size(), 2);
     for (const auto& entry : unpriced) {
         EXPECT_FALSE(entry.toObject().contains("costs"));
+        EXPECT_EQ(entry.toObject().value("reason").toString().toStdString(),
+            "table processRate has no rate of process \"packagingId\": no packaging has a price");
     }
 }
 

@@ -404,6 +404,8 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
         { QStringLiteral("computeShippingCosts"), QStringLiteral("[[1e-999]]"), nullptr },
         { QStringLiteral("computeShippingCosts"), QStringLiteral("[[1, 1e999]]"),
             "computeShippingCosts(): kilometers[1] Infinity is not a finite number" },
+        { QStringLiteral("computeShippingCosts"), QStringLiteral("[[10, -5]]"),
+            "computeShippingCosts(): kilometers[1] -5 is negative: a distance is 0 km or more" },
         { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1e999]"),
             "prepareUnsafeSession(): timeLimit -Infinity is not a finite number" },
         { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1]"),
@@ -412,6 +414,12 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
             layereds(R"({"layers": [], "layeredPaths": [], )"
                      R"("layerToLayeredPathDescriptors": []}, "thickness": 1e999)"),
             "addLayereds(): thickness of input \"a\" Infinity is out of range" },
+        // A thickness in micrometres is refused with the limit a module's add keeps too.
+        { QStringLiteral("addLayereds"),
+            layereds(R"({"layers": [], "layeredPaths": [], )"
+                     R"("layerToLayeredPathDescriptors": []}, "thickness": 2000)"),
+            "addLayereds(): thickness of input \"a\" 2000 is out of range; expecting a number from 0.01 mm to 1000 "
+            "mm" },
         // Drawings whose lists of path positions name no path.
         { QStringLiteral("addLayereds"),
             layereds(R"({"layers": [{"name": "0", "number": 0}], "layeredPaths": [], )"
@@ -1317,6 +1325,46 @@ TEST_F(WebShopTest, APartWhoseGasTheTablesCannotCutWithHasNoPriceButTheDocuments
     }
     std::sort(priced.begin(), priced.end());
     EXPECT_EQ(priced, (std::vector<std::string> { "N2:priced", "O2:none" }));
+}
+
+// The default tables cut 1.4301 with N2 only: a plate of it cut with the
+// default gas O2 leaves the job without a price, and the log says which row
+// of which table the plate's laser cut misses.
+TEST_F(WebShopTest, ANodeWhoseCuttingSpeedRowIsMissingIsNamedInTheLogWithTheRow)
+{
+    shop("clearGraph", {});
+    const QJsonArray added
+        = shop("addData", one(QJsonArray { upload("plate", "generated/plate_200x100.step") })).toArray();
+    const QJsonArray lasers = call("probe.js", "laserVertexKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 1) << json(added);
+    ASSERT_TRUE(shop("applyChangesToVertices",
+        one(QJsonArray { QJsonObject { { "vertexKey", lasers.at(0) },
+            { "attributes",
+                QJsonObject { { "sheetMaterial",
+                    QJsonObject {
+                        { "identifier", "global-1.4301" }, { "name", "1.4301" }, { "description", "" } } } } },
+            { "additionalProcesses", QJsonArray {} } } }))
+                    .toBool());
+    QByteArray log;
+    const QJsonObject answer = testing::scriptRequest(port, *server, "src/external_api_shop.js", "callApiFunction",
+        { QStringLiteral("createProjectObject"), QStringLiteral("[[]]") }, &log);
+    ASSERT_EQ(answer.value("type").toString().toStdString(), "Success")
+        << answer.value("error").toString().toStdString();
+    EXPECT_FALSE(answer.value("return").toObject().value("netSellingPrice").isDouble());
+    const QString cut = call("probe.js", "laserVertexKeys", {}).toArray().at(0).toString();
+    const QRegularExpression line(QStringLiteral("\\[warning\\] (\\[[^]]*\\] )?")
+        + QRegularExpression::escape(QStringLiteral("createProjectObject(): no price for the job: node %1 "
+                                                    "(laserSheetCutting of article \"plate_200x100 ")
+                                         .arg(cut))
+        + QStringLiteral("[0-9]+")
+        + QRegularExpression::escape(QStringLiteral("\"): Inconsistent data detected; table laserSheetCuttingSpeed "
+                                                    "has no row of sheetCuttingMaterialId \"1.4301\" and "
+                                                    "laserSheetCuttingGasId \"O2\"\n")));
+    EXPECT_TRUE(testing::waitFor([&] {
+        server->waitForReadyRead(50);
+        log += server->readAllStandardOutput() + server->readAllStandardError();
+        return line.match(QString::fromUtf8(log)).hasMatch();
+    })) << log.toStdString();
 }
 
 // What the shop may offer follows the tables: each sheet thickness and

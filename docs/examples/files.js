@@ -4,7 +4,7 @@
 
 // The bytes of a file.
 export function readInput(path) {
-    const data = kelo.io.fs.readFile(path);
+    const data = kelo.io.fs.readFile(given(path, "the file to read"));
     if (data === undefined) {
         kelo.throwError("Cannot read " + path);
     }
@@ -13,10 +13,20 @@ export function readInput(path) {
 
 // Writes a file into a folder, which is made when it is missing.
 export function writeOutput(dir, name, data) {
-    const path = dir + "/" + name;
+    const path = given(dir, "the folder to write " + name + " to") + "/" + name;
     if (!kelo.io.fs.mkpath(dir) || !kelo.io.fs.writeFile(path, data)) {
         kelo.throwError("Cannot write " + path);
     }
+}
+
+// An argument of the run that an example needs: one that was not given ends
+// the run with an error that says which it is and what the run was given.
+function given(argument, what) {
+    if (argument === undefined) {
+        const givenArguments = JSON.stringify(kelo.sharedData.positionalArguments());
+        kelo.throwError("Missing argument: " + what + " (the arguments given: " + givenArguments + ")");
+    }
+    return argument;
 }
 
 // The name of a file without its folder: the id of its input.

@@ -152,6 +152,34 @@ function sheetCuttingMaterialId(sheetMaterialId: string): string | undefined {
     return row === undefined ? undefined : row.sheetCuttingMaterialId;
 }
 
+// The row of table laserSheetCuttingSpeed a laser cut of the material and
+// gas needs, named, when the table has none; undefined when it has one.
+function missingCuttingSpeedRow(cuttingMaterialId: string, gasId: string): string | undefined {
+    const found = getTable("laserSheetCuttingSpeed").some(
+        (row) => row.sheetCuttingMaterialId === cuttingMaterialId && row.laserSheetCuttingGasId === gasId,
+    );
+    return found
+        ? undefined
+        : "table laserSheetCuttingSpeed has no row of sheetCuttingMaterialId " +
+              JSON.stringify(cuttingMaterialId) +
+              " and laserSheetCuttingGasId " +
+              JSON.stringify(gasId);
+}
+
+// Why a node's data are inconsistent (the row it misses), or undefined when
+// they are not, or the node is no laser cut of a material the tables map.
+export function dataInconsistency(vertex: kelo.Vertex): string | undefined {
+    if (kelo.node.workStepType(vertex) !== "sheetCutting" || kelo.node.processType(vertex) !== "laserSheetCutting") {
+        return undefined;
+    }
+    const materialId = sheetMaterialIdOf(vertex);
+    const cuttingMaterialId = materialId === undefined ? undefined : sheetCuttingMaterialId(materialId);
+    const gasId = identifierOf(getNodeUserDataEntry("cuttingGas", vertex));
+    return cuttingMaterialId === undefined || gasId === undefined
+        ? undefined
+        : missingCuttingSpeedRow(cuttingMaterialId, gasId);
+}
+
 function checkLaserSheetCutting(vertex: kelo.Vertex, constraints: Constraints): void {
     const materialId = sheetMaterialIdOf(vertex);
     const cuttingMaterialId = materialId === undefined ? undefined : sheetCuttingMaterialId(materialId);
@@ -163,9 +191,7 @@ function checkLaserSheetCutting(vertex: kelo.Vertex, constraints: Constraints): 
         kelo.throwError("Laser sheet cutting gas id not available.");
         return;
     }
-    constraints.dataConsistent = !getTable("laserSheetCuttingSpeed").some(
-        (row) => row.sheetCuttingMaterialId === cuttingMaterialId && row.laserSheetCuttingGasId === gasId,
-    );
+    constraints.dataConsistent = missingCuttingSpeedRow(cuttingMaterialId, gasId) !== undefined;
     const thickness = kelo.node.sheetThickness(vertex);
     const limit = getTable("laserSheetCuttingMaxThickness").find(
         (row) => row.sheetCuttingMaterialId === cuttingMaterialId && row.laserSheetCuttingGasId === gasId,

@@ -14,11 +14,14 @@ export interface NumberRange {
     unit: string;
 }
 
-// Sheet thickness of a drawn or uploaded flat part, mm. Below the thickness
-// tolerance two sheets cannot be told apart; the upper bound catches unit and
-// typing mistakes, while whether a sheet of the thickness exists is the
+// Sheet thickness of a drawn or uploaded flat part, mm: the range the graph
+// manipulator itself takes, so that the shop refuses what a module's add would
+// (and names the same bounds). Whether a sheet of the thickness exists is the
 // tables' business (a part without one is priced as not available).
-export const sheetThicknessRange: NumberRange = { min: 0.01, max: 1000, minIncluded: true, integer: false, unit: "mm" };
+export function sheetThicknessRange(): NumberRange {
+    const range = kelo.graphManipulator.sheetThicknessRange();
+    return { min: range.min, max: range.max, minIncluded: true, integer: false, unit: "mm" };
+}
 
 // Pieces of an article: the graph keeps them as 32-bit integers.
 export const multiplicityRange: NumberRange = { min: 1, max: 2147483647, minIncluded: true, integer: true, unit: "" };

@@ -179,7 +179,7 @@ function prepareTwoDimInput(input: TwoDimInput): Prepared {
 // A drawing's thickness makes its sheet: one that no sheet can have refuses
 // the whole call, before anything reaches the graph.
 function checkThickness(caller: string, importId: string, thickness: number): void {
-    checkNumberInRange(caller + "()", "thickness of input " + quotedPrefix(importId), thickness, sheetThicknessRange);
+    checkNumberInRange(caller + "()", "thickness of input " + quotedPrefix(importId), thickness, sheetThicknessRange());
 }
 
 // The drawing of a file that classifies as one; undefined when the reader

@@ -316,7 +316,7 @@ function checkSimplePartNode(vertex: kelo.Vertex, part: PartCreationInformation,
 // An extruded flat part; the cutting gas goes to the first node of the new
 // part that takes one, which need not be the new node itself.
 export function addSimplePart(part: PartCreationInformation): void {
-    checkNumberInRange("addSimplePart()", "thickness", part.thickness, sheetThicknessRange);
+    checkNumberInRange("addSimplePart()", "thickness", part.thickness, sheetThicknessRange());
     checkIdentifierInTable(
         "addSimplePart()",
         "material",

@@ -211,7 +211,7 @@ const steps: readonly Step[] = [
 // document, and a multiplicity that is no whole number would be rounded.
 export function checkGraphNodeWritableAttributes(caller: string, attributes: GraphNodeWritableAttributes): void {
     if (attributes.thickness !== undefined) {
-        checkNumberInRange(caller, "thickness", attributes.thickness, sheetThicknessRange);
+        checkNumberInRange(caller, "thickness", attributes.thickness, sheetThicknessRange());
     }
     if (attributes.importMultiplicity !== undefined) {
         checkNumberInRange(caller, "importMultiplicity", attributes.importMultiplicity, multiplicityRange);

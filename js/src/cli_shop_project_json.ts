@@ -4,6 +4,7 @@
 
 import { Costs } from "../lib/calc_costs.js";
 import type { CalcSettings } from "../lib/calc_settings.js";
+import { dataInconsistency } from "../lib/constraints.js";
 import { getFutureResult } from "../lib/future.js";
 import { isSheetMaterialUniqueMembers } from "../lib/generated/typeguard.js";
 import type { MeasurementScene, SheetMaterial } from "../lib/generated/typeguard.js";
@@ -164,6 +165,38 @@ function deburrDoubleSidedOf(vertex: kelo.Vertex): boolean | undefined {
         return kelo.throwError("Deburring user data entry invalid");
     }
     return value as boolean | undefined;
+}
+
+// The job has no price: the log says, per node that blocks it, what is wrong
+// and, where a table misses a row, which one.
+function warnWhyUnpriced(ready: (vertex: kelo.Vertex) => boolean, stateCache: ManufacturingStateCache): void {
+    for (const vertex of kelo.graph.vertices()) {
+        if (ready(vertex)) {
+            continue;
+        }
+        const state = computeActualManufacturingStateCached(
+            vertex,
+            shopReplyStateLevelMap,
+            shopConstraintLevelMap,
+            stateCache,
+        );
+        const problems = state.filter((entry) => entry.level === "fatalError").map((entry) => entry.message);
+        const missing = dataInconsistency(vertex);
+        if (missing !== undefined) {
+            problems.push(missing);
+        }
+        const articleData = getArticleUserData(vertex);
+        const name = articleData === undefined ? undefined : articleData["name"];
+        kelo.util.warn(
+            "createProjectObject(): no price for the job: node " +
+                key(vertex) +
+                " (" +
+                kelo.node.processType(vertex) +
+                (typeof name === "string" ? " of article " + JSON.stringify(name) : "") +
+                "): " +
+                (problems.length === 0 ? "not ready" : problems.join("; ")),
+        );
+    }
 }
 
 interface Context {
@@ -411,6 +444,9 @@ export function createProjectObj(
     const graphArticles = kelo.graph.articles();
     const articles = graphArticles.map((article) => articleObject(article, context, ready));
     const allReady = kelo.graph.vertices().every(ready);
+    if (!allReady) {
+        warnWhyUnpriced(ready, stateCache);
+    }
 
     const resources = {
         attachments: {} as Json,

@@ -30,6 +30,8 @@ export interface ShippingOffer {
 export interface ShippingCosts {
     km: number;
     costs?: ShippingOffer;
+    // Why there is no offer, where there is none.
+    reason?: string;
 }
 
 // Costs as the shop's selling price: the surcharges, then the global ones.
@@ -151,6 +153,11 @@ export function computeShippingCosts(kilometers: readonly number[]): ShippingCos
                 "computeShippingCosts(): kilometers[" + String(index) + "] " + String(km) + " is not a finite number",
             );
         }
+        if (km < 0) {
+            kelo.throwError(
+                "computeShippingCosts(): kilometers[" + String(index) + "] " + String(km) + " is negative: a distance is 0 km or more",
+            );
+        }
     });
     deleteJoinings();
     const finished = kelo.graph.vertices().filter((vertex) => kelo.graph.targets(vertex).length === 0);
@@ -171,6 +178,27 @@ export function computeShippingCosts(kilometers: readonly number[]): ShippingCos
     }
 
     const transports = getTable("transportationCosts");
+    // Why no distance can have an offer, where that is so.
+    let unpacked: string | undefined;
+    if (parts.length === 0) {
+        unpacked = "the job holds no part to ship";
+    } else if (!usable) {
+        const missing = parts.filter((part) => part === undefined).length;
+        unpacked = String(missing) + " of the " + String(parts.length) + " finished parts have no body to pack";
+    } else if (packings.every((result) => result.packages.length === 0)) {
+        unpacked = "no packaging of table packaging holds the parts";
+    } else if (priced.length === 0) {
+        unpacked = 'table processRate has no rate of process "packagingId": no packaging has a price';
+    }
+    const covered = (packing: PricedPacking): string => {
+        const ranges = transports
+            .filter((transport) => transport.packagingId === packing.result.packaging.identifier)
+            .map((transport) => String(transport.minDistance) + " to " + String(transport.maxDistance) + " km");
+        return (
+            JSON.stringify(packing.result.packaging.identifier) +
+            (ranges.length === 0 ? " none" : " " + ranges.join(", "))
+        );
+    };
     return kilometers.map((km) => {
         let best: ShippingOffer | undefined;
         for (const packing of priced) {
@@ -190,6 +218,15 @@ export function computeShippingCosts(kilometers: readonly number[]): ShippingCos
         const entry: ShippingCosts = { km };
         if (best !== undefined) {
             entry.costs = best;
+        } else {
+            entry.reason =
+                unpacked !== undefined
+                    ? unpacked
+                    : "no row of table transportationCosts for the packagings that hold the parts covers " +
+                      String(km) +
+                      " km (a row covers its minDistance up to, not including, its maxDistance; the rows cover: " +
+                      priced.map(covered).join("; ") +
+                      ")";
         }
         return entry;
     });

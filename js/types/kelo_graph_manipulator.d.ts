@@ -14,6 +14,8 @@ declare namespace kelo {
         function addConstAssemblyWithProcess(assembly: Assembly, processType: ProcessType, processId: string): AddResult;
         function undo(): boolean;
         function maxHistorySize(): number;
+        // The thinnest and the thickest sheet (mm) a part may be given.
+        function sheetThicknessRange(): { min: number; max: number };
         // 0 keeps every step.
         function setMaxHistorySize(size: number): boolean;
         function redo(): boolean;

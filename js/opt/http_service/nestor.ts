@@ -6,7 +6,8 @@ import { isSegment } from "../../lib/generated/typeguard.js";
 import { getFutureResult } from "../../lib/future.js";
 import { outOfRangeMessage } from "../../lib/input_checks.js";
 import type { NumberRange } from "../../lib/input_checks.js";
-import { assert, bbDimensionX, bbDimensionY, isArray, isInstanceOf, isNumber, isString } from "../../lib/utils.js";
+import { assert, bbDimensionX, bbDimensionY, isArray, isInstanceOf, isString } from "../../lib/utils.js";
+import { describeMemberFault, listOf, numberForm, recordOf, tested } from "../../lib/value_forms.js";
 import { externalIopToIop, isExternalIop } from "./common_dto.js";
 import type { NestorInput, NestorInputPart, NestorResult } from "./nestor_dto.js";
 
@@ -23,14 +24,32 @@ function isNestorInputPart(value: unknown): value is NestorInputPart {
     );
 }
 
+// The form of a request, member by member, so that a refused one names the
+// member that is wrong.
+const nestorInputForm = recordOf<NestorInput>({
+    part: tested(isNestorInputPart, '{tag: "dxf", dxfContent: string} or {tag: "iop", iop: an outline}'),
+    targetBoundary: tested((value: unknown): value is Segment[] => isArray<Segment>(value, isSegment), "a list of segments"),
+    fixedRotations: listOf(numberForm),
+    nestingDistance: numberForm,
+    timeout: numberForm,
+});
+
 export function isNestorInput(arg: unknown): arg is NestorInput {
-    return isInstanceOf<NestorInput>(arg, {
-        part: isNestorInputPart,
-        targetBoundary: (value: unknown) => isArray<Segment>(value, isSegment),
-        fixedRotations: (value: unknown) => isArray(value, isNumber),
-        nestingDistance: isNumber,
-        timeout: isNumber,
-    });
+    return nestorInputForm.test(arg);
+}
+
+// Why a value is no request, or undefined when it is one.
+function inputFault(input: unknown): string | undefined {
+    const fault = nestorInputForm.fault(input);
+    if (fault === undefined) {
+        return undefined;
+    }
+    return (
+        "run(): " +
+        (fault.path === ""
+            ? "the argument is " + (fault.found === undefined ? "undefined" : fault.found) + ": it takes " + fault.takes
+            : describeMemberFault(fault))
+    );
 }
 
 // The part as one inner/outer polygon; undefined when it is not exactly one.
@@ -107,23 +126,31 @@ function startNesting(nestorInput: CamNestorInput, timeoutMs: number): kelo.Futu
 }
 
 export function computeNestorData(input: NestorInput): NestorResult {
-    const invalid: NestorResult = { tag: "error", errorType: "inputInvalid" };
+    const invalid = (reason: string): NestorResult => ({
+        tag: "error",
+        errorType: "inputInvalid",
+        message: "computeNestorData(): " + reason,
+    });
     const timeoutRefused = outOfRangeMessage("computeNestorData()", "timeout", input.timeout, timeoutRange);
     if (timeoutRefused !== undefined) {
         return { tag: "error", errorType: "inputInvalid", message: timeoutRefused };
     }
     const part = inputToIop(input.part);
     if (part === undefined) {
-        return invalid;
+        return invalid(
+            input.part.tag === "dxf"
+                ? "the part's DXF text gives no part: its contours must close into exactly one outline with its holes"
+                : "the part's outline is no closed polygon with holes inside it",
+        );
     }
     const targetIop = kelo.geo.util.createIop(input.targetBoundary);
     if (targetIop === undefined) {
-        return invalid;
+        return invalid("the target boundary's " + String(input.targetBoundary.length) + " segments close into no outline");
     }
     const target = kelo.geo.util.outerPolygon(targetIop);
     const counts = computeNestingCounts(part, target, input.fixedRotations.length > 0);
     if (counts === undefined) {
-        return invalid;
+        return invalid("the part has no area: nothing of it can be nested");
     }
     // The nesting counts copies in 32 bits; it refuses far smaller counts
     // than these (see startNesting), but they must reach it as numbers first.
@@ -160,8 +187,24 @@ export function computeNestorData(input: NestorInput): NestorResult {
         return { tag: "error", errorType: "inputInvalid", message: future };
     }
     const nested = getFutureResult<kelo.TwoDimRepresentation | undefined>(future);
+    // The nesting found no arrangement: where the sizes say why, so does the answer.
+    const why =
+        counts.maxCount < 1
+            ? ": the part's area is larger than the target's"
+            : counts.minCount < 1
+            ? ": the part's bounding box fits nowhere inside the target's"
+            : "";
+    const failed: NestorResult = {
+        tag: "error",
+        errorType: "nestingFailed",
+        message:
+            "computeNestorData(): the nesting placed no copy of the part inside the target boundary within " +
+            String(input.timeout) +
+            " s" +
+            why,
+    };
     if (nested === undefined) {
-        return { tag: "error", errorType: "nestingFailed" };
+        return failed;
     }
     assert(kelo.cam.nest2.partDescriptors(nested).length === 1, "Expecting exactly one part");
     const partArea = kelo.geo.util.volume(part);
@@ -173,7 +216,7 @@ export function computeNestorData(input: NestorInput): NestorResult {
         return { descriptor: descriptor, placed: placed, scrap: scrap, index: index };
     });
     if (candidates.length === 0) {
-        return { tag: "error", errorType: "nestingFailed" };
+        return failed;
     }
     // Least scrap first; equal scrap keeps the nesting's own order.
     candidates.sort((lhs, rhs) => lhs.scrap - rhs.scrap || lhs.index - rhs.index);
@@ -202,8 +245,9 @@ export function computeNestorData(input: NestorInput): NestorResult {
 }
 
 export function run(input: unknown): NestorResult {
-    if (!isNestorInput(input)) {
-        return { tag: "error", errorType: "inputInvalid" };
+    const fault = inputFault(input);
+    if (fault !== undefined || !isNestorInput(input)) {
+        return { tag: "error", errorType: "inputInvalid", message: fault };
     }
     return computeNestorData(input);
 }

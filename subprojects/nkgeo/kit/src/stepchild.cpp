@@ -1,5 +1,6 @@
 #include "stepchild.h"
 
+#include "besideprogram.h"
 #include "stepanswer.h"
 #include "stepio.h"
 #include "stepwritejob.h"
@@ -247,10 +248,15 @@ bool receive(StepChildRequest& request, int& file)
 }
 
 // Runs before main: the child never starts the program it is part of. glibc
-// hands constructors the program's arguments.
+// hands constructors the program's arguments: the flag, then the directory of
+// the program that started the child, where the child looks for the STEP
+// module first.
 __attribute__((constructor)) void enterStepChild(int argc, char** argv, char** /*environment*/)
 {
-    if (argc == 2 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], flag) == 0) {
+    if ((argc == 2 || argc == 3) && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], flag) == 0) {
+        if (argc == 3 && argv[2] != nullptr) {
+            setStartingProgramDirectory(argv[2]);
+        }
         runChild();
     }
 }

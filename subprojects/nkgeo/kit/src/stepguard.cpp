@@ -158,6 +158,18 @@ private:
     }
 };
 
+// The kit's reading program; empty, and said once, when it is in none of its places.
+std::string readingProgram()
+{
+    std::string reader = detail::besideProgram(readerName, NKGEO_KIT_STEPREADER_PATH, X_OK);
+    if (reader.empty()) {
+        spdlog::info("Geometry kit: the STEP reading program {} is not there (looked for {}): the program reads STEP "
+                     "files in a copy of itself",
+            readerName, detail::placesText(detail::placesBesideProgram(readerName, NKGEO_KIT_STEPREADER_PATH)));
+    }
+    return reader;
+}
+
 // Empty with the reason in `error` when no child could be started.
 std::unique_ptr<Child> spawnChild(std::string& error)
 {
@@ -203,14 +215,17 @@ std::unique_ptr<Child> spawnChild(std::string& error)
     // its libraries only, so that it is ready far sooner than the whole
     // program. Else the running program itself, whatever its name or folder.
     // No shell, and the file goes by descriptor, never by name.
-    static const std::string reader = detail::besideProgram(readerName, NKGEO_KIT_STEPREADER_PATH, X_OK);
+    static const std::string reader = readingProgram();
     std::string flag = detail::stepChildFlag();
+    // The child looks for the STEP module beside this program first.
+    static const std::string directory = detail::programDirectory();
+    std::string starter = directory;
     int spawned = ENOENT;
     for (std::string executable : { reader, std::string("/proc/self/exe") }) {
         if (executable.empty()) {
             continue;
         }
-        char* arguments[] = { executable.data(), flag.data(), nullptr };
+        char* arguments[] = { executable.data(), flag.data(), starter.empty() ? nullptr : starter.data(), nullptr };
         spawned = ::posix_spawn(&child->pid, executable.c_str(), &actions, &attributes, arguments, environ);
         if (spawned == 0) {
             break;

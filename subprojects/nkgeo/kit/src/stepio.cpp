@@ -31,11 +31,8 @@ const StepIo* load()
     std::string& unavailable = unavailableReason();
     const std::string path = besideProgram(moduleName, NKGEO_KIT_STEPIO_PATH, R_OK);
     if (path.empty()) {
-        std::string places;
-        for (const std::string& place : placesBesideProgram(moduleName, NKGEO_KIT_STEPIO_PATH)) {
-            places += (places.empty() ? "" : " and ") + place;
-        }
-        unavailable = fmt::format("the STEP module {} is not there (looked for {})", moduleName, places);
+        unavailable = fmt::format("the STEP module {} is not there (looked for {})", moduleName,
+            placesText(placesBesideProgram(moduleName, NKGEO_KIT_STEPIO_PATH)));
     } else if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); handle == nullptr) {
         // Kept loaded to the end: the kit's document application lives in it.
         const char* error = ::dlerror();

@@ -5,6 +5,7 @@
 #include <nkcore/nkenum/nkenum.h>
 #include <nkqtbase/qvariantinputarchive_kinds.h>
 #include <nkqtbase/qvariantinputarchive_stack.h>
+#include <nkqtbase/unknownenumname.h>
 
 #include <QMetaType>
 #include <QString>
@@ -34,7 +35,12 @@ template <ValueInputArchive A, detail::input::EnumValue E> void load(A& ar, E& v
     try {
         value = nkenum::fromString<E>(text);
     } catch (const nkenum::BadString&) {
-        throw NKCerealException("Error loading NKenum: bad string");
+        // A text names what it could have been; a number or flag read as
+        // text stays what it is.
+        if (node->userType() != QMetaType::QString) {
+            throw NKCerealException("Error loading NKenum: bad string");
+        }
+        throw unknownEnumName<E>(text);
     }
     ar.nextListElement();
 }

@@ -12,6 +12,7 @@
 #include <kelo/scripting/conversionexception.h>
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/refusedvalue.h>
+#include <nkqtbase/unknownenumname.h>
 
 #include <QString>
 #include <QVariant>
@@ -47,6 +48,10 @@ template <class Form, class Reported> Form loadScriptValue(ApiReferencer* refere
             // A value of the right form that its type refuses: what it is says why.
             field = ar.position();
             found = refused.what();
+        } catch (const nkqtbase::UnknownEnumName& unknown) {
+            // A text where an enumerator's name belongs: the names it may be.
+            field = ar.position();
+            found = unknown.found();
         } catch (...) {
             // The archive's own reason is dropped: the wrapper names the
             // argument, the field and what it held.

@@ -8,6 +8,7 @@
 #include "helper/processhelper.h"
 #include "interruptiblestepread.h"
 #include "scriptargument.h"
+#include "sheetthicknessrange.h"
 #include "toqvariant.h"
 #include "userdatatableids.h"
 #include "vertexarguments.h"
@@ -55,10 +56,6 @@ namespace kelo::backend {
 namespace {
 
 using AssemblyRef = std::shared_ptr<const nkgeo::d3::Assembly>;
-
-// The thinnest sheet a part may have: a thickness below it (one given in
-// metres, say) would price and cut a part of another thickness than its user's.
-constexpr double minimalThickness = 0.01;
 
 template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
 {
@@ -352,6 +349,14 @@ QVariant JsDocumentGraphManipulator::clearUndoHistory()
 QVariant JsDocumentGraphManipulator::maxHistorySize()
 {
     return invoke("maxHistorySize", [&] { return detail::toQVariant(static_cast<int>(m_undoHistory->maxSize())); });
+}
+
+QVariant JsDocumentGraphManipulator::sheetThicknessRange()
+{
+    return invoke("sheetThicknessRange", [&] {
+        return QVariant(QVariantMap {
+            { QStringLiteral("min"), minimalSheetThickness }, { QStringLiteral("max"), maximalSheetThickness } });
+    });
 }
 
 QVariant JsDocumentGraphManipulator::setMaxHistorySize(const QVariant& maxSize)
@@ -710,10 +715,16 @@ QVariant JsDocumentGraphManipulator::changeNodeThickness(const QVariant& vertex,
             return detail::toQVariant(false);
         }
         // Refused as add() refuses a sheet's thickness, logged and answered
-        // false: none below the thinnest sheet, none infinite.
-        if (!(value >= minimalThickness) || !std::isfinite(value)) {
+        // false: none below the thinnest sheet, none above the thickest.
+        if (!(value >= minimalSheetThickness) || !std::isfinite(value)) {
             spdlog::error("graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double >= {}; got {}",
-                minimalThickness, value);
+                minimalSheetThickness, value);
+            return detail::toQVariant(false);
+        }
+        if (value > maximalSheetThickness) {
+            spdlog::error(
+                "graphManipulator.changeNodeThickness(): Invalid thickness. Expecting double <= {} (mm); got {}",
+                maximalSheetThickness, value);
             return detail::toQVariant(false);
         }
         HandlerSession session(*this, "changeNodeThicknessImpl");
@@ -1122,9 +1133,14 @@ AddEntry prepare(const InputContent<kelo::InputType::layered>& input)
 {
     AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
     // No sheet body of infinite thickness can be built.
-    if (!(input.thickness > minimalThickness) || !std::isfinite(input.thickness)) {
+    if (!(input.thickness > minimalSheetThickness) || !std::isfinite(input.thickness)) {
         spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double > {}; input \"{}\" has {}",
-            minimalThickness, input.id.toStdString(), input.thickness);
+            minimalSheetThickness, input.id.toStdString(), input.thickness);
+        return entry;
+    }
+    if (input.thickness > maximalSheetThickness) {
+        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double <= {} (mm); input \"{}\" has {}",
+            maximalSheetThickness, input.id.toStdString(), input.thickness);
         return entry;
     }
     double tolerance = input.tolerance;
@@ -1152,9 +1168,14 @@ AddEntry prepare(const InputContent<kelo::InputType::twoDimRep>& input)
     // refused rather than raised: a part of another thickness than its user
     // gave would be priced and cut as if it were right. No sheet body of
     // infinite (or NaN) thickness can be built either.
-    if (!(input.thickness >= minimalThickness) || !std::isfinite(input.thickness)) {
+    if (!(input.thickness >= minimalSheetThickness) || !std::isfinite(input.thickness)) {
         spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double >= {}; input \"{}\" has {}",
-            minimalThickness, input.id.toStdString(), input.thickness);
+            minimalSheetThickness, input.id.toStdString(), input.thickness);
+        return entry;
+    }
+    if (input.thickness > maximalSheetThickness) {
+        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double <= {} (mm); input \"{}\" has {}",
+            maximalSheetThickness, input.id.toStdString(), input.thickness);
         return entry;
     }
     entry.status = AddResultStatus::success;

@@ -92,6 +92,7 @@ public:
     Q_INVOKABLE QVariant deleteArc(const QVariant& source, const QVariant& target);
     Q_INVOKABLE QVariant changeGraphUserData(const QVariant& userData);
     Q_INVOKABLE QVariant setCommands(const QVariant& vertex, const QVariant& commands);
+    Q_INVOKABLE QVariant sheetThicknessRange();
 
     // The native types the methods above read their arguments as.
     // One row per method, in declaration order.
@@ -128,7 +129,8 @@ public:
         ScriptMethod<"addArc", VertexObject, VertexObject>,
         ScriptMethod<"deleteArc", VertexObject, VertexObject>,
         ScriptMethod<"changeGraphUserData", kelo::ScriptObject<void>>,
-        ScriptMethod<"setCommands", VertexObject, ApiReadonlyVector<ScriptCommand>>>;
+        ScriptMethod<"setCommands", VertexObject, ApiReadonlyVector<ScriptCommand>>,
+        ScriptMethod<"sheetThicknessRange">>;
     // clang-format on
 
 signals:

@@ -188,6 +188,10 @@ ScriptApiModuleDoc documentGraphManipulatorModuleDoc()
                 std::nullopt, { "`true` if successful" }, "Set transform commands",
                 "Note: Associated node must be of type `transform`.\n"
                 "Note: Existing commands are overwritten.\n" },
+            { "sheetThicknessRange", {}, std::nullopt,
+                { "`{min, max}`: the thinnest and the thickest sheet, in mm, that `add()` and "
+                  "`changeNodeThickness()` take" },
+                "Query the sheet thicknesses a part may be given", "" },
         },
     });
 }

@@ -59,8 +59,10 @@ TEST_F(ArgumentLoadingEngineTest, ValuesConvertToTheDeclaredType)
             conversionError("ConnectionProperties", "argument 1 \"properties\" is an array", "connect") },
         { "kelo.io.sql.connect({databaseType: 'MSSQL', name: 'n', hostName: 'h', port: 1, databaseName: 'd',"
           " userName: 'u', password: 'p'})",
-            conversionError(
-                "ConnectionProperties", "argument 1 \"properties\", field \"databaseType\" is a string", "connect") },
+            conversionError("ConnectionProperties",
+                "argument 1 \"properties\", field \"databaseType\" is \"MSSQL\", which is not one of its names: "
+                "\"mssql\"",
+                "connect") },
         { "kelo.internal.emitGuiData([])", conversionError("PrivateGuiData", "argument 1 \"guiData\"", "emitGuiData") },
         { "kelo.internal.emitGuiData({type: 'GraphRep', content: {}})",
             conversionError("PrivateGuiData", "argument 1 \"guiData\"", "emitGuiData") },

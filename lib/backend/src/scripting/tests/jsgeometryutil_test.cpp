@@ -80,8 +80,9 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
             "Error converting script argument of type SceneSceneData (argument 1 \"sceneData\", field \"thickness\" "
             "is undefined) for function \"createScene\"" },
         { "u.renderScene(empty(), 'pdf', {});",
-            "Error converting script argument of type FileType (argument 2 \"fileType\" is a string) for function "
-            "\"renderScene\"" },
+            "Error converting script argument of type FileType (argument 2 \"fileType\" is \"pdf\", which is not one "
+            "of "
+            "its names: \"svg\", \"dxf\", \"step\", \"png\", \"geo\") for function \"renderScene\"" },
         { "u.renderScene(empty(), 'png', {});", "geo.util.renderScene():  Unsupported file type: png" },
         { "u.renderScene(empty(), 'step', {});", "geo.util.renderScene():  Unsupported file type: step" },
         { "u.renderScene(empty(), 'geo', {});",

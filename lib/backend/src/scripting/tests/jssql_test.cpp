@@ -126,7 +126,7 @@ TEST_F(JsSqlTest, ThePasswordNeverReachesTheLog)
 TEST_F(JsSqlTest, IncompletePropertiesAreAConversionError)
 {
     const std::vector<std::pair<QString, QString>> extras {
-        { "databaseType: 'mysql'", ", field \"databaseType\" is a string" },
+        { "databaseType: 'mysql'", ", field \"databaseType\" is \"mysql\", which is not one of its names: \"mssql\"" },
         { "port: 'x'", " is an object" },
         { "port: 1.5", " is an object" },
         { "port: true", " is an object" },

@@ -89,8 +89,6 @@ TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
         const char* message;
     };
     const std::vector<Case> cases {
-        { "kelo.tables.get('Sheet')",
-            R"(Error converting script argument of type TableType (argument 1 "identifier" is a string) for function "get")" },
         { "kelo.tables.isExternalTable(3)",
             R"(Error converting script argument of type TableType (argument 1 "type" is a number) for function )"
             R"("isExternalTable")" },
@@ -101,6 +99,21 @@ TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         EXPECT_EQ(caught(c.call), QString::fromUtf8(c.message));
+    }
+    // A name that is no table's (one of another case too) is answered with
+    // the names there are.
+    for (const char* name : { "rates", "Sheet" }) {
+        SCOPED_TRACE(name);
+        const QString message = caught(QStringLiteral("kelo.tables.get('%1')").arg(QLatin1String(name)));
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral(R"(Error converting script argument of type TableType (argument 1 "identifier" is "%1", )"
+                           R"(which is not one of its names: "sheetMaterial", "sheetMaterialDensity", )")
+                .arg(QLatin1String(name))))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral(R"(") for function "get")"))) << message.toStdString();
+        for (const char* known : { R"("transportationCosts", )", R"("sheet", )", R"("tubeMaterialScrapValue")" }) {
+            EXPECT_TRUE(message.contains(QLatin1String(known))) << known << " in " << message.toStdString();
+        }
     }
     // A table that does not read leaves the sets untouched.
     const QString refused = caught(R"(kelo.tables.setInternalTable({type: "Sheet", content: []}))");
@@ -373,19 +386,28 @@ TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
                   "JSON.stringify(kelo.tables.get('bendDeduction'))"),
         QVariant(true));
 
+    // A name of no table is answered with every name there is.
     const struct {
         const char* call;
-        const char* message;
+        const char* start;
+        const char* function;
     } refusals[] = {
         { "kelo.tables.serialize(['sheet', 'Sheet'])",
-            R"(Error converting script argument of type readonly Readonly<TableType>[] (argument 1 "tableTypes", field "[1]" is a )"
-            R"(string) for function "serialize")" },
+            R"(Error converting script argument of type readonly Readonly<TableType>[] (argument 1 "tableTypes", field "[1]" is )"
+            R"("Sheet", which is not one of its names: "sheetMaterial", )",
+            "serialize" },
         { "kelo.tables.name('Sheet')",
-            R"(Error converting script argument of type TableType (argument 1 "tableType" is a string) for function "name")" },
+            R"(Error converting script argument of type TableType (argument 1 "tableType" is "Sheet", which is not one of )"
+            R"(its names: "sheetMaterial", )",
+            "name" },
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.call);
-        EXPECT_EQ(caught(refusal.call), QString::fromUtf8(refusal.message));
+        const QString message = caught(refusal.call);
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(refusal.start))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(
+            QStringLiteral(R"("tubeMaterialScrapValue") for function "%1")").arg(QLatin1String(refusal.function))))
+            << message.toStdString();
     }
 }
 
