@@ -1019,6 +1019,9 @@ std::vector<std::string> endlessWalks()
         "RegExp.prototype[Symbol.match].call({ global: true, lastIndex: 0, exec: function () { return { 0: 'x' }; } }, "
         "'abc').length",
         "Array.prototype.includes.call({ length: 1e10 }, 1)",
+        // Each proxy's target and handler the one before: 2 ** 60 native
+        // steps.
+        "var p = {}; for (var i = 0; i < 60; i++) { p = new Proxy(p, p); } p.x",
     };
 }
 
