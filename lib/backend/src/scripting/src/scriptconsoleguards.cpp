@@ -8,12 +8,12 @@
 #include <QtQml/private/qv4arrayobject_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
-#include <QtQml/private/qv4objectiterator_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
 #include <QtQml/private/qv4string_p.h>
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_set>
 #include <vector>
@@ -89,14 +89,12 @@ bool arrayText(QV4::ExecutionEngine* engine, const QV4::Value& array, const QStr
     return true;
 }
 
+// Where an argument is an array, every argument is handed on as its text,
+// made here in the order the engine makes them.
 QV4::ReturnedValue guardedConsole(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    int first = 0;
-    while (first < argc && !isArrayLike(argv[first])) {
-        ++first;
-    }
-    if (first == argc) {
+    if (std::none_of(argv, argv + argc, isArrayLike)) {
         return builtin(function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
@@ -104,12 +102,10 @@ QV4::ReturnedValue guardedConsole(QV4::VTable::Call builtin, const QV4::Function
     const QString name = QV4::ScopedValue(scope, function->name())->toQStringNoThrow();
     QV4::Value* texts = scope.alloc(argc);
     for (int i = 0; i < argc; ++i) {
-        texts[i] = argv[i];
-        if (i < first || !isArrayLike(argv[i])) {
-            continue;
-        }
         QString text;
-        if (!arrayText(engine, argv[i], name, consoleMaxDepth.load(std::memory_order_relaxed), text)) {
+        if (!isArrayLike(argv[i])) {
+            text = argv[i].toQStringNoThrow();
+        } else if (!arrayText(engine, argv[i], name, consoleMaxDepth.load(std::memory_order_relaxed), text)) {
             return QV4::Encode::undefined();
         }
         texts[i] = engine->newString(text);
@@ -130,17 +126,11 @@ void installConsoleGuards(QJSEngine& engine, int maxDepth)
         SPDLOG_ERROR("ScriptEngine: no console object, console not guarded");
         return;
     }
-    QV4::ObjectIterator members(scope, console, QV4::ObjectIterator::NoFlags);
-    QV4::ScopedValue name(scope);
-    QV4::ScopedValue member(scope);
-    for (;;) {
-        name = members.nextPropertyNameAsString(member);
-        if (name->isNull()) {
-            break;
-        }
-        if (member->as<QV4::FunctionObject>() != nullptr) {
-            guardBuiltin(*v4, *console, name->toQStringNoThrow(), guardedConsole);
-        }
+    // The functions that write their arguments by the engine's walk of
+    // arrays; the others (assert, count, time, ...) write an array's own
+    // text, whose join is checked at every call.
+    for (const char* name : { "log", "debug", "info", "warn", "error", "exception" }) {
+        guardBuiltin(*v4, *console, QString::fromLatin1(name), guardedConsole);
     }
 }
 

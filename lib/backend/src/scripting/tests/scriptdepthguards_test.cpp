@@ -198,9 +198,9 @@ TEST_F(ScriptDepthGuardsTest, ArgumentsNestedTooDeeplyForANativeMethodAreRangeEr
 // there, before the method reads or does anything: the methods as the API's
 // table lists them (a method added later is in it), the deep value in each
 // place, as nested arrays, nested objects and a mix of both. The console's
-// functions (as the console object has them), which write arrays natively,
-// refuse such arrays too. Each refusal is a RangeError the script catches;
-// the engine goes on.
+// functions that write arrays natively refuse such arrays too, and none of
+// its functions ends the engine. Each refusal is a RangeError the script
+// catches; the engine goes on.
 TEST_F(ScriptDepthGuardsTest, ADeepValueIntoAnyNativeMethodOfTheApiIsARangeError)
 {
     const std::vector<std::string> deepValues {
@@ -235,23 +235,27 @@ TEST_F(ScriptDepthGuardsTest, ADeepValueIntoAnyNativeMethodOfTheApiIsARangeError
     }
     EXPECT_GT(methods, 100);
 
+    // Those that write their arguments refuse the array; the others write
+    // its own text, which the checked join refuses to make.
     const ScriptResult console
-        = run("var names = Object.getOwnPropertyNames(console).filter(function (n) { "
-              "return typeof console[n] === 'function'; }); var out = []; "
-              "names.forEach(function (n) { try { console[n]('x', deepArray(200000)); "
-              "out.push(n + ' ran'); } catch (e) { out.push(n + ' ' + e.message); } }); "
-              "var wrong = out.filter(function (o) { return o.indexOf("
-              "'a value nested deeper than 1000 levels') < 0; }); "
-              "return (names.indexOf('log') >= 0 && names.length > 5) + ' ' + wrong.join(', ');");
+        = run("var writers = ['log', 'debug', 'info', 'warn', 'error', 'exception']; "
+              "var names = Object.getOwnPropertyNames(console).filter(function (n) { "
+              "return typeof console[n] === 'function'; }); var wrong = []; "
+              "names.forEach(function (n) { var outcome = 'ran'; try { console[n]('x', deepArray(200000)); } "
+              "catch (e) { outcome = e.message; } "
+              "if ((writers.indexOf(n) >= 0) !== (outcome === 'console.' + n + "
+              "': a value nested deeper than 1000 levels')) { wrong.push(n + ' ' + outcome); } }); "
+              "return (names.length > 5) + ' ' + wrong.join(', ');");
     EXPECT_EQ(console.returnValue.toString().toStdString(), "true ") << console.error.toStdString();
     EXPECT_EQ(runText(engine, "next", "1 + 1").returnValue, QVariant(2));
 }
 
 // The console writes an array as the engine writes it: elements joined by
 // ",", arrays inside the same way, "[Circular]" for an array on the way
-// down, each getter and element's text read once, in order; 1000 levels
-// are written, 1001 refused (each getter on the way run once) and nothing
-// of the call is written.
+// down, each getter and argument's or element's text read once, in order;
+// 1000 levels are written, 1001 refused (each getter on the way run once)
+// and nothing of the call is written. assert and count write an array's own
+// text, as they did.
 TEST_F(ScriptDepthGuardsTest, TheConsoleWritesArraysAsTheEngineWritesThemUpTo1000Levels)
 {
     static std::string written;
@@ -263,13 +267,17 @@ TEST_F(ScriptDepthGuardsTest, TheConsoleWritesArraysAsTheEngineWritesThemUpTo100
               "Object.defineProperty(g, 1, { get: function () { reads.push('g'); return [reads.length]; } }); "
               "var t = { toString: function () { reads.push('t'); return 'T'; } }; "
               "console.log([1, [2, [3]], 'a', null, undefined, {}, [], [[]], c, [s, s], g, t], 'x', [5], 3); "
+              "var u = { toString: function () { reads.push('u'); return 'U'; } }; var h = []; "
+              "Object.defineProperty(h, 0, { get: function () { reads.push('h'); return 0; } }); console.log(u, h); "
+              "console.assert(false, [1, [2]], 'a'); console.count([3, [4]]); "
               "console.info(deepArray(1000)); var d = deepArray(1000); var n = 0; "
               "Object.defineProperty(d, 1, { enumerable: true, get: function () { ++n; return [d[0]]; } }); "
               "try { console.warn('refused', d); } catch (e) { reads.push(e.message + ' ' + n); } "
               "return reads.join(' ');");
     qInstallMessageHandler(previous);
     const std::string& all = written;
-    EXPECT_EQ(result.returnValue.toString().toStdString(), "g t console.warn: a value nested deeper than 1000 levels 1")
+    EXPECT_EQ(
+        result.returnValue.toString().toStdString(), "g t u h console.warn: a value nested deeper than 1000 levels 1")
         << result.error.toStdString();
     EXPECT_EQ(all.find("refused"), std::string::npos);
     EXPECT_NE(all.find("[1,[2,[3]],a,null,undefined,[object Object],[],[[]],[1,[Circular]],[[9],[9]],[0,[1]],T] x "
@@ -277,6 +285,9 @@ TEST_F(ScriptDepthGuardsTest, TheConsoleWritesArraysAsTheEngineWritesThemUpTo100
         std::string::npos)
         << all;
     EXPECT_NE(all.find(std::string(1000, '[') + std::string(1000, ']')), std::string::npos);
+    // The others write an array's own text.
+    EXPECT_NE(all.find("1,2 a\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("3,4: 1\n"), std::string::npos) << all;
 }
 
 TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
