@@ -863,6 +863,31 @@ std::vector<StackCase> stackCases()
         { "fullLoop",
             nearlyFull("", "var c = 0; for (var i = 0; i < 3000; i++) { for (var x of [1]) { c++; } } result = c;"),
             "3000" },
+        // Values nested too deeply for the natives that take them: the
+        // console's functions and every method of the script API.
+        { "deepConsole",
+            "(function () { var a = 1; for (var i = 0; i < 1000000; i++) { a = [a]; } console.log(a); return 0; })()",
+            "RangeError: console.log: a value nested deeper than 1000 levels" },
+        { "deepWriteFile",
+            "(function () { var a = 1; for (var i = 0; i < 1000000; i++) { a = [a]; } "
+            "return kelo.io.fs.writeFile('/nonexistent/x', a); })()",
+            "RangeError: io.fs.writeFile(): A value nested deeper than 1000 levels" },
+        { "writeFileOfNoBytes", "kelo.io.fs.writeFile('/nonexistent/x', { a: 1 })",
+            "Error: Error converting script argument of type ArrayBuffer (argument 2 " },
+        // The built-ins that make one long string answer as the engine on a
+        // nearly full stack.
+        { "fullRepeat", nearlyFull("", "result = 'x'.repeat(3);"), "xxx" },
+        { "fullJoin", nearlyFull("", "result = [1, 2, 3].join('-');"), "1-2-3" },
+        { "fullPadStart", nearlyFull("", "result = 'a'.padStart(3, '-');"), "--a" },
+        { "fullPadEnd", nearlyFull("", "result = 'a'.padEnd(3, '-');"), "a--" },
+        // Proxies along a prototype chain, each kept one level deep (their
+        // targets got their prototypes after): the proxies' own operations
+        // are checked.
+        { "fullProxyPrototypes",
+            nearlyFull("var p = {}; for (var i = 0; i < 30000; i++) { var o = {}; var q = new Proxy(o, {}); "
+                       "Object.setPrototypeOf(o, p); p = q; }",
+                "result = p.x;"),
+            "RangeError: A proxy's get: more values than the script stack holds" },
         // Built-ins that keep a value-stack slot per element they copy,
         // assign, split off, look at or hand a replacement function.
         { "copyWithin", "new Array(600000).copyWithin(0, 1).length",
@@ -994,6 +1019,9 @@ std::vector<std::string> endlessWalks()
         "RegExp.prototype[Symbol.match].call({ global: true, lastIndex: 0, exec: function () { return { 0: 'x' }; } }, "
         "'abc').length",
         "Array.prototype.includes.call({ length: 1e10 }, 1)",
+        // Each proxy's target and handler the one before: 2 ** 60 native
+        // steps.
+        "var p = {}; for (var i = 0; i < 60; i++) { p = new Proxy(p, p); } p.x",
     };
 }
 

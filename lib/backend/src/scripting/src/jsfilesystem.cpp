@@ -97,20 +97,12 @@ QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
     return invoke("writeFile", [&] {
         const QString target = readScriptArgument<JsFileSystem, "writeFile", 0>(path);
         // A text, an ArrayBuffer, a typed array or a DataView is the file's new
-        // content, an empty one included. Any other value that gives no bytes
-        // (undefined, null, an object, an array) is no content at all: the file
-        // is not opened, so an existing file keeps what it holds and a missing
-        // one stays missing.
-        // A view's bytes are written where they lie, as an ArrayBuffer's are:
-        // no script runs before the write ends.
+        // content, an empty one included; any other value that gives no bytes
+        // (undefined, null, an object, an array) is a conversion error, and the
+        // file is not opened. A view's bytes are written where they lie, as an
+        // ArrayBuffer's are: no script runs before the write ends.
         const std::optional<detail::ViewedRange> view = detail::viewedRange(content);
-        const QByteArray bytes = view ? view->inPlace() : detail::bytesFromQVariant(content);
-        const bool explicitContent = view.has_value() || content.userType() == QMetaType::QString
-            || content.userType() == QMetaType::QByteArray;
-        if (bytes.isEmpty() && !explicitContent) {
-            logFileWritten(target);
-            return detail::toQVariant(true);
-        }
+        const QByteArray bytes = view ? view->inPlace() : detail::requiredBytes(content);
         return detail::toQVariant(writeFileImpl(target, bytes));
     });
 }

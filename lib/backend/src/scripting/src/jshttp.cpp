@@ -1,13 +1,10 @@
 #include "jshttp.h"
 
-#include "fromqvariant.h"
 #include "scriptargument.h"
 #include "scriptbytes.h"
 #include "toqvariant.h"
 
-#include <kelo/scripting/conversionexception.h>
 #include <nkqtbase/numericsetting.h>
-#include <nkqtbase/qvariantinputarchive_stack.h>
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -17,27 +14,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace kelo::backend {
-
-namespace {
-
-// A body is bytes or a text: a value without a byte form (undefined, null, an
-// object or an array) would be sent as an empty body, so nothing is sent.
-QByteArray requestBody(const QVariant& data)
-{
-    std::optional<QByteArray> body = detail::byteFormOf(data);
-    if (!body) {
-        throw detail::ConversionException(
-            typeid(QByteArray), &data, {}, nkqtbase::valueKindName(detail::plainScriptValue(data)));
-    }
-    return std::move(*body);
-}
-
-} // namespace
 
 // A number of seconds from a millisecond to a day.
 std::chrono::milliseconds JsHttp::configuredTimeout()
@@ -67,7 +47,7 @@ QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVari
 {
     static_assert(std::is_same_v<ScriptArgument<JsHttp, "post", 2>, QByteArray>);
     return invoke("post", [&] {
-        const QByteArray body = requestBody(data);
+        const QByteArray body = detail::requiredBytes(data);
         const QString type = readScriptArgument<JsHttp, "post", 1>(mimeType);
         return detail::toQVariant(request(readScriptArgument<JsHttp, "post", 0>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.post(r, body); }));
@@ -78,7 +58,7 @@ QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVaria
 {
     static_assert(std::is_same_v<ScriptArgument<JsHttp, "put", 2>, QByteArray>);
     return invoke("put", [&] {
-        const QByteArray body = requestBody(data);
+        const QByteArray body = detail::requiredBytes(data);
         const QString type = readScriptArgument<JsHttp, "put", 1>(mimeType);
         return detail::toQVariant(request(readScriptArgument<JsHttp, "put", 0>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.put(r, body); }));

@@ -1,5 +1,8 @@
 #include "scriptbytes.h"
 
+#include "fromqvariant.h"
+
+#include <kelo/scripting/conversionexception.h>
 #include <nkqtbase/qvariantinputarchive_stack.h>
 
 #include <QJSValue>
@@ -10,6 +13,8 @@
 #include <private/qv4typedarray_p.h>
 
 #include <cstring>
+#include <typeinfo>
+#include <utility>
 
 namespace kelo::backend::detail {
 
@@ -90,10 +95,10 @@ std::optional<QByteArray> byteFormOf(const QVariant& value)
         || nkqtbase::isNumberValue(value)) {
         return value.toByteArray();
     }
-    // A value the engine hands over unconverted reads as its conversion: a
+    // A value the engine hands over unconverted reads as its plain form: a
     // buffer its bytes, an object a map, which has none.
     if (value.userType() == qMetaTypeId<QJSValue>()) {
-        const QVariant converted = value.value<QJSValue>().toVariant();
+        const QVariant converted = plainScriptValue(value);
         if (converted.userType() != qMetaTypeId<QJSValue>()) {
             return byteFormOf(converted);
         }
@@ -104,6 +109,15 @@ std::optional<QByteArray> byteFormOf(const QVariant& value)
 QByteArray bytesFromQVariant(const QVariant& value)
 {
     return byteFormOf(value).value_or(QByteArray());
+}
+
+QByteArray requiredBytes(const QVariant& value)
+{
+    std::optional<QByteArray> bytes = byteFormOf(value);
+    if (!bytes) {
+        throw ConversionException(typeid(QByteArray), &value, {}, nkqtbase::valueKindName(plainScriptValue(value)));
+    }
+    return std::move(*bytes);
 }
 
 } // namespace kelo::backend::detail

@@ -24,6 +24,11 @@ std::optional<QByteArray> byteFormOf(const QVariant& value);
 // As byteFormOf, with no bytes for a value without a byte form.
 QByteArray bytesFromQVariant(const QVariant& value);
 
+// The bytes of an argument that must have a byte form, as byteFormOf reads
+// them; a value without one is a ConversionException for QByteArray naming
+// what the value is.
+QByteArray requiredBytes(const QVariant& value);
+
 // Where a typed array's or DataView's bytes lie: the whole of its buffer's
 // bytes, shared with the engine as an ArrayBuffer's are (not copied), and the
 // range of them the view sees (none of a detached buffer). The bytes stay

@@ -1,5 +1,6 @@
 #include "configurationstamp.h"
 #include "jskeloenvironment.h"
+#include "scriptconsoleguards.h"
 #include "scriptdepthguards.h"
 #include "scriptelementguards.h"
 #include "scriptengineconversion.h"
@@ -7,6 +8,7 @@
 #include "scriptlengthguards.h"
 #include "scriptmatchguards.h"
 #include "scriptproxyguards.h"
+#include "scriptresultsizeguards.h"
 #include "scriptsourceguards.h"
 #include "scriptstackguards.h"
 #include "scriptsymbolsizes.h"
@@ -76,44 +78,6 @@ const QString applyInvokerSource = QStringLiteral(
 // Set by the last statement of a script text run, so that a run that threw a
 // value is told from one whose value it is.
 const QString completedFlag = QStringLiteral("__keloScriptCompleted__");
-
-// The functions that make one long string in a single step would ask for
-// more memory than the engine can have and end the program (the engine does
-// not survive a failed allocation): they refuse a result above the value
-// limit first. Strings that grow step by step are watched by the caller
-// (ScriptEngineBase::interruptRun).
-const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes) {
-    // Taken now: a script may replace Function.prototype.apply.
-    var apply = Reflect.apply;
-    function refuse(name, length) {
-        throw new RangeError(name + ": a result of " + length + " characters is above the limit of "
-            + limitBytes + " bytes (program setting script/max_value_bytes)");
-    }
-    function guard(ownerName, owner, name, resultLength) {
-        var original = owner[name];
-        Object.defineProperty(owner, name, { configurable: true, writable: true, enumerable: false,
-            value: function () {
-                var length = apply(resultLength, this, arguments);
-                if (length * 2 > limitBytes) {
-                    refuse(ownerName + "." + name, length);
-                }
-                return apply(original, this, arguments);
-            } });
-    }
-    guard("String.prototype", String.prototype, "repeat", function (count) {
-        var n = Math.floor(Number(count));
-        return isFinite(n) && n > 0 ? String(this).length * n : 0;
-    });
-    guard("String.prototype", String.prototype, "padStart", function (maxLength) { return Number(maxLength) || 0; });
-    guard("String.prototype", String.prototype, "padEnd", function (maxLength) { return Number(maxLength) || 0; });
-    var joined = function (separator) {
-        var n = Number(this.length) || 0;
-        var s = separator === undefined ? 1 : String(separator).length;
-        return n > 1 ? (n - 1) * s : 0;
-    };
-    guard("Array.prototype", Array.prototype, "join", joined);
-    guard("TypedArray.prototype", Object.getPrototypeOf(Uint8Array.prototype), "join", joined);
-}))js");
 
 constexpr qint64 largeInputBytes = qint64(64) << 20;
 
@@ -386,10 +350,11 @@ void ScriptEngineBase::prepareJsEngine()
     installMatchGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
-    m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
+    installResultSizeGuards(*m_jsEngine, limits.maxValueBytes);
     installWidthGuards(*m_jsEngine);
     installProxyGuards(*m_jsEngine, maxConversionDepth);
     installDepthGuards(*m_jsEngine, maxConversionDepth);
+    installConsoleGuards(*m_jsEngine, maxConversionDepth);
     installSourceGuards(*m_jsEngine, configuredMaxSourceWidth());
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
 }

@@ -1,5 +1,6 @@
 #include "scriptproxyguards.h"
 
+#include "builtinwalk.h"
 #include "enginetables.h"
 #include "scriptstackcheck.h"
 #include "scriptstackguards.h"
@@ -38,13 +39,20 @@ template <Kind K> const QV4::VTable& engineTable()
     return *reinterpret_cast<const QV4::VTable*>(engineTables[K]);
 }
 
+// A proxy whose target and handler are proxies runs both of their
+// operations natively, each of theirs two more: a chain of 60 such proxies
+// takes 2 ** 60 steps without a script frame, where the engine would see the
+// run's interrupt. Once the run is stopping, an operation does nothing, and
+// the run ends with the reason it was interrupted.
 bool refused(const QV4::Managed* proxy, const char* operation)
 {
     QV4::ExecutionEngine* engine = proxy->engine();
-    if (Q_LIKELY(stacksHaveRoom(*engine))) {
+    if (Q_LIKELY(stacksHaveRoom(*engine) && !runStopping(engine))) {
         return false;
     }
-    refuseStep(*engine, QStringLiteral("A proxy's %1").arg(QLatin1String(operation)));
+    if (!runStopping(engine)) {
+        refuseStep(*engine, QStringLiteral("A proxy's %1").arg(QLatin1String(operation)));
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 // shortly after each call began: each answers soon after the interrupt.
 #include "builtinsweep.h"
 
+#include <kelo/scripting/scriptapimoduledocs.h>
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/timefactor.h>
 
@@ -381,6 +382,102 @@ TEST_F(BuiltinSweepTest, EveryBuiltInOnALengthBackedByNothingAnswersSoonAfterIts
                                              : "the guarded engine ended");
     }
     printSlowest(cases, outcomes);
+}
+
+// Values nested deeply into the natives that take them: every method of the
+// script API (as the API's table lists them, so that a method added later is
+// taken too), with the value in every place, in the guarded engine, which has
+// the API; and the console's functions (as the console object has them) and
+// JSON.stringify in both engines. The guarded engine never ends: the API
+// refuses each with the RangeError of its depth check, and where the bare
+// engine ends on a built-in the guarded one refuses it the same way; where
+// the bare engine answers, the guarded one gives its answer, or the refusal
+// for a value nested past the limit.
+TEST_F(BuiltinSweepTest, DeepValuesIntoEveryNativeMethodEndNothingAndAreRefused)
+{
+    struct Deep {
+        std::string make;
+        bool pastTheLimit;
+    };
+    const std::vector<Deep> deepValues {
+        { "(function () { var a = 1; for (var i = 0; i < 300000; i++) { a = [a]; } return a; })()", true },
+        { "(function () { var o = {}; for (var i = 0; i < 300000; i++) { o = { a: o }; } return o; })()", true },
+        { "(function () { var v = 1; for (var i = 0; i < 300000; i++) { v = i % 2 ? { a: [v] } : [{ b: v }]; } "
+          "return v; })()",
+            true },
+        // Nested by getters as the value is read: nothing stored is deep.
+        { "(function () { var n = 0; var endless = function () { var o = {}; Object.defineProperty(o, 'a', { "
+          "enumerable: true, get: function () { return ++n < 300000 ? endless() : 1; } }); return o; }; "
+          "return endless(); })()",
+            true },
+        { "(function () { var a = 1; for (var i = 1; i < 1000; i++) { a = [a]; } return a; })()", false },
+    };
+    QStringList apiCases;
+    for (const kelo::backend::ScriptApiModuleDoc& module : kelo::backend::scriptApiModuleDocs()) {
+        for (const kelo::backend::ScriptApiFunctionDoc& function : module.functions) {
+            if (function.parameters.empty()) {
+                continue;
+            }
+            std::string arguments;
+            for (std::size_t i = 0; i < function.parameters.size(); ++i) {
+                arguments += i == 0 ? "d" : ", d";
+            }
+            for (const Deep& deep : deepValues) {
+                if (deep.pastTheLimit) {
+                    apiCases.append(QString::fromStdString("(function () { var d = " + deep.make + "; try { kelo."
+                        + module.path + '.' + function.name + '(' + arguments
+                        + "); return 'ran'; } catch (e) { return e.name + ': ' + e.message; } })()"));
+                }
+            }
+        }
+    }
+    ASSERT_GT(apiCases.size(), 300);
+    const auto api = runSharded(dir, { guardedEngine }, apiCases, 4, std::nullopt,
+        std::chrono::milliseconds(kelo::testing::scaledSeconds(60) * 1000));
+    for (int i = 0; i < apiCases.size(); ++i) {
+        SCOPED_TRACE(apiCases[i].toStdString());
+        const Outcome& g = api.at(guardedEngine)[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(g.answered && !g.ended) << (g.timedOut ? "the guarded engine did not answer" : "it ended");
+        EXPECT_TRUE(g.value.startsWith(QStringLiteral("RangeError: "))
+            && g.value.endsWith(QStringLiteral("(): A value nested deeper than 1000 levels")))
+            << g.value.toStdString();
+    }
+
+    QStringList builtInCases;
+    std::vector<bool> pastTheLimit;
+    for (const Deep& deep : deepValues) {
+        builtInCases.append(QString::fromStdString("(function () { var d = " + deep.make
+            + "; return Object.getOwnPropertyNames(console).filter(function (n) { return typeof console[n] === "
+              "'function'; }).map(function (n) { try { console[n]('x', d, [d]); return n + ' ran'; } catch (e) { "
+              "return n + ' ' + e.name + ': ' + e.message; } }).join('; '); })()"));
+        pastTheLimit.push_back(deep.pastTheLimit);
+        builtInCases.append(QString::fromStdString("(function () { var d = " + deep.make
+            + "; try { return String(JSON.stringify(d).length); } catch (e) { return e.name + ': ' + e.message; } "
+              "})()"));
+        pastTheLimit.push_back(deep.pastTheLimit);
+    }
+    // The bare engine with the console the program's engine has.
+    qputenv("KELO_BARE_ENGINE_CONSOLE", "1");
+    const auto builtIns = runSharded(dir, { bareEngine, guardedEngine }, builtInCases, 2, std::nullopt,
+        std::chrono::milliseconds(kelo::testing::scaledSeconds(60) * 1000));
+    qunsetenv("KELO_BARE_ENGINE_CONSOLE");
+    bool bareEnded = false;
+    for (int i = 0; i < builtInCases.size(); ++i) {
+        SCOPED_TRACE(builtInCases[i].toStdString());
+        const Outcome& b = builtIns.at(bareEngine)[static_cast<std::size_t>(i)];
+        const Outcome& g = builtIns.at(guardedEngine)[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(g.answered && !g.ended) << (g.timedOut ? "the guarded engine did not answer" : "it ended");
+        const bool refused = g.value.contains(QStringLiteral("RangeError: "))
+            && g.value.contains(QStringLiteral(": a value nested deeper than 1000 levels"));
+        if (b.ended) {
+            bareEnded = true;
+            EXPECT_TRUE(refused) << "the bare engine ends, the guarded one gives " << g.value.toStdString();
+        } else if (!(refused && pastTheLimit[static_cast<std::size_t>(i)])) {
+            EXPECT_EQ(g.value.toStdString(), b.value.toStdString());
+        }
+    }
+    // The cases reach what they are for: values the bare engine cannot take.
+    EXPECT_TRUE(bareEnded);
 }
 
 } // namespace

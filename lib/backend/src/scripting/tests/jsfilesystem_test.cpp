@@ -163,22 +163,44 @@ TEST_F(JsFileSystemTest, TypedArraysAndDataViewsAreWrittenAsTheBytesTheyView)
     }
 }
 
-// A value that is neither text nor bytes gives no content: the file is not
-// opened, so what it held is not lost, and a missing file is not created.
-TEST_F(JsFileSystemTest, ContentThatIsNoTextNorBytesLeavesTheFileAsItWas)
+// Content is bytes or a text: a value without a byte form is a conversion
+// error naming the argument, as the request bodies of http are, and the file
+// is not opened, so what it held is not lost, a missing file is not created
+// and a path that cannot be written is not tried.
+TEST_F(JsFileSystemTest, ContentThatIsNoTextNorBytesIsRefusedAndLeavesTheFileAsItWas)
 {
-    for (const char* content : { "undefined", "null", "{ a: 1 }", "[1, 2]", "function () { return 1; }" }) {
+    struct Refused {
+        const char* content;
+        const char* kind;
+    };
+    const Refused refused[] = {
+        { "undefined", "undefined" },
+        { "null", "null" },
+        { "{ a: 1 }", "an object" },
+        { "[1, 2]", "an array" },
+        { "[]", "an array" },
+        { "new Date(0)", "another kind of value" },
+    };
+    const auto refusal = [](const char* kind) {
+        return QStringLiteral("Error converting script argument of type ArrayBuffer (argument 2 \"content\" is %1) "
+                              "for function \"writeFile\"")
+            .arg(QLatin1String(kind));
+    };
+    const auto attempt = [&](const QString& target, const char* content) {
+        return run(QStringLiteral("try { kelo.io.fs.writeFile(%1, %2); 'written' } catch (e) { e.message }")
+                       .arg(target, QLatin1String(content)))
+            .toString();
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.content);
         put(path("kept.txt"), "9 bytes !");
         LogCapture log;
-        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("kept.txt"), content)), QVariant(true))
-            << content;
-        EXPECT_EQ(contentOf(path("kept.txt")), QByteArray("9 bytes !")) << content;
-        EXPECT_EQ(log.messages(spdlog::level::info),
-            std::vector<std::string> { "file_written," + path("kept.txt").toStdString() })
-            << content;
-        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("absent.txt"), content)), QVariant(true))
-            << content;
-        EXPECT_FALSE(QFile::exists(path("absent.txt"))) << content;
+        EXPECT_EQ(attempt(js("kept.txt"), c.content), refusal(c.kind));
+        EXPECT_EQ(contentOf(path("kept.txt")), QByteArray("9 bytes !"));
+        EXPECT_EQ(attempt(js("absent.txt"), c.content), refusal(c.kind));
+        EXPECT_FALSE(QFile::exists(path("absent.txt")));
+        EXPECT_EQ(attempt(QStringLiteral("'/nonexistent/x'"), c.content), refusal(c.kind));
+        EXPECT_TRUE(log.messages(spdlog::level::info).empty());
     }
     // A number or a boolean has a text form, and is written as it.
     EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 12)").arg(js("number.txt"))), QVariant(true));

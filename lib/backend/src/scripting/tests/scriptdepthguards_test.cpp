@@ -4,7 +4,10 @@
 #include "replacedbuiltins.h"
 #include "scriptenginetesting.h"
 
+#include <kelo/scripting/scriptapimoduledocs.h>
 #include <kelo/scripting/scriptengine.h>
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +109,11 @@ TEST_F(ScriptDepthGuardsTest, ValuesNestedTooDeeplyAreRangeErrors)
         { "var o = { a: 1 }; Object.defineProperty(o, 'hidden', { value: deepArray(200000) }); "
           "o[Symbol('s')] = deepArray(200000); return JSON.stringify(o);",
             "" },
-        // The engine stops these at its own call depth limit.
-        { "return deepArray(200000).join(',').length;", "RangeError: Maximum call stack size exceeded" },
-        { "return String(deepArray(200000)).length;", "RangeError: Maximum call stack size exceeded" },
+        // join and toString call each other natively, each call checked
+        // (the stack check of every built-in's entry): stopped where the
+        // thread's stack runs out.
+        { "return deepArray(200000).join(',').length;", ": calls nested deeper than the thread's stack holds" },
+        { "return String(deepArray(200000)).length;", ": calls nested deeper than the thread's stack holds" },
         { "return deepArray(200000).toLocaleString().length;",
             "RangeError: Array.prototype.toLocaleString: a value nested deeper than 1000 levels" },
         { "var p = {}; for (var i = 0; i < 200000; ++i) { p = new Proxy(p, {}); } return p.a;",
@@ -186,6 +191,103 @@ TEST_F(ScriptDepthGuardsTest, ArgumentsNestedTooDeeplyForANativeMethodAreRangeEr
         EXPECT_EQ(runText(engine, "next", "kelo.sharedData.write({ b: [1] }); kelo.sharedData.read().b[0]").returnValue,
             QVariant(1));
     }
+}
+
+// Every method of the script API takes its arguments where the engine hands
+// them to native code, and a value nested deeper than 1000 levels is refused
+// there, before the method reads or does anything: the methods as the API's
+// table lists them (a method added later is in it), the deep value in each
+// place, as nested arrays, nested objects and a mix of both. The console's
+// functions that write arrays natively refuse such arrays too, and none of
+// its functions ends the engine. Each refusal is a RangeError the script
+// catches; the engine goes on.
+TEST_F(ScriptDepthGuardsTest, ADeepValueIntoAnyNativeMethodOfTheApiIsARangeError)
+{
+    const std::vector<std::string> deepValues {
+        "deepArray(5000)",
+        "deepObject(1001)",
+        "(function () { var v = 1; for (var i = 0; i < 3000; ++i) { v = i % 2 ? [v] : { a: v }; } return v; })()",
+    };
+    int methods = 0;
+    for (const kelo::backend::ScriptApiModuleDoc& module : kelo::backend::scriptApiModuleDocs()) {
+        for (const kelo::backend::ScriptApiFunctionDoc& function : module.functions) {
+            const std::size_t count = function.parameters.size();
+            if (count == 0) {
+                continue;
+            }
+            ++methods;
+            const std::string name = module.path + '.' + function.name;
+            for (const std::string& deep : deepValues) {
+                for (std::size_t place = 0; place < count; ++place) {
+                    std::string arguments;
+                    for (std::size_t i = 0; i < count; ++i) {
+                        arguments += (i == 0 ? "" : ", ") + (i == place ? std::string("d") : std::string("1"));
+                    }
+                    SCOPED_TRACE(name + "(" + arguments + ") of " + deep);
+                    const ScriptResult result = run("var d = " + deep + "; try { kelo." + name + "(" + arguments
+                        + "); return 'ran'; } catch (e) { return e.name + ': ' + e.message; }");
+                    EXPECT_EQ(result.returnValue.toString().toStdString(),
+                        "RangeError: " + name + "(): A value nested deeper than 1000 levels")
+                        << result.error.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(methods, 100);
+
+    // Those that write their arguments refuse the array; the others write
+    // its own text, which the checked join refuses to make.
+    const ScriptResult console
+        = run("var writers = ['log', 'debug', 'info', 'warn', 'error', 'exception']; "
+              "var names = Object.getOwnPropertyNames(console).filter(function (n) { "
+              "return typeof console[n] === 'function'; }); var wrong = []; "
+              "names.forEach(function (n) { var outcome = 'ran'; try { console[n]('x', deepArray(200000)); } "
+              "catch (e) { outcome = e.message; } "
+              "if ((writers.indexOf(n) >= 0) !== (outcome === 'console.' + n + "
+              "': a value nested deeper than 1000 levels')) { wrong.push(n + ' ' + outcome); } }); "
+              "return (names.length > 5) + ' ' + wrong.join(', ');");
+    EXPECT_EQ(console.returnValue.toString().toStdString(), "true ") << console.error.toStdString();
+    EXPECT_EQ(runText(engine, "next", "1 + 1").returnValue, QVariant(2));
+}
+
+// The console writes an array as the engine writes it: elements joined by
+// ",", arrays inside the same way, "[Circular]" for an array on the way
+// down, each getter and argument's or element's text read once, in order;
+// 1000 levels are written, 1001 refused (each getter on the way run once)
+// and nothing of the call is written. assert and count write an array's own
+// text, as they did.
+TEST_F(ScriptDepthGuardsTest, TheConsoleWritesArraysAsTheEngineWritesThemUpTo1000Levels)
+{
+    static std::string written;
+    written.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { written += text.toStdString() + '\n'; });
+    const ScriptResult result
+        = run("var c = [1]; c.push(c); var s = [9]; var reads = []; var g = [0, 0]; "
+              "Object.defineProperty(g, 1, { get: function () { reads.push('g'); return [reads.length]; } }); "
+              "var t = { toString: function () { reads.push('t'); return 'T'; } }; "
+              "console.log([1, [2, [3]], 'a', null, undefined, {}, [], [[]], c, [s, s], g, t], 'x', [5], 3); "
+              "var u = { toString: function () { reads.push('u'); return 'U'; } }; var h = []; "
+              "Object.defineProperty(h, 0, { get: function () { reads.push('h'); return 0; } }); console.log(u, h); "
+              "console.assert(false, [1, [2]], 'a'); console.count([3, [4]]); "
+              "console.info(deepArray(1000)); var d = deepArray(1000); var n = 0; "
+              "Object.defineProperty(d, 1, { enumerable: true, get: function () { ++n; return [d[0]]; } }); "
+              "try { console.warn('refused', d); } catch (e) { reads.push(e.message + ' ' + n); } "
+              "return reads.join(' ');");
+    qInstallMessageHandler(previous);
+    const std::string& all = written;
+    EXPECT_EQ(
+        result.returnValue.toString().toStdString(), "g t u h console.warn: a value nested deeper than 1000 levels 1")
+        << result.error.toStdString();
+    EXPECT_EQ(all.find("refused"), std::string::npos);
+    EXPECT_NE(all.find("[1,[2,[3]],a,null,undefined,[object Object],[],[[]],[1,[Circular]],[[9],[9]],[0,[1]],T] x "
+                       "[5] 3"),
+        std::string::npos)
+        << all;
+    EXPECT_NE(all.find(std::string(1000, '[') + std::string(1000, ']')), std::string::npos);
+    // The others write an array's own text.
+    EXPECT_NE(all.find("1,2 a\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("3,4: 1\n"), std::string::npos) << all;
 }
 
 TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)

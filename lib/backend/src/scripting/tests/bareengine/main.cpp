@@ -2,7 +2,8 @@
 // evaluates the script file named by its one argument and writes the value
 // (or the name of the error) to standard output. A source the engine cannot
 // take ends it by a signal. With `--cases` it runs a file of cases
-// (caserunner.h).
+// (caserunner.h). With KELO_BARE_ENGINE_CONSOLE set it has the console
+// object, as the program's engine has.
 #include "../caserunner.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--cases") {
         QJSEngine engine;
+        if (qEnvironmentVariableIsSet("KELO_BARE_ENGINE_CONSOLE")) {
+            engine.installExtensions(QJSEngine::ConsoleExtension);
+        }
         return kelo::testing::runCaseFile(argc - 2, argv + 2,
             { [&engine](const QString& text) { return valueText(engine.evaluate(text)); },
                 [&engine] { engine.setInterrupted(true); },

@@ -5,6 +5,7 @@
 
 #include <kelo/scripting/apireferencer.h>
 #include <kelo/scripting/conversionexception.h>
+#include <kelo/scripting/scriptargumentdepth.h>
 #include <kelo/scripting/scriptengineprofile.h>
 #include <nkcore/nkexception.h>
 
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -84,10 +86,22 @@ protected:
     // The JavaScript engine calls a script method through the meta-object,
     // with one pointer per argument; they are kept for the method's wrapper,
     // which tells by them which argument failed to convert. The generated
-    // meta-call of Derived runs this one first.
+    // meta-call of Derived runs this one first. Every argument of every
+    // method enters here: one nested too deeply for the conversions is
+    // refused with the RangeError "<path>.<method>(): <reason>" before the
+    // method runs.
     int qt_metacall(QMetaObject::Call call, int id, void** arguments) override
     {
-        if (call == QMetaObject::InvokeMetaMethod) {
+        if (call == QMetaObject::InvokeMetaMethod && id >= 0 && id < metaObject()->methodCount()) {
+            const QMetaMethod method = metaObject()->method(id);
+            try {
+                detail::checkArgumentDepths(method, arguments);
+            } catch (const detail::NestedTooDeep& e) {
+                const QByteArray name = method.name();
+                emitRangeError(workFailure(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
+                    QString::fromStdString(e.message())));
+                return -1;
+            }
             m_pendingCall = PendingCall { id, arguments };
         }
         return QObject::qt_metacall(call, id, arguments);
