@@ -7,6 +7,7 @@
 
 #include <QJSEngine>
 #include <QString>
+#include <QtQml/private/qv4arraydata_p.h>
 #include <QtQml/private/qv4arrayobject_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
@@ -457,35 +458,37 @@ QV4::ReturnedValue guardedSplice(QV4::VTable::Call builtin, const QV4::FunctionO
 // unshift: the elements moved up by the count of the items, from the last,
 // the items put in front and the length set, as the engine's walk of an
 // object whose elements it cannot move at once (one with an array on its
-// prototype chain, say) does it; an object it moves at once it keeps.
+// prototype chain, say) does it; the elements of one it can, it moves at
+// once as the engine does.
 QV4::ReturnedValue guardedUnshift(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     KELO_LONG_WALK
     const uint length = static_cast<uint>(walkLength);
     object->arrayCreate();
-    if (!object->protoHasArray() && !object->arrayData()->attrs && object->arrayData()->length() <= length
-        && object->arrayData()->type != QV4::Heap::ArrayData::Custom) {
-        return builtin(function, object, argv, argc);
-    }
     QV4::ScopedValue element(scope);
     BuiltinWalk walk(engine);
-    for (uint k = length; k > 0; --k) {
-        if (walk.stopped()) {
-            return QV4::Encode::undefined();
+    if (!object->protoHasArray() && !object->arrayData()->attrs && object->arrayData()->length() <= length
+        && object->arrayData()->type != QV4::Heap::ArrayData::Custom) {
+        object->arrayData()->vtable()->push_front(object, argv, static_cast<uint>(argc));
+    } else {
+        for (uint k = length; k > 0; --k) {
+            if (walk.stopped()) {
+                return QV4::Encode::undefined();
+            }
+            bool exists = false;
+            element = object->get(k - 1, &exists);
+            const uint to = k + static_cast<uint>(argc) - 1;
+            const bool done
+                = exists ? object->put(to, element) : object->deleteProperty(QV4::PropertyKey::fromArrayIndex(to));
+            if (!done) {
+                return engine->throwTypeError();
+            }
         }
-        bool exists = false;
-        element = object->get(k - 1, &exists);
-        const uint to = k + static_cast<uint>(argc) - 1;
-        const bool done
-            = exists ? object->put(to, element) : object->deleteProperty(QV4::PropertyKey::fromArrayIndex(to));
-        if (!done) {
-            return engine->throwTypeError();
-        }
-    }
-    for (int i = 0; i < argc; ++i) {
-        if (!object->put(static_cast<uint>(i), argv[i])) {
-            return engine->throwTypeError();
+        for (int i = 0; i < argc; ++i) {
+            if (!object->put(static_cast<uint>(i), argv[i])) {
+                return engine->throwTypeError();
+            }
         }
     }
     const uint newLength = length + static_cast<uint>(argc);

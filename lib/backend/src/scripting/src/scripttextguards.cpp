@@ -41,6 +41,14 @@ const std::vector<bool>& composedLater()
                 marks[points[1]] = true;
             }
         }
+        // The vowels and trailing consonants of Hangul, which compose with
+        // the syllable before them by rule, not by the table.
+        for (uint c = 0x1161; c <= 0x1175; ++c) {
+            marks[c] = true;
+        }
+        for (uint c = 0x11A8; c <= 0x11C2; ++c) {
+            marks[c] = true;
+        }
         return marks;
     }();
     return later;
