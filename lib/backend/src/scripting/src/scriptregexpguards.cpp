@@ -14,6 +14,7 @@
 #include <QtQml/private/qv4string_p.h>
 #include <QtQml/private/qv4symbol_p.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace kelo::backend {
@@ -110,8 +111,9 @@ QV4::ReturnedValue guardedConstruct(QV4::VTable::CallAsConstructor builtin, cons
 
 // String.prototype.match makes the expression of a pattern that is not one,
 // and has no Symbol.match of its own, by the constructor's own code, not by
-// its entry: such a pattern is read here as the constructor would read it,
-// measured, and handed on as the text measured.
+// its entry, handing it all of its arguments: such a pattern is read here as
+// the constructor would read it, measured, and handed on as the text
+// measured.
 QV4::ReturnedValue guardedMatch(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
@@ -136,9 +138,12 @@ QV4::ReturnedValue guardedMatch(QV4::VTable::Call builtin, const QV4::FunctionOb
     if (const QString refusal = regExpRefusal(text); !refusal.isEmpty()) {
         return engine->throwRangeError(refusal);
     }
-    QV4::Value* arguments = scope.alloc(1);
+    // The built-in hands the constructor its arguments as they are: the
+    // second gives the flags.
+    QV4::Value* arguments = scope.alloc(argc);
+    std::copy(argv, argv + argc, arguments);
     arguments[0] = engine->newString(text);
-    return builtin(function, thisObject, arguments, 1);
+    return builtin(function, thisObject, arguments, argc);
 }
 
 } // namespace
