@@ -1208,7 +1208,7 @@ TEST_F(KelocliLimitsTest, RegularExpressionsTheEnginesCompilerCannotHoldAreRefus
         // What the engine holds.
         { "new RegExp('(?:'.repeat(100) + 'a' + ')*'.repeat(100)).test('aaa')", { "true" } },
         { "new RegExp('(a)'.repeat(5000)).exec('a'.repeat(5000)).length", { "5001" } },
-        { "'xAAx'.match('a+', 'i')[0]", { "AAA" } },
+        { "'xAAAx'.match('a+', 'i')[0]", { "AAA" } },
         { "new RegExp('\\\\('.repeat(200) + 'a' + '\\\\)*'.repeat(200) + '[(]'.repeat(200) + "
           "'[)]*'.repeat(200)).test('('.repeat(200) + 'a' + '('.repeat(200))",
             { "true" } },
