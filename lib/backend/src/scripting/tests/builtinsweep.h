@@ -66,7 +66,7 @@ var makers = {
     // prototype chain), numbers the engine sorts as texts, and texts whose
     // normalization takes time growing with the square of their length.
     protoArrayHuge: function () { var o = Object.create([0]); o.length = 4294967295; return o; },
-    manyNumbers: function () { return new Array(3000000).fill(7); },
+    manyNumbers: function () { var a = [7]; for (var i = 0; i < 22; ++i) { a = a.concat(a); } return a; },
     marks: function () { return "\u0301\u0316".repeat(N / 2); },
     pairs: function () { return "A\u030A".repeat(N / 2); },
     // Small values.
