@@ -1110,6 +1110,193 @@ TEST_F(KelocliHostileTest, BuiltInsWalkingALengthStopAtTheRunsTimeLimit)
     EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
 }
 
+// A text of the cases below and what its answer holds (any of them): the
+// value "run" of traps.js gives, or the error of the run.
+struct LimitCase {
+    std::string text;
+    std::vector<std::string> gives;
+};
+
+bool answersAsIt(const LimitCase& c, const QString& answer)
+{
+    for (const std::string& given : c.gives) {
+        if (answer.contains(QString::fromStdString(given))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The answers of the shell and the io-stream server, a line each, in order.
+std::vector<QString> answerLines(const QByteArray& out)
+{
+    std::vector<QString> answers;
+    for (const QByteArray& line : out.split('\n')) {
+        const QJsonObject answer = QJsonDocument::fromJson(line).object();
+        if (answer.contains(QStringLiteral("runId"))) {
+            answers.push_back(answer.value("return").toVariant().toString() + answer.value("error").toString());
+        }
+    }
+    return answers;
+}
+
+// Runs each case by every road: an ordinary server's module, the TCP and the
+// io-stream pass-through servers, a module run (-m) and, where `inShell`, the
+// shell from standard input (which has no time limit); a good request is
+// answered after each.
+class KelocliLimitsTest : public KelocliHostileTest {
+protected:
+    void expectOnEveryRoad(const std::vector<LimitCase>& cases, bool inShell)
+    {
+        kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        for (const LimitCase& c : cases) {
+            SCOPED_TRACE("server " + c.text);
+            const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(c.text) }).toJson();
+            const std::optional<QJsonObject> answer
+                = answerWithinTheLimit(port, httpPost(call("run", args.toStdString(), "traps.js")), *server);
+            ASSERT_TRUE(answer) << "no answer long after the time limit";
+            EXPECT_TRUE(answersAsIt(c, answer->value("return").toString() + answer->value("error").toString()))
+                << answer->value("return").toString().toStdString() << answer->value("error").toString().toStdString();
+            ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+        }
+        server.reset();
+
+        ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+        for (const LimitCase& c : cases) {
+            SCOPED_TRACE("pass-through " + c.text);
+            const std::optional<QJsonObject> answer = answerWithinTheLimit(port, httpPost(c.text), *server);
+            ASSERT_TRUE(answer) << "no answer long after the time limit";
+            const QString given = answer->value("error").toString() + answer->value("return").toVariant().toString();
+            EXPECT_TRUE(answersAsIt(c, given)) << given.toStdString();
+            EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+        }
+        server.reset();
+
+        const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000 / kelo::testing::timeFactor;
+        QByteArray lines;
+        for (const LimitCase& c : cases) {
+            lines += QByteArray::fromStdString(c.text) + "\n1 + 1\n";
+        }
+        const auto expectLines = [&cases](const RunResult& result) {
+            ASSERT_TRUE(result.finished) << "no answer long after the time limit";
+            const std::vector<QString> answers = answerLines(result.out);
+            ASSERT_EQ(answers.size(), 2 * cases.size()) << result.out.toStdString();
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                SCOPED_TRACE(cases[i].text);
+                EXPECT_TRUE(answersAsIt(cases[i], answers[2 * i])) << answers[2 * i].toStdString();
+                EXPECT_EQ(answers[2 * i + 1], QStringLiteral("2"));
+            }
+        };
+        {
+            SCOPED_TRACE("io-stream");
+            expectLines(kelocli.run({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                                        QStringLiteral("--pass-through") },
+                lines, static_cast<int>(cases.size()) * waitMs));
+        }
+        if (inShell) {
+            SCOPED_TRACE("shell");
+            expectLines(kelocli.run({ QStringLiteral("-c") }, lines, static_cast<int>(cases.size()) * waitMs));
+        }
+
+        QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+            .setValue("script/module_time_limit_seconds", timeLimitSeconds);
+        for (const LimitCase& c : cases) {
+            SCOPED_TRACE("-m " + c.text);
+            const RunResult result
+                = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+                                  QStringLiteral("-m"), QStringLiteral("traps.js"), QStringLiteral("--function"),
+                                  QStringLiteral("runArgument"), QString::fromStdString(c.text) },
+                    {}, waitMs);
+            ASSERT_TRUE(result.finished) << "no answer long after the time limit";
+            EXPECT_TRUE(answersAsIt(c, QString::fromUtf8(result.out))) << result.out.toStdString();
+        }
+    }
+};
+
+// The engine's expression compiler and matcher recurse into every group with
+// a quantifier and keep state for each that grows with all the others: a
+// pattern nested or repeated past what they hold, made at run time by any
+// road to the compiler or written in a source, is refused before the engine
+// compiles it; what they hold runs.
+TEST_F(KelocliLimitsTest, RegularExpressionsTheEnginesCompilerCannotHoldAreRefusedOnEveryRoad)
+{
+    const std::string nested = "'(?:'.repeat(1000) + 'a' + ')*'.repeat(1000)";
+    const std::string heldNot = ", more than the engine holds (";
+    const std::vector<LimitCase> cases {
+        { "new RegExp(" + nested + ").test('aaa')", { heldNot } },
+        { "RegExp('('.repeat(300) + 'a' + ')+'.repeat(300)).test('b')", { heldNot } },
+        { "'aaa'.match(" + nested + ")", { heldNot } },
+        { "'aaa'.search(" + nested + ")", { heldNot } },
+        { "/x/.compile(" + nested + ")", { heldNot } },
+        { "new RegExp({ [Symbol.match]: true, source: " + nested + " })", { heldNot } },
+        { "new RegExp('(?:a)*'.repeat(20000)).test('a')", { heldNot } },
+        { "eval('/' + " + nested + " + '/.test(\"aaa\")')", { heldNot } },
+        { "Function('return /' + " + nested + " + '/')()", { heldNot } },
+        // What the engine holds.
+        { "new RegExp('(?:'.repeat(100) + 'a' + ')*'.repeat(100)).test('aaa')", { "true" } },
+        { "new RegExp('(a)'.repeat(5000)).exec('a'.repeat(5000)).length", { "5001" } },
+        { "'xAAAx'.match('a+', 'i')[0]", { "AAA" } },
+        { "new RegExp('\\\\('.repeat(200) + 'a' + '\\\\)*'.repeat(200) + '[(]'.repeat(200) + "
+          "'[)]*'.repeat(200)).test('('.repeat(200) + 'a' + '('.repeat(200))",
+            { "true" } },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
+
+    // Written in a module file: refused when the module loads.
+    const std::string module
+        = "export function f() { return /" + repeated("(?:", 1000) + "a" + repeated(")*", 1000) + "/.test('aaa'); }\n";
+    kelocli.writeScript(QStringLiteral("deep.js"), QByteArray::fromStdString(module));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("f", "[]", "deep.js"))));
+    EXPECT_TRUE(answer.value("error").toString().contains(
+        QStringLiteral("Invalid regular expression: groups with a quantifier nested 1000 deep")))
+        << answer.value("error").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+}
+
+// Built-ins whose native work the engine does in a loop that neither the
+// time limit nor a stop reaches, on inputs that take longer than the limit,
+// and an allocation of more than the run's memory limit: each ends within
+// the run's limits (or is refused, or done at once), the program goes on.
+TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEveryRoad)
+{
+    // The texts split are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    const std::vector<std::string> limits { timeLimitError(), "RangeError: The run used more than 268435456 bytes" };
+    const std::vector<LimitCase> untimed {
+        { "'\\u0041\\u030A'.repeat(1000000).normalize('NFC').length", { "1000000" } },
+        { "'\\u0301\\u0316'.repeat(100000).normalize('NFD').length",
+            { "RangeError: String.prototype.normalize: a run of more than" } },
+        { "'ab'.repeat(5e7).split('').length", { limits[1] } },
+        { "'a,'.repeat(5e7).split(',').length", { limits[1] } },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(untimed, true));
+
+    const std::string sort = "var a = new Array(3e6).fill(7); a.sort(); a.length";
+    const std::vector<LimitCase> timed {
+        { "var o = Object.create([0]); o.length = 1e10; Array.prototype.unshift.call(o, 1)", limits },
+        { sort, limits },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(timed, false));
+
+    // The shell has no time limit: Ctrl+C stops the sort.
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    shell->write(QByteArray::fromStdString("console.log(\"sorting\"); " + sort + "\n"));
+    ASSERT_TRUE(testing::waitFor([&shell] {
+        shell->waitForReadyRead(50);
+        return shell->readAllStandardError().contains("sorting");
+    }));
+    ::kill(static_cast<pid_t>(shell->processId()), SIGINT);
+    shell->write("1 + 1\n");
+    shell->closeWriteChannel();
+    const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000;
+    ASSERT_TRUE(shell->waitForFinished(waitMs)) << "the sort went on after Ctrl+C";
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_NE(out.indexOf(R"("error":"Error: Interrupted by Ctrl+C")"), -1) << out.toStdString();
+    EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
+}
+
 // Module files of the script folder, and the modules they import, are
 // measured as they load, as a source of eval is: one too wide for its width,
 // one whose generator's frame the compiler makes too large, and one imported

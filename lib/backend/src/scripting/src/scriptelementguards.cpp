@@ -1,6 +1,7 @@
 #include "scriptelementguards.h"
 
 #include "builtinlookup.h"
+#include "builtinwalk.h"
 #include "regexpcaptures.h"
 #include "scriptstackcheck.h"
 #include "scriptstackguards.h"
@@ -147,6 +148,70 @@ QV4::ReturnedValue guardedAssign(QV4::VTable::Call builtin, const QV4::FunctionO
     return target->asReturnedValue();
 }
 
+// String.prototype.split by a text makes a piece for every separator it
+// finds, in a loop of the engine's that nothing stops: a long text (a
+// million empty pieces a megabyte of it) is split here, the same way, and the
+// walk stops once the run is interrupted (its time or memory limit, a stop).
+constexpr int quickSplitLength = 1 << 16;
+
+QV4::ReturnedValue splitByText(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (runStopping(engine)) {
+        return QV4::Encode::undefined();
+    }
+    QV4::Scope scope(engine);
+    QV4::ScopedString text(scope, thisObject->toString(engine));
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    if (text->d()->length() <= quickSplitLength) {
+        return builtin(function, text, argv, argc);
+    }
+    const uint limit = argc > 1 && !argv[1].isUndefined() ? argv[1].toUInt32() : UINT_MAX;
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    QV4::ScopedArrayObject pieces(scope, engine->newArrayObject());
+    if (limit == 0) {
+        return pieces->asReturnedValue();
+    }
+    const QString separator = argv[0].toQString();
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    const QString source = text->toQString();
+    QV4::ScopedString piece(scope);
+    BuiltinWalk walk(engine);
+    uint count = 0;
+    if (separator.isEmpty()) {
+        for (uint i = 0, n = std::min(limit, static_cast<uint>(source.size())); i < n; ++i) {
+            if (walk.stopped()) {
+                return QV4::Encode::undefined();
+            }
+            piece = engine->newString(source.mid(static_cast<int>(i), 1));
+            pieces->arraySet(count++, piece);
+        }
+        return pieces->asReturnedValue();
+    }
+    int start = 0;
+    for (int end = source.indexOf(separator, start); end != -1; end = source.indexOf(separator, start)) {
+        if (walk.stopped()) {
+            return QV4::Encode::undefined();
+        }
+        piece = engine->newString(source.mid(start, end - start));
+        pieces->arraySet(count++, piece);
+        start = end + static_cast<int>(separator.size());
+        if (count >= limit) {
+            return pieces->asReturnedValue();
+        }
+    }
+    piece = engine->newString(source.mid(start));
+    pieces->arraySet(count, piece);
+    return pieces->asReturnedValue();
+}
+
 // String.prototype.split by a regular expression keeps a slot for every
 // match, at most one a piece of the result. Where as many pieces as the text
 // could give fit, it runs as it is; else it is handed a limit of as many
@@ -154,8 +219,11 @@ QV4::ReturnedValue guardedAssign(QV4::VTable::Call builtin, const QV4::FunctionO
 QV4::ReturnedValue guardedSplit(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    if (argc < 1 || !isRegularExpression(argv[0]) || thisObject->isNullOrUndefined()) {
+    if (argc < 1 || argv[0].isUndefined() || thisObject->isNullOrUndefined()) {
         return builtin(function, thisObject, argv, argc);
+    }
+    if (!isRegularExpression(argv[0])) {
+        return splitByText(builtin, function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
     QV4::Scope scope(engine);

@@ -11,6 +11,8 @@
 // would be written past its end and end the program. A call that would keep
 // more than the stack holds is refused with a RangeError naming what did not
 // fit (scriptstackcheck.h: valuesFit); any other runs as the engine runs it.
+// String.prototype.split by a text splits a long text in a loop that stops
+// once the run is interrupted (builtinwalk.h).
 
 class QJSEngine;
 

@@ -8,10 +8,12 @@
 #include "scriptlengthguards.h"
 #include "scriptmatchguards.h"
 #include "scriptproxyguards.h"
+#include "scriptregexpguards.h"
 #include "scriptresultsizeguards.h"
 #include "scriptsourceguards.h"
 #include "scriptstackguards.h"
 #include "scriptsymbolsizes.h"
+#include "scripttextguards.h"
 #include "scriptwidthguards.h"
 #include "sourceparse.h"
 #include "sourcewidth.h"
@@ -348,6 +350,8 @@ void ScriptEngineBase::prepareJsEngine()
     installElementGuards(*m_jsEngine);
     installLengthGuards(*m_jsEngine);
     installMatchGuards(*m_jsEngine);
+    installRegExpGuards(*m_jsEngine);
+    installTextGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     installResultSizeGuards(*m_jsEngine, limits.maxValueBytes);

@@ -7,6 +7,7 @@
 
 #include <QJSEngine>
 #include <QString>
+#include <QtQml/private/qv4arraydata_p.h>
 #include <QtQml/private/qv4arrayobject_p.h>
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
@@ -454,6 +455,92 @@ QV4::ReturnedValue guardedSplice(QV4::VTable::Call builtin, const QV4::FunctionO
     return removed->asReturnedValue();
 }
 
+// unshift: the elements moved up by the count of the items, from the last,
+// the items put in front and the length set, as the engine's walk of an
+// object whose elements it cannot move at once (one with an array on its
+// prototype chain, say) does it; the elements of one it can, it moves at
+// once as the engine does.
+QV4::ReturnedValue guardedUnshift(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    KELO_LONG_WALK
+    const uint length = static_cast<uint>(walkLength);
+    object->arrayCreate();
+    QV4::ScopedValue element(scope);
+    BuiltinWalk walk(engine);
+    if (!object->protoHasArray() && !object->arrayData()->attrs && object->arrayData()->length() <= length
+        && object->arrayData()->type != QV4::Heap::ArrayData::Custom) {
+        object->arrayData()->vtable()->push_front(object, argv, static_cast<uint>(argc));
+    } else {
+        for (uint k = length; k > 0; --k) {
+            if (walk.stopped()) {
+                return QV4::Encode::undefined();
+            }
+            bool exists = false;
+            element = object->get(k - 1, &exists);
+            const uint to = k + static_cast<uint>(argc) - 1;
+            const bool done
+                = exists ? object->put(to, element) : object->deleteProperty(QV4::PropertyKey::fromArrayIndex(to));
+            if (!done) {
+                return engine->throwTypeError();
+            }
+        }
+        for (int i = 0; i < argc; ++i) {
+            if (!object->put(static_cast<uint>(i), argv[i])) {
+                return engine->throwTypeError();
+            }
+        }
+    }
+    const uint newLength = length + static_cast<uint>(argc);
+    if (object->isArrayObject()) {
+        object->setArrayLengthUnchecked(newLength);
+    } else if (!object->put(engine->id_length(), QV4::ScopedValue(scope, QV4::Value::fromDouble(newLength)))) {
+        return engine->throwTypeError();
+    }
+    return QV4::Encode(newLength);
+}
+
+// sort compares, without a comparator of the script's, the elements as
+// texts in the engine's own loop, which nothing stops: the sort of a long
+// array is handed that same comparison as a comparator of the program's,
+// which the engine calls from its loop and which, once the run is
+// interrupted, compares no more (every pair then equal), so that the sort
+// ends at once and the run with it.
+const char* const textOrderName = "_keloSortTextOrder";
+
+QV4::ReturnedValue textOrder(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (engine->hasException || runStopping(engine)) {
+        return QV4::Encode::undefined();
+    }
+    QV4::Scope scope(engine);
+    const QV4::ScopedString first(scope, argument(argv, argc, 0).toString(engine));
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    const QV4::ScopedString second(scope, argument(argv, argc, 1).toString(engine));
+    if (engine->hasException) {
+        return QV4::Encode::undefined();
+    }
+    return QV4::Encode(first->toQString() < second->toQString() ? -1 : 0);
+}
+
+QV4::ReturnedValue guardedSort(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    if (argc > 0 && !argv[0].isUndefined()) {
+        return builtin(function, thisObject, argv, argc);
+    }
+    KELO_WALK_RECEIVER
+    if (fewSteps(object)) {
+        return builtin(function, thisObject, argv, argc);
+    }
+    QV4::Value* arguments = scope.alloc(1);
+    arguments[0] = keptBuiltin(engine, textOrderName);
+    return builtin(function, thisObject, arguments, 1);
+}
+
 // concat walks an array without elements of its own, an arguments object
 // and an object that asks to be spread (Symbol.isConcatSpreadable) index by
 // index; the elements of other arrays it copies as they are.
@@ -675,6 +762,14 @@ void installLengthGuards(QJSEngine& engine)
     guardBuiltin(*v4, array, QStringLiteral("reduce"), guardedReduce<false>);
     guardBuiltin(*v4, array, QStringLiteral("reduceRight"), guardedReduce<true>);
     guardBuiltin(*v4, array, QStringLiteral("splice"), guardedSplice);
+    guardBuiltin(*v4, array, QStringLiteral("unshift"), guardedUnshift);
+    {
+        QV4::Scope scope(v4);
+        QV4::ScopedString name(scope, v4->newIdentifier(QStringLiteral("compare")));
+        keepBuiltin(v4, textOrderName,
+            QV4::Value::fromHeapObject(QV4::FunctionObject::createBuiltinFunction(v4, name, textOrder, 2)));
+    }
+    guardBuiltin(*v4, array, QStringLiteral("sort"), guardedSort);
     guardBuiltin(*v4, array, QStringLiteral("concat"), guardedConcat);
     guardBuiltin(*v4, array, QStringLiteral("toLocaleString"), guardedToLocaleString);
     guardBuiltin(*v4, *v4->stringCtor(), QStringLiteral("raw"), guardedRaw);

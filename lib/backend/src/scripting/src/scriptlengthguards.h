@@ -7,8 +7,10 @@
 // interrupted. A walk of few steps runs as the engine runs it; a longer one
 // is walked here, step by step as the built-in walks it, and stops once the
 // run is interrupted: Array.prototype.includes, fill, every, some, forEach,
-// map, filter, reduce, reduceRight, splice, concat and
-// toLocaleString, and String.raw.
+// map, filter, reduce, reduceRight, splice, unshift, concat and
+// toLocaleString, and String.raw; sort without a comparator compares by a
+// comparator of the program's that stops comparing once the run is
+// interrupted.
 
 class QJSEngine;
 

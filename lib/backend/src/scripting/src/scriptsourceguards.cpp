@@ -1,5 +1,6 @@
 #include "scriptsourceguards.h"
 
+#include "regexpnesting.h"
 #include "sourcewidth.h"
 
 #include <QDateTime>
@@ -66,6 +67,9 @@ SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* u
 {
     if (!unit) {
         return {};
+    }
+    if (const QString refusal = regExpRefusal(*unit); !refusal.isEmpty()) {
+        return { SourceRefusal::Type::range, QStringLiteral("%1: %2").arg(what, refusal) };
     }
     for (quint32 i = 0; i < unit->functionTableSize; ++i) {
         const QV4::CompiledData::Function* function = unit->functionAt(static_cast<int>(i));

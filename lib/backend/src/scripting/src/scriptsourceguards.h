@@ -34,7 +34,8 @@ void installSourceGuards(QJSEngine& engine, qint64 maxWidth);
 
 // Why code the engine's compiler made is not to be run, naming `what`
 // compiled it: a function of it whose frame, by the compiler's own count of
-// its slots, is more than the engine holds (a RangeError). Every compiled
+// its slots, is more than the engine holds, or a regular expression written
+// in it that the engine's expression compiler cannot hold (a RangeError). Every compiled
 // road is checked so before its code runs: eval, the constructors, script
 // texts and module files.
 SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* unit);

@@ -44,6 +44,7 @@ std::array<std::atomic<Call>, callSlots> engineCalls {};
 // The guards of some built-ins, by the slot of their entry; none for most.
 std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
+std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
 template <std::size_t Slot>
 QV4::ReturnedValue checkedCall(
@@ -68,7 +69,11 @@ QV4::ReturnedValue checkedConstruct(
     if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
         return refuseCall(*engine, *function);
     }
-    return engineConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget);
+    const Construct builtin = engineConstructs[Slot].load(std::memory_order_relaxed);
+    if (const ConstructGuard guard = constructGuards[Slot].load(std::memory_order_relaxed)) {
+        return guard(builtin, function, argv, argc, newTarget);
+    }
+    return builtin(function, argv, argc, newTarget);
 }
 
 template <std::size_t... Slot> constexpr std::array<Call, sizeof...(Slot)> callEntries(std::index_sequence<Slot...>)
@@ -367,6 +372,22 @@ bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, const
     QV4::Scope scope(&engine);
     QV4::ScopedString key(scope, engine.newIdentifier(name));
     return guardBuiltin(engine, holder, key, guard);
+}
+
+bool guardConstructor(
+    QV4::ExecutionEngine& engine, const QV4::Object& holder, const QString& name, ConstructGuard guard)
+{
+    QV4::Scope scope(&engine);
+    QV4::ScopedString key(scope, engine.newIdentifier(name));
+    const QV4::ScopedFunctionObject function(scope, holder.get(key));
+    const std::optional<std::size_t> slot
+        = function ? constructTable().slotOf(function->d()->jsConstruct) : std::optional<std::size_t>();
+    if (!slot) {
+        SPDLOG_ERROR("ScriptEngine: the constructor {} is not checked, not guarded", name.toStdString());
+        return false;
+    }
+    constructGuards[*slot].store(guard, std::memory_order_relaxed);
+    return true;
 }
 
 Call engineCall(Call entry)

@@ -34,6 +34,14 @@ bool guardBuiltin(
     QV4::ExecutionEngine& engine, const QV4::Object& holder, QV4::StringOrSymbol* key, BuiltinGuard guard);
 bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, const QString& name, BuiltinGuard guard);
 
+// A constructor's own guard, behind the check of its construct entry, as
+// BuiltinGuard is of a call entry; guardConstructor puts it behind the
+// checked construct entry of holder[name], as guardBuiltin does.
+using ConstructGuard = QV4::ReturnedValue (*)(QV4::VTable::CallAsConstructor builtin,
+    const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget);
+bool guardConstructor(
+    QV4::ExecutionEngine& engine, const QV4::Object& holder, const QString& name, ConstructGuard guard);
+
 // The engine's own entry behind a checked one; any other entry as it is.
 QV4::VTable::Call engineCall(QV4::VTable::Call entry);
 QV4::VTable::CallAsConstructor engineConstruct(QV4::VTable::CallAsConstructor entry);

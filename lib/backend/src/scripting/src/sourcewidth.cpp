@@ -1,5 +1,6 @@
 #include "sourcewidth.h"
 
+#include "regexpnesting.h"
 #include "scriptstackcheck.h"
 
 #include <kelo/scripting/sourcewidthlimit.h>
@@ -557,6 +558,10 @@ CompiledSource compileSource(const QString& what, const QString& source, qint64 
                 compiled.function = context->functionIndex;
             }
             compiled.unit = std::make_shared<QV4::CompiledData::CompilationUnit>(codegen.generateCompilationUnit());
+            if (const QString refusal = regExpRefusal(*compiled.unit->data); !refusal.isEmpty()) {
+                compiled.refusal = { SourceRefusal::Type::range, QStringLiteral("%1: %2").arg(what, refusal) };
+                compiled.unit.reset();
+            }
         });
     return compiled;
 }

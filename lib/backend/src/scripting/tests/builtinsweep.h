@@ -62,6 +62,13 @@ var makers = {
     spreadable: function () { var o = { length: HUGE }; o[Symbol.isConcatSpreadable] = true; return o; },
     rawHuge: function () { return { raw: { length: HUGE } }; },
     execForever: function () { return { global: true, lastIndex: 0, exec: function () { return { length: 1, index: 0, 0: "" }; } }; },
+    // A length the engine walks element by element (an array on the
+    // prototype chain), numbers the engine sorts as texts, and texts whose
+    // normalization takes time growing with the square of their length.
+    protoArrayHuge: function () { var o = Object.create([0]); o.length = 4294967295; return o; },
+    manyNumbers: function () { var a = [7]; for (var i = 0; i < 22; ++i) { a = a.concat(a); } return a; },
+    marks: function () { return "\u0301\u0316".repeat(N / 2); },
+    pairs: function () { return "A\u030A".repeat(N / 2); },
     // Small values.
     map: function () { return new Map([[1, 1], [2, 2]]); },
     set: function () { return new Set([1, 2]); },
@@ -141,6 +148,21 @@ function lengthGetter() {
     return o;
 }
 function spreadable(o) { o[Symbol.isConcatSpreadable] = true; return o; }
+function protoArray() { var o = Object.create([0, 1]); o.length = L; o[3] = "a"; o[69999] = "z"; return o; }
+// Numbers in an order of their own, each once, and a few values that sort
+// alike as texts or go last.
+function shuffled() {
+    var a = [];
+    for (var i = 0; i < L; ++i) { a.push((i * 7919) % L); }
+    a[10] = undefined; a[20] = "10"; a[30] = null; delete a[40];
+    return a;
+}
+// A text's length and a sum of its characters.
+function checksum(s) {
+    var h = 0;
+    for (var i = 0; i < s.length; ++i) { h = (h * 31 + s.charCodeAt(i)) | 0; }
+    return s.length + ":" + h;
+}
 function summary(v) {
     if (Array.isArray(v) || (typeof v === "object" && v !== null && typeof v.length === "number")) {
         var keys = Object.keys(v), seen = [];
@@ -179,6 +201,20 @@ function walkCases() {
         "function (a, v) { return a + (v === undefined ? 0 : 1); }, -1"]);
     each("splice", ["1", "100, 5", "100, 5, 'x', 'y'", "-10", "0, 0, 'z'", ""]);
     each("toLocaleString", [""]);
+    receivers.push("sweep.protoArray()");
+    each("unshift", ["'u'", "'u', 'v'", ""]);
+    ["sweep.shuffled()", "sweep.denseArray()", "sweep.holeyArray()", "sweep.protoArray()", "sweep.sparseLike()"].forEach(
+        function (r) { calls.push(r + ".sort()", "Array.prototype.sort.call(" + r + ", undefined)"); });
+    var texts = ["'A\\u030A\\u0301 \\u1100\\u1161\\u11A8 \\uD835\\uDC00\\u0301 e\\u0316\\u0301 \\u00C5\\u030A \\uFB01 x'.repeat(5000)",
+        "'\\u0301\\u0316'.repeat(3000) + 'a'", "'\\u00C5'.repeat(20000)", "'\\uAC00\\u11A8\\u1100\\u1161'.repeat(5000)"];
+    texts.forEach(function (t) {
+        ["", "'NFC'", "'NFD'", "'NFKC'", "'NFKD'", "'nfc'"].forEach(function (form) {
+            calls.push("sweep.checksum(" + t + ".normalize(" + form + "))");
+        });
+    });
+    ["','", "''", "'ab'", "'', 70001", "',', 3", "'x'"].forEach(function (a) {
+        calls.push("'ab,'.repeat(30000).split(" + a + ")", "Array.prototype.join.call(new String('a,b,'.repeat(20000)).split(" + a + "), '|')");
+    });
     calls.push("[].concat(sweep.spreadable(sweep.sparseLike()))", "Array.prototype.concat.call(sweep.sparseLike(), [1], 2)",
         "[0].concat(new Array(sweep.L), sweep.spreadable({ length: 3, 1: 'q' }))",
         "[].concat(sweep.holeyArray(), sweep.spreadable(sweep.lengthGetter()))",
@@ -214,11 +250,11 @@ function sweepCases(sweep) {
     var elements = sweep === "elements";
     var typedPrototype = Object.getPrototypeOf(Int8Array.prototype);
     var arrays = elements ? ["array", "holes", "strings", "arrayLike", "lengthOnly", "stringObject", "typed"]
-                          : ["lengthHuge", "length32", "holesHuge"];
+                          : ["lengthHuge", "length32", "holesHuge", "protoArrayHuge", "manyNumbers"];
     var receivers = [
         [Array.prototype, arrays],
         [Object.prototype, elements ? ["array", "arrayLike", "string", "typed"] : ["lengthHuge", "holesHuge"]],
-        [String.prototype, ["string"]],
+        [String.prototype, elements ? ["string"] : ["string", "marks", "pairs"]],
         [typedPrototype, ["typed", "floats"]],
         [ArrayBuffer.prototype, ["buffer"]],
         [SharedArrayBuffer.prototype, ["sharedBuffer"]],
@@ -296,7 +332,7 @@ function sweepCases(sweep) {
 }
 return { run: run, sweepCases: sweepCases, walkCases: walkCases, walk: walk, logged: logged, L: L,
     sparseLike: sparseLike, holeyArray: holeyArray, denseArray: denseArray, lengthGetter: lengthGetter,
-    spreadable: spreadable };
+    spreadable: spreadable, protoArray: protoArray, shuffled: shuffled, checksum: checksum };
 })(this);
 )js");
 }

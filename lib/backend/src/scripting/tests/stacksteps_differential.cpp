@@ -2,7 +2,8 @@
 // the forms that nest native steps without a script frame or keep values on
 // the script stack step by step (chains of bound built-ins and proxies, own
 // iterators handing out the engine's, proxies over revoked ones, frames and
-// bound copies near the largest, prototype chains, loops), each run where the stack is full to within
+// bound copies near the largest, prototype chains, loops, regular expressions of groups with quantifiers
+// nested or side by side), each run where the stack is full to within
 // a few slots of its limit, by the guarded engine and by the engine without
 // the guards in a child process. The guard never ends, refuses with a
 // RangeError every source that ends the child, and gives the child's value
@@ -222,6 +223,25 @@ private:
             "var [" + repeated("a# = #", n, ", ") + "] = [7]; result = a0 + a" + std::to_string(n - 1) + ";", true };
     }
 
+    // Regular expressions of groups with quantifiers nested in one another
+    // or side by side, made at run time or written in a source, matched.
+    Source nestedPattern()
+    {
+        const bool nested = pick(0, 3) != 0;
+        // (Past a few thousand, the engine without the guards takes gigabytes.)
+        const int n = nested ? length(60, 128, 1500) : length(100, 1000, 2500);
+        const std::string group = oneOf({ "(?:", "(" });
+        const std::string quantifier = oneOf({ "*", "+", "?", "{1,2}" });
+        const std::string pattern = nested ? "'" + group + "'.repeat(" + std::to_string(n) + ") + 'a' + ')" + quantifier
+                + "'.repeat(" + std::to_string(n) + ")"
+                                           : "'" + group + "a)" + quantifier + "'.repeat(" + std::to_string(n) + ")";
+        const std::string use = oneOf({ "result = String(new RegExp(p).test('aaa'));",
+            "result = String('aaa'.match(p) !== null);", "result = String(eval('/' + p + '/').test('aaa'));" });
+        return { std::string(nested ? "nested " : "side by side ") + std::to_string(n) + " " + group + quantifier + ": "
+                + use,
+            "var p = " + pattern + ";", use, false };
+    }
+
     std::mt19937 m_random;
     const std::vector<std::function<Source()>> m_families {
         [this] { return boundChain(); },
@@ -231,6 +251,7 @@ private:
         [this] { return frameNearTheLimit(); },
         [this] { return prototypeChain(); },
         [this] { return loop(); },
+        [this] { return nestedPattern(); },
     };
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+// What of a regular expression's source the engine's expression compiler
+// cannot hold. Its compiler and matcher recurse into every group that has a
+// quantifier, a call of their own a level, and keep, for every such group,
+// state of a size growing with all the others: groups with quantifiers
+// nested a few hundred deep end the program when the expression is matched,
+// and a few thousand of them end it, or take gigabytes, when it is compiled
+// (the other groups are taken in line). The source is read as the engine's
+// parser reads it: a backslash escapes the character after it, a character
+// class holds no group, a group closed by `)` and followed by `*`, `+`, `?`
+// or `{` and a digit has a quantifier.
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+QT_BEGIN_NAMESPACE
+namespace QV4::CompiledData {
+struct Unit;
+} // namespace QV4::CompiledData
+QT_END_NAMESPACE
+
+namespace kelo::backend {
+
+// The most groups with a quantifier nested in one another, and in all.
+constexpr int maxQuantifiedNesting = 128;
+constexpr int maxQuantifiedGroups = 1000;
+
+// Why the engine is not to compile `pattern`: a message naming what it holds
+// and the most the engine holds; empty where it may be compiled.
+QString regExpRefusal(QStringView pattern);
+
+// regExpRefusal of the first of the regular expressions written in the
+// source the engine's compiler made `unit` of that it is not to compile.
+QString regExpRefusal(const QV4::CompiledData::Unit& unit);
+
+} // namespace kelo::backend
