@@ -284,11 +284,11 @@ bool checkFunctionKinds(QV4::ExecutionEngine& engine)
 
 // An assignment and `in` go up a prototype chain one native call a link
 // (the put and has of each object's table of operations), so that a long
-// chain nests as deeply as it is long. Every table of the kinds of object a
-// script can make gets the check in front of its put and has, once a
+// chain nests as deeply as it is long. Every table of the engine's kinds of
+// object (enginetables.h) gets the check in front of its put and has, once a
 // process; a proxy's are its own guards. Like the call entries, each
 // distinct put and has of the engine gets a checked entry of its own (Qt
-// 5.15's 83 tables have 4 puts and 2 has).
+// 5.15's kinds have a few of each).
 using Put = QV4::VTable::Put;
 using Has = QV4::VTable::HasProperty;
 constexpr std::size_t stepSlots = 32;
