@@ -169,6 +169,9 @@ std::string statusLine(const RawExchange& exchange)
     return exchange.received.substr(0, exchange.received.find("\r\n"));
 }
 
+// A script that nests native steps, and what it gives (below).
+struct StackCase;
+
 class KelocliHostileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,6 +190,8 @@ protected:
     void startSourcesServer();
 
     void expectStillServing() { testing::expectStillServing(port, *server, "hostile.js"); }
+
+    void expectOnEveryRoad(const std::vector<StackCase>& cases);
 
     Kelocli kelocli;
     testing::ServerProcess server;
@@ -929,16 +934,17 @@ std::string stackLine(const StackCase& c)
     return "(function () { try { return String(" + c.body + "); } catch (e) { return e.name + ': ' + e.message; } })()";
 }
 
-TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
+// Each case as a function of a module run (-m), of an ordinary server's
+// module, as a line of the TCP pass-through server, of the shell and of the
+// io-stream server, a good request after each, under limits none of these
+// runs reaches, so that only the guards can end them.
+void KelocliHostileTest::expectOnEveryRoad(const std::vector<StackCase>& cases)
 {
     {
-        // Limits that none of these runs reaches, so that only the guards
-        // can end them.
         QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
         settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
         settings.setValue("script/max_run_memory_bytes", "4294967296");
     }
-    const std::vector<StackCase> cases = stackCases();
     QByteArray stacksModule = "export function add(a, b) { return a + b; }\n";
     for (const StackCase& c : cases) {
         stacksModule
@@ -994,6 +1000,49 @@ TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
         }
         EXPECT_EQ(result.out.count(R"("return":2,)"), static_cast<int>(cases.size())) << result.out.toStdString();
     }
+}
+
+TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
+{
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(stackCases()));
+}
+
+// The engine's jobs never run: a reaction to a promise, made on the script
+// thread, ran in the main thread's event loop while the script thread went
+// on (Promise.all of 5,000 elements ended the program in one run of two), and
+// outside every run's time limit (an endless reaction held the program, no
+// request answered after it). And functions the engine makes while a script
+// runs carry the check: element functions of Promise.all calling each other
+// through their capabilities, class constructors without code calling their
+// parents'.
+TEST_F(KelocliHostileTest, EngineJobsAndFunctionsMadeInARunOnEveryRoad)
+{
+    const std::string own
+        = "var it = {}; it[Symbol.iterator] = function () { return new Array(5000).fill(1).values(); }; ";
+    const std::vector<StackCase> cases {
+        { "promiseAll", "(Promise.all(new Array(5000).fill(1)), 1)", "1" },
+        { "promiseRace",
+            "(function () { function* g(n) { for (var i = 0; i < n; i++) { yield i; } } "
+            "Promise.race(g(20000)); return 'raced'; })()",
+            "raced" },
+        { "promiseOwnIterator", "(function () { " + own + "Promise.all(it); return 'all'; })()", "all" },
+        { "endlessReaction", "(Promise.resolve(1).then(function () { for (;;) {} }), 'made')", "made" },
+        { "seenReaction",
+            "(function () { var seen = []; Promise.resolve(1).then(function () { seen.push(1); }); "
+            "return 'seen ' + seen.length; })()",
+            "seen 0" },
+        { "elementChain",
+            "(function () { var res = function () { return 1; }; var noop = function () {}; "
+            "for (var i = 0; i < 100000; i++) { (function (prev) { var C = function (ex) { ex(prev, noop); }; "
+            "C.resolve = function (v) { return v; }; Promise.all.call(C, [{ then: function (ok) { res = ok; } }]); "
+            "})(res); } return res(1); })()",
+            "RangeError: A call of " },
+        { "classChain",
+            "(function () { var C = class {}; var up = function (B) { return class extends B {}; }; "
+            "for (var i = 0; i < 120000; i++) { C = up(C); } return new C() instanceof C; })()",
+            "RangeError: A call of " },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases));
 }
 
 // Built-ins that walked a length a script states in a loop the run's time

@@ -7,6 +7,7 @@
 #include "scriptengineregistration.h"
 #include "scriptlengthguards.h"
 #include "scriptmatchguards.h"
+#include "scriptpromisejobs.h"
 #include "scriptproxyguards.h"
 #include "scriptregexpguards.h"
 #include "scriptresultsizeguards.h"
@@ -344,6 +345,8 @@ void ScriptEngineBase::prepareJsEngine()
     // A symbol collected leaves the engine's count of the memory of strings
     // as it was.
     installSymbolSizes(*m_jsEngine);
+    // The engine's jobs never run, wherever the engine moves.
+    discardPromiseJobs(*m_jsEngine);
     // Before any script: the check goes in front of every built-in function,
     // the guards' own entries then in front of some of them.
     installStackGuards(*m_jsEngine);

@@ -257,7 +257,9 @@ QV4::ReturnedValue constructProxy(
 }
 
 // Proxy.revocable makes its proxy past the constructor's entries; the
-// proxy is the "proxy" member of the object it answers.
+// proxy is the "proxy" member of the object it answers. Its "revoke" member
+// is a function the engine makes with a native entry of its own, which gets
+// the check of every native function.
 QV4::ReturnedValue revocableProxy(
     const QV4::FunctionObject* revocable, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
@@ -275,6 +277,13 @@ QV4::ReturnedValue revocableProxy(
             QV4::ScopedProperty member(scope);
             if (pair->getOwnProperty(name->toPropertyKey(), member).isData()) {
                 keepDepth(*engine, member->value, depth, guard);
+            }
+            name = engine->newString(QStringLiteral("revoke"));
+            if (pair->getOwnProperty(name->toPropertyKey(), member).isData()) {
+                const QV4::FunctionObject* revoke = member->value.as<QV4::FunctionObject>();
+                if (revoke != nullptr && !checkEntries(*revoke->d())) {
+                    SPDLOG_ERROR("ScriptEngine: no checked entry left for a revoke function; it is called unchecked");
+                }
             }
         }
     }

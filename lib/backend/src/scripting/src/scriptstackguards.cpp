@@ -156,35 +156,12 @@ EntryTable<Construct, constructSlots>& constructTable()
     return table;
 }
 
-// One object of every kind a script can make (WeakMap and WeakSet aside,
-// which are refused): a kind's table of operations exists before its first
-// object, but no object of the engine's own may have it.
-const char* const objectKinds = R"js((function () {
-    var buffer = new ArrayBuffer(8);
-    var kinds = [new Date(0), new Number(0), new Boolean(false), new String(''), Object(Symbol()), new Map(),
-        new Set(), buffer, new DataView(buffer), new Int8Array(0), new Uint8Array(0), new Uint8ClampedArray(0),
-        new Int16Array(0), new Uint16Array(0), new Int32Array(0), new Uint32Array(0), new Float32Array(0),
-        new Float64Array(0), new Promise(function () {}), /x/, new Error(''), new EvalError(''),
-        new RangeError(''), new ReferenceError(''), new SyntaxError(''), new TypeError(''), new URIError(''),
-        (function* () {})(), arguments, (function () { 'use strict'; return arguments; })(), [].values(),
-        new Map().entries(), new Set().values(), ''[Symbol.iterator](), function () {}, function* () {},
-        () => 0, class {}, function () {}.bind(null), {}, [], Object.create(null)];
-    if (typeof SharedArrayBuffer === 'function') {
-        kinds.push(new SharedArrayBuffer(8));
-    }
-    return kinds;
-})())js";
-
-// What the engine has made before any script: its built-in functions (every
-// function object without code of its own) and the tables of operations of
-// its kinds of object, reached from the engine's roots through the values,
-// getters, setters and prototypes of the objects on the way.
-struct BuiltIns {
-    QVector<QV4::Heap::FunctionObject*> functions;
-    QSet<const QV4::VTable*> tables;
-};
-
-BuiltIns builtIns(QV4::ExecutionEngine& engine)
+// What the engine has made before any script: its built-in functions, every
+// function object without code of its own, each of which carries its own
+// native entry (a function of a kind made later takes its kind's), reached
+// from the engine's roots through the values, getters, setters and
+// prototypes of the objects on the way.
+QVector<QV4::Heap::FunctionObject*> builtIns(QV4::ExecutionEngine& engine)
 {
     QV4::Scope scope(&engine);
     QSet<QV4::Heap::Base*> seen;
@@ -204,37 +181,17 @@ BuiltIns builtIns(QV4::ExecutionEngine& engine)
         reach(engine.typedArrayCtors[i]);
         reach(engine.typedArrayPrototype[i]);
     }
-    BuiltIns made;
-    for (int i = 0; i < QV4::EngineBase::NClasses; ++i) {
-        if (const QV4::Heap::InternalClass* type
-            = engine.internalClasses(static_cast<QV4::EngineBase::InternalClassType>(i))) {
-            made.tables.insert(type->vtable);
-        }
-    }
-    // The kinds a script makes its own objects of, whose tables no object
-    // of the engine's has before: one of each.
-    const QJSValue kinds = engine.jsEngine()->evaluate(QString::fromLatin1(objectKinds));
-    QV4::ScopedObject object(scope, QJSValuePrivate::convertedToValue(&engine, kinds));
-    if (object == nullptr || !object->isArrayObject()) {
-        SPDLOG_ERROR("ScriptEngine: the kinds of object could not be made: {}", kinds.toString().toStdString());
-    } else {
-        for (qint64 i = 0, n = object->getLength(); i < n; ++i) {
-            const QV4::ScopedObject kind(scope, object->get(i));
-            if (kind) {
-                made.tables.insert(kind->d()->internalClass->vtable);
-            }
-        }
-    }
+    QVector<QV4::Heap::FunctionObject*> made;
+    QV4::ScopedObject object(scope);
     QV4::ScopedProperty property(scope);
     while (!pending.isEmpty()) {
         object = pending.takeLast();
-        made.tables.insert(object->d()->internalClass->vtable);
         if (QV4::Heap::Object* prototype = object->d()->prototype()) {
             reach(QV4::Value::fromHeapObject(prototype));
         }
         if (const QV4::FunctionObject* function = object->as<QV4::FunctionObject>();
             function != nullptr && function->function() == nullptr) {
-            made.functions.append(function->d());
+            made.append(function->d());
         }
         QV4::ObjectIterator members(scope, object, QV4::ObjectIterator::WithSymbols);
         for (;;) {
@@ -251,16 +208,95 @@ BuiltIns builtIns(QV4::ExecutionEngine& engine)
     return made;
 }
 
+// A function of every form a script writes: functions, arrows, methods,
+// getters, class constructors, generators.
+const char* const scriptFunctionForms = R"js([function () {}, () => 0, ({ m() {} }).m,
+    Object.getOwnPropertyDescriptor({ get g() { return 0; } }, 'g').get, class { constructor() {} },
+    class extends Object { constructor() { super(); } }, function* () {}, ({ *g() {} }).g])js";
+
+// The entries that enter a frame of script code, which the engine checks
+// itself where the frame is entered: those of the functions of a script.
+struct ScriptEntries {
+    QSet<quintptr> calls;
+    QSet<quintptr> constructs;
+};
+
+ScriptEntries scriptEntries(QV4::ExecutionEngine& engine)
+{
+    QV4::Scope scope(&engine);
+    const QJSValue forms = engine.jsEngine()->evaluate(QString::fromLatin1(scriptFunctionForms));
+    QV4::ScopedObject list(scope, QJSValuePrivate::convertedToValue(&engine, forms));
+    ScriptEntries entries;
+    if (!list || !list->isArrayObject()) {
+        SPDLOG_ERROR(
+            "ScriptEngine: the forms of script functions could not be made: {}", forms.toString().toStdString());
+        return entries;
+    }
+    QV4::ScopedFunctionObject function(scope);
+    for (qint64 i = 0, n = list->getLength(); i < n; ++i) {
+        function = list->get(i);
+        if (function && function->function() != nullptr) {
+            entries.calls.insert(reinterpret_cast<quintptr>(function->d()->jsCall));
+            entries.constructs.insert(reinterpret_cast<quintptr>(function->d()->jsConstruct));
+        }
+    }
+    return entries;
+}
+
+// The checked entry of a kind's native `entry`; a script's, or none, as it
+// is; nothing when no slot is left.
+template <class Entry, std::size_t Slots>
+std::optional<Entry> kindEntry(Entry entry, const QSet<quintptr>& script, EntryTable<Entry, Slots>& table)
+{
+    if (entry == nullptr || script.contains(reinterpret_cast<quintptr>(entry))) {
+        return entry;
+    }
+    const Entry checked = table.checkedEntry(entry);
+    return checked != nullptr ? std::optional<Entry>(checked) : std::nullopt;
+}
+
+// Every kind of function the engine makes, whenever it makes one (a
+// promise's resolving functions, the element functions of Promise.all, the
+// executors of promise capabilities, class constructors without code of
+// their own, the methods of objects of the program's API, bound
+// functions), takes its call and construct entries from its kind's table:
+// each native entry of those tables gets its checked one, once a process.
+// A proxy's are its own guards; a script function's enter its frame.
+bool checkFunctionKinds(QV4::ExecutionEngine& engine)
+{
+    static std::once_flag checked;
+    static bool done = true;
+    std::call_once(checked, [&] {
+        const ScriptEntries script = scriptEntries(engine);
+        for (const QV4::VTable* table : engineObjectTables()) {
+            if (!isFunctionTable(table) || table->type == QV4::Managed::Type_ProxyObject) {
+                continue;
+            }
+            const std::optional<Call> call = kindEntry(table->call, script.calls, callTable());
+            const std::optional<Construct> construct
+                = kindEntry(table->callAsConstructor, script.constructs, constructTable());
+            if (call == table->call && construct == table->callAsConstructor) {
+                continue;
+            }
+            done = call && construct && changeEngineTable(table, [&](QV4::VTable& changed) {
+                changed.call = *call;
+                changed.callAsConstructor = *construct;
+            }) && done;
+        }
+    });
+    return done;
+}
+
 // An assignment and `in` go up a prototype chain one native call a link
 // (the put and has of each object's table of operations), so that a long
-// chain nests as deeply as it is long. Every table of the kinds of object a
-// script can make gets the check in front of its put and has, once a
+// chain nests as deeply as it is long. Every table of the engine's kinds of
+// object (enginetables.h) gets the check in front of its put and has, once a
 // process; a proxy's are its own guards. Like the call entries, each
 // distinct put and has of the engine gets a checked entry of its own (Qt
-// 5.15's 83 tables have 4 puts and 2 has).
+// 5.15's kinds have a few of each).
 using Put = QV4::VTable::Put;
 using Has = QV4::VTable::HasProperty;
-constexpr std::size_t stepSlots = 16;
+constexpr std::size_t stepSlots = 32;
 std::array<std::atomic<Put>, stepSlots> enginePuts {};
 std::array<std::atomic<Has>, stepSlots> engineHases {};
 
@@ -301,14 +337,14 @@ template <std::size_t... Slot> constexpr std::array<Has, sizeof...(Slot)> hasEnt
 constexpr std::array<Put, stepSlots> checkedPuts = putEntries(std::make_index_sequence<stepSlots>());
 constexpr std::array<Has, stepSlots> checkedHases = hasEntries(std::make_index_sequence<stepSlots>());
 
-bool checkPrototypeSteps(const QSet<const QV4::VTable*>& tables)
+bool checkPrototypeSteps()
 {
     static std::once_flag checked;
     static bool done = true;
     std::call_once(checked, [&] {
         static EntryTable<Put, stepSlots> puts(checkedPuts, enginePuts);
         static EntryTable<Has, stepSlots> hases(checkedHases, engineHases);
-        for (const QV4::VTable* table : tables) {
+        for (const QV4::VTable* table : engineObjectTables()) {
             if (table->type == QV4::Managed::Type_ProxyObject || table->put == nullptr
                 || table->hasProperty == nullptr) {
                 continue;
@@ -330,27 +366,36 @@ void installStackGuards(QJSEngine& engine)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
     setStackRoom(*v4);
-    const BuiltIns made = builtIns(*v4);
-    if (!checkPrototypeSteps(made.tables)) {
+    if (engineObjectTables().isEmpty() || !checkPrototypeSteps()) {
         SPDLOG_ERROR(
             "ScriptEngine: the engine's operations of objects could not be changed, prototype chains not checked");
     }
+    if (!checkFunctionKinds(*v4)) {
+        SPDLOG_ERROR("ScriptEngine: the engine's kinds of function could not be changed, some are called unchecked");
+    }
     bool complete = true;
-    for (QV4::Heap::FunctionObject* function : made.functions) {
-        if (function->jsCall != nullptr) {
-            const Call checked = callTable().checkedEntry(function->jsCall);
-            complete = complete && checked != nullptr;
-            function->jsCall = checked != nullptr ? checked : function->jsCall;
-        }
-        if (function->jsConstruct != nullptr) {
-            const Construct checked = constructTable().checkedEntry(function->jsConstruct);
-            complete = complete && checked != nullptr;
-            function->jsConstruct = checked != nullptr ? checked : function->jsConstruct;
-        }
+    for (QV4::Heap::FunctionObject* function : builtIns(*v4)) {
+        complete = checkEntries(*function) && complete;
     }
     if (!complete) {
         SPDLOG_ERROR("ScriptEngine: more built-in functions than checked entries; some are called unchecked");
     }
+}
+
+bool checkEntries(QV4::Heap::FunctionObject& function)
+{
+    bool complete = true;
+    if (function.jsCall != nullptr) {
+        const Call checked = callTable().checkedEntry(function.jsCall);
+        complete = checked != nullptr;
+        function.jsCall = checked != nullptr ? checked : function.jsCall;
+    }
+    if (function.jsConstruct != nullptr) {
+        const Construct checked = constructTable().checkedEntry(function.jsConstruct);
+        complete = complete && checked != nullptr;
+        function.jsConstruct = checked != nullptr ? checked : function.jsConstruct;
+    }
+    return complete;
 }
 
 bool guardBuiltin(QV4::ExecutionEngine& engine, const QV4::Object& holder, QV4::StringOrSymbol* key, BuiltinGuard guard)

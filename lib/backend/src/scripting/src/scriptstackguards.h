@@ -13,12 +13,21 @@ class QJSEngine;
 namespace kelo::backend {
 
 // Sets the room past the value stack's limit and puts the check in front of
-// every built-in function the engine has made (those reached from the global
+// every native function the engine makes: in the call and construct entries
+// of the tables of its kinds of function, which every function of a kind
+// takes when it is made, whenever that is, and in those of the built-in
+// functions, which carry entries of their own (those reached from the global
 // object and from the engine's own prototypes and functions, the iterators'
-// prototypes among them), and in front of the assignment and `in` of the
-// ordinary kinds of object, which go up a prototype chain a native step a
-// link. First of the guards, before any script runs.
+// prototypes among them); and in front of the assignment and `in` of every
+// kind of object, which go up a prototype chain a native step a link. First
+// of the guards, before any script runs.
 void installStackGuards(QJSEngine& engine);
+
+// Puts the check in front of the entries of a function the engine makes
+// after start with a native entry of its own, not its kind's (the revoke
+// function of Proxy.revocable); false, logged by the caller, when no slot
+// is left.
+bool checkEntries(QV4::Heap::FunctionObject& function);
 
 // A built-in's own guard, behind the check of its entry: it checks what the
 // call would keep on the value stack or walk, and hands the call on to

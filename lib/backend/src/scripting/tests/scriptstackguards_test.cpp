@@ -28,6 +28,15 @@ std::string framed(const std::string& name, int keys)
     return "function " + name + "() { var o = {" + repeated("#: 1", keys, ", ") + "}; return Object.keys(o).length; } ";
 }
 
+// A chain of 150,000 objects that `made` makes (of a kind whose table no
+// object has before the script's first, say) as `o`: each object's
+// prototype set to the next, which keeps every step of the setting short.
+std::string chainOf(const std::string& made)
+{
+    return "var a = []; for (var i = 0; i < 150000; i++) { a.push(" + made
+        + "); } for (var i = 0; i + 1 < a.length; i++) { Object.setPrototypeOf(a[i], a[i + 1]); } var o = a[0]; ";
+}
+
 // `body` (statements that set `result`) run where the script stack is full
 // to within a few slots of its limit: in the deepest catch of a recursion of
 // frames of a few slots, itself in the deepest catch of one of frames of
@@ -74,13 +83,6 @@ protected:
 TEST_F(ScriptStackGuardsTest, NativeStepsThatCallOnAreRefusedWhereTheStacksRunOut)
 {
     const std::string seven = "var f = function () { return 7; }; ";
-    // A chain of the kind a script makes whose table no object has before
-    // the script's first: each object's prototype set to the next, which
-    // keeps every step of the setting short.
-    const auto chainOf = [](const std::string& made) {
-        return "var a = []; for (var i = 0; i < 150000; i++) { a.push(" + made
-            + "); } for (var i = 0; i + 1 < a.length; i++) { Object.setPrototypeOf(a[i], a[i + 1]); } var o = a[0]; ";
-    };
     struct Case {
         std::string body;
         std::string start;
@@ -129,6 +131,42 @@ TEST_F(ScriptStackGuardsTest, NativeStepsThatCallOnAreRefusedWhereTheStacksRunOu
     for (const Case& c : cases) {
         expectRefused(c.body, c.start, " holds");
     }
+}
+
+// Functions the engine makes while a script runs take the check from the
+// table of their kind, whenever they are made: the element functions of
+// Promise.all, each calling the one made before it through its capability,
+// and class constructors without code, each calling its parent's; and
+// objects of those kinds as the links of a prototype chain.
+TEST_F(ScriptStackGuardsTest, FunctionsTheEngineMakesWhileAScriptRunsAreChecked)
+{
+    const std::string elements
+        = "var res = function () { return 1; }; var noop = function () {}; for (var i = 0; i < 100000; i++) { "
+          "(function (prev) { var C = function (ex) { ex(prev, noop); }; C.resolve = function (v) { return v; }; "
+          "Promise.all.call(C, [{ then: function (ok) { res = ok; } }]); })(res); } ";
+    const std::string classes = "var C = class {}; var up = function (B) { return class extends B {}; }; "
+                                "for (var i = 0; i < 120000; i++) { C = up(C); } ";
+    const std::string resolver = "(function () { var r; new Promise(function (f) { r = f; }); return r; })()";
+    const std::string executor = "(function () { var x; Promise.resolve.call(function (e) { x = e; e(Object, Object); "
+                                 "}, 1); return x; })()";
+    struct Case {
+        std::string body;
+        std::string start;
+    };
+    const std::vector<Case> cases {
+        { elements + "return res(1);", "RangeError: A call of " },
+        { classes + "return new C() instanceof C;", "RangeError: A call of " },
+        { chainOf(resolver) + "o.y = 1; return o.y;", "RangeError: An assignment along a prototype chain" },
+        { chainOf(executor) + "o.y = 1; return o.y;", "RangeError: An assignment along a prototype chain" },
+    };
+    for (const Case& c : cases) {
+        expectRefused(c.body, c.start, " holds");
+    }
+    // Short chains run.
+    EXPECT_EQ(run("var C = class {}; for (var i = 0; i < 100; i++) { C = (function (B) { return class extends B {}; "
+                  "})(C); } return new C() instanceof C;")
+                  .returnValue,
+        QVariant(true));
 }
 
 // What fits runs as the engine runs it: short chains, short spreads of every

@@ -5,7 +5,10 @@
 // bound copies near the largest, prototype chains, loops, regular expressions of groups with quantifiers
 // nested or side by side), each run where the stack is full to within
 // a few slots of its limit, by the guarded engine and by the engine without
-// the guards in a child process. The guard never ends, refuses with a
+// the guards in a child process; and the same on promise jobs and chains,
+// and on functions the engine makes while the script runs (element functions
+// of Promise.all, class constructors without code, resolving functions,
+// capability executors, revoke functions). The guard never ends, refuses with a
 // RangeError every source that ends the child, and gives the child's value
 // for every source the child runs, where a RangeError is allowed only for a
 // source near the edge of what the stacks hold (the guards refuse a step
@@ -242,6 +245,62 @@ private:
             "var p = " + pattern + ";", use, false };
     }
 
+    // Promise jobs and chains: reactions and thenables the engine makes and
+    // posts, which never run, from arrays, generators and iterators of the
+    // script's own, and chains of `then`.
+    Source promiseJobs()
+    {
+        const int n = length(100, 5000, 100000);
+        const std::string count = std::to_string(n);
+        const std::string made = oneOf({ "Promise.all(new Array(" + count + ").fill(1))",
+            "Promise.race(new Array(" + count + ").fill(Promise.resolve(1)))", "Promise.all(g(" + count + "))",
+            "Promise.race(g(" + count + "))", "Promise.all(it)",
+            "Promise.all(new Array(" + count + ").fill({ then: function (f) { f(1); } }))", "chain" });
+        const std::string setup = "function* g(k) { for (var i = 0; i < k; i++) { yield i; } } var it = {}; "
+                                  "it[Symbol.iterator] = function () { return new Array("
+            + count + ").fill(1).values(); };";
+        const std::string body = made == "chain" ? "var p = Promise.resolve(1); for (var i = 0; i < " + count
+                + "; i++) { p = p.then(function (v) { return v + 1; }); } result = typeof p.then;"
+                                                 : "result = typeof " + made + ".then;";
+        return { "promise jobs " + made, setup, body, true };
+    }
+
+    // Functions the engine makes while the script runs, which call one
+    // another natively: element functions of Promise.all calling the one
+    // before through their capabilities, class constructors without code
+    // calling their parents'; and objects of those kinds as the links of a
+    // prototype chain.
+    Source functionsMadeInARun()
+    {
+        const int n = length(100, 2000, 20000);
+        const std::string count = std::to_string(n);
+        const std::string kind = oneOf({ "elements", "classes", "resolvers", "executors", "revokes" });
+        if (kind == "elements") {
+            return { "element functions " + count,
+                "var res = function () { return 1; }; var noop = function () {}; for (var i = 0; i < " + count
+                    + "; i++) { (function (prev) { var C = function (ex) { ex(prev, noop); }; C.resolve = function "
+                      "(v) { return v; }; Promise.all.call(C, [{ then: function (ok) { res = ok; } }]); })(res); }",
+                "result = res(1);", n <= 100 };
+        }
+        if (kind == "classes") {
+            return { "default class constructors " + count,
+                "var C = class {}; var up = function (B) { return class extends B {}; }; for (var i = 0; i < " + count
+                    + "; i++) { C = up(C); }",
+                "result = new C() instanceof C;", n <= 100 };
+        }
+        const std::string link = kind == "resolvers"
+            ? "(function () { var r; new Promise(function (f) { r = f; }); return r; })()"
+            : kind == "executors"
+            ? "(function () { var x; Promise.resolve.call(function (e) { x = e; e(Object, Object); }, 1); return x; "
+              "})()"
+            : "Proxy.revocable({}, {}).revoke";
+        return { kind + " as a prototype chain of " + count,
+            "var a = []; for (var i = 0; i < " + count + "; i++) { a.push(" + link
+                + "); } for (var i = 0; i + 1 < a.length; i++) { Object.setPrototypeOf(a[i], a[i + 1]); } var o = "
+                  "a[0];",
+            oneOf({ "o.y = 1; result = o.y;", "result = 'x' in o;" }), n <= 100 };
+    }
+
     std::mt19937 m_random;
     const std::vector<std::function<Source()>> m_families {
         [this] { return boundChain(); },
@@ -252,6 +311,8 @@ private:
         [this] { return prototypeChain(); },
         [this] { return loop(); },
         [this] { return nestedPattern(); },
+        [this] { return promiseJobs(); },
+        [this] { return functionsMadeInARun(); },
     };
 };
 
