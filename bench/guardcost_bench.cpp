@@ -47,8 +47,9 @@ void runAgainstBare(benchmark::State& state, const char* setup, const char* meas
 {
     const kelo::bench::ProgramHome home("kelo-guardcost", {});
     const std::string caseFile = home.scripts() + "/cases.json";
-    std::ofstream(caseFile) << QJsonDocument(QJsonObject { { QStringLiteral("prelude"), QString::fromUtf8(setup) },
-                                                  { QStringLiteral("cases"), QJsonArray { QString::fromUtf8(measured) } } })
+    std::ofstream(caseFile) << QJsonDocument(
+        QJsonObject { { QStringLiteral("prelude"), QString::fromUtf8(setup) },
+            { QStringLiteral("cases"), QJsonArray { QString::fromUtf8(measured) } } })
                                    .toJson(QJsonDocument::Compact)
                                    .toStdString();
     double bare = 0;
@@ -87,9 +88,8 @@ var replaceAll = function (replacement) {
 
 void BM_ReplaceByFunction(benchmark::State& state)
 {
-    const std::string setup = "var matches = " + std::to_string(state.range(0))
-        + ", functions = " + std::to_string(state.range(1)) + ", rounds = " + std::to_string(state.range(2)) + ";"
-        + replaceSetup;
+    const std::string setup = "var matches = " + std::to_string(state.range(0)) + ", functions = "
+        + std::to_string(state.range(1)) + ", rounds = " + std::to_string(state.range(2)) + ";" + replaceSetup;
     runAgainstBare(state, setup.c_str(), "replaceAll(function (m) { return m.toUpperCase(); })");
 }
 BENCHMARK(BM_ReplaceByFunction)

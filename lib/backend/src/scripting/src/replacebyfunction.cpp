@@ -19,8 +19,8 @@ const char* const globalName = "_keloReplaceGlobal";
 
 // The engine's own entry of a kept built-in, behind the stack check of its
 // calls: the engine's replace calls its exec and reads the flag without one.
-QV4::ReturnedValue callOwn(const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv,
-    int argc)
+QV4::ReturnedValue callOwn(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     return engineCall(function->d()->jsCall)(function, thisObject, argv, argc);
 }
@@ -104,7 +104,8 @@ std::optional<QV4::ReturnedValue> replaceByFunction(QV4::ExecutionEngine* engine
     uint lastEnd = 0;
     uint group = 0;
     for (std::size_t i = 0; i < starts.size(); ++i) {
-        arguments[0] = engine->newString(source.mid(static_cast<int>(starts[i]), static_cast<int>(ends[i] - starts[i])));
+        arguments[0]
+            = engine->newString(source.mid(static_cast<int>(starts[i]), static_cast<int>(ends[i] - starts[i])));
         for (int n = 1; n < values; ++n) {
             arguments[n] = groups->get(QV4::PropertyKey::fromArrayIndex(group++));
         }

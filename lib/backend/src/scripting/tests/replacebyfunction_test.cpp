@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using kelo::ScriptResult;
@@ -88,8 +87,8 @@ TEST(ReplaceByFunctionTest, CallsOfTheFunctionSetNoCollectionOff)
     int collections = 0;
     {
         const CollectionCount counted(*js->handle()->memoryManager);
-        EXPECT_EQ(guardedValue(engine, "text.replace(/ab/g, function (m) { return 'A'; }).length"),
-            QStringLiteral("40000"));
+        EXPECT_EQ(
+            guardedValue(engine, "text.replace(/ab/g, function (m) { return 'A'; }).length"), QStringLiteral("40000"));
         collections = counted.count();
     }
     // 20,000 calls: a few collections for the values the calls make, not

@@ -23,9 +23,11 @@ using kelo::testing::runText;
 
 TEST(ScriptCollectorRoomTest, DroppedStringsCollectNoMoreOftenThanWithoutTheGuards)
 {
-    // 50,000 strings of 40 characters, 4 MB of text, each dropped at once.
+    // 50,000 strings of 40 characters, 4 MB of text, each dropped at once (made
+    // by a built-in the guards do not wrap).
     const QString dropped
-        = QStringLiteral("var s = 'abcdefghij'.concat('abcdefghij', 'abcdefghij', 'abcdefghij'); var n = 0; for (var i = 0; i < 50000; ++i) { n += s.toUpperCase().length; } n");
+        = QStringLiteral("var s = 'abcdefghij'.concat('abcdefghij', 'abcdefghij', 'abcdefghij'); var n = 0; "
+                         "for (var i = 0; i < 50000; ++i) { n += s.toUpperCase().length; } n");
     QJSEngine bare;
     int bareCollections = 0;
     {
