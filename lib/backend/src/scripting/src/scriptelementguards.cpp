@@ -3,6 +3,7 @@
 #include "builtinlookup.h"
 #include "builtinwalk.h"
 #include "regexpcaptures.h"
+#include "replacebyfunction.h"
 #include "scriptstackcheck.h"
 #include "scriptstackguards.h"
 
@@ -328,6 +329,11 @@ QV4::ReturnedValue guardedStringReplace(QV4::VTable::Call builtin, const QV4::Fu
         return refuse(
             engine, QStringLiteral("String.prototype.replace: a replacement function of %1 arguments").arg(values));
     }
+    QV4::ScopedObject expression(scope, argv[0]);
+    if (const std::optional<QV4::ReturnedValue> replaced
+        = replaceByFunction(engine, expression, text, argv[1].as<QV4::FunctionObject>())) {
+        return *replaced;
+    }
     return builtin(function, text, argv, argc);
 }
 
@@ -337,6 +343,7 @@ void installElementGuards(QJSEngine& engine)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
     keepCaptureCounting(v4);
+    keepReplaceByFunction(v4);
     guardBuiltin(*v4, *v4->arrayPrototype(), QStringLiteral("copyWithin"), guardedCopyWithin);
     guardBuiltin(*v4, *v4->objectCtor(), QStringLiteral("assign"), guardedAssign);
     guardBuiltin(*v4, *v4->stringPrototype(), QStringLiteral("split"), guardedSplit);

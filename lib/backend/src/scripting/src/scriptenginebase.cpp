@@ -1,5 +1,6 @@
 #include "configurationstamp.h"
 #include "jskeloenvironment.h"
+#include "scriptcollectorroom.h"
 #include "scriptconsoleguards.h"
 #include "scriptdepthguards.h"
 #include "scriptelementguards.h"
@@ -364,6 +365,9 @@ void ScriptEngineBase::prepareJsEngine()
     installConsoleGuards(*m_jsEngine, maxConversionDepth);
     installSourceGuards(*m_jsEngine, configuredMaxSourceWidth());
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
+    // The strings of the guards and the API leave a script's strings as much
+    // room before a collection as in the engine without them.
+    leaveCollectorRoom(*m_jsEngine);
 }
 
 void ScriptEngineBase::rebuildJsEngine()

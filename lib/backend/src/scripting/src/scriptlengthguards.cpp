@@ -224,6 +224,13 @@ QV4::ReturnedValue guardedCallbackWalk(QV4::VTable::Call builtin, const QV4::Fun
     if (kind == CallbackWalk::map || kind == CallbackWalk::filter) {
         result = engine->newArrayObject();
         if (kind == CallbackWalk::map) {
+            // Room for every element at once, as the engine's own map makes
+            // it, where the receiver already holds them side by side: the
+            // result grown a step at a time is copied again and again.
+            const QV4::Heap::ArrayData* held = object->d()->arrayData;
+            if (held != nullptr && held->type == QV4::Heap::ArrayData::Simple && held->values.size >= length) {
+                result->arrayReserve(length);
+            }
             result->setArrayLengthUnchecked(static_cast<uint>(fullLength));
         }
     }

@@ -1,0 +1,54 @@
+// The strings a script makes and drops set the engine's collections off no
+// more often in the program's engine than in the engine without the
+// program's guards and API: their own strings, which stay, fill two thirds
+// of the least count of string memory at which the engine collects, and left
+// a script a third of the room.
+#include "collectioncount.h"
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+
+#include <QJSEngine>
+#include <QString>
+#include <QtQml/private/qv4engine_p.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::CollectionCount;
+using kelo::testing::runText;
+
+TEST(ScriptCollectorRoomTest, DroppedStringsCollectNoMoreOftenThanWithoutTheGuards)
+{
+    // 50,000 strings of 40 characters, 4 MB of text, each dropped at once (made
+    // by a built-in the guards do not wrap).
+    const QString dropped
+        = QStringLiteral("var s = 'abcdefghij'.concat('abcdefghij', 'abcdefghij', 'abcdefghij'); var n = 0; "
+                         "for (var i = 0; i < 50000; ++i) { n += s.toUpperCase().length; } n");
+    QJSEngine bare;
+    int bareCollections = 0;
+    {
+        const CollectionCount counted(*bare.handle()->memoryManager);
+        ASSERT_EQ(bare.evaluate(dropped).toInt(), 2000000);
+        bareCollections = counted.count();
+    }
+    MainScriptEngine engine { false, false, {}, kelo::ProgramVersion { 1, 16, 3 } };
+    QJSEngine* js = engine.findChild<QJSEngine*>();
+    ASSERT_NE(js, nullptr);
+    int collections = 0;
+    {
+        const CollectionCount counted(*js->handle()->memoryManager);
+        const ScriptResult result = runText(engine, "t", dropped);
+        ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toInt(), 2000000);
+        collections = counted.count();
+    }
+    ASSERT_GT(bareCollections, 10);
+    // The run's own text and result add a little.
+    EXPECT_LE(collections, bareCollections + bareCollections / 5);
+}
+
+} // namespace
