@@ -174,6 +174,27 @@ const cases = {
     var v = gm.createExternalNode();
     return node.workStepType(v) + ' ' + node.processId(v) + ' ' + node.forcedProcessType(v) + ' ' + (names() !== '');
   },
+  // A user-defined tube process comes first among the user-defined base
+  // processes; the external part's own is inactive, then missing. The answer,
+  // the nodes of the graph and whether the job stayed as it was.
+  'an external part whose process is not offered adds nothing': function () {
+    var table = kelo.tables.get('process').content;
+    var tube = Object.assign({}, table.filter(function (r) { return r.identifier === 'externalPartId'; })[0],
+      { identifier: 'aUserTubeId', type: 'userDefinedTube', name: 'User tube' });
+    function offered(keep) {
+      setInternalTable('process', table.map(function (r) {
+        return r.identifier === 'externalPartId' ? Object.assign({}, r, { active: false }) : r;
+      }).filter(function (r) { return keep || r.identifier !== 'externalPartId'; }).concat([tube]));
+      var before = new Uint8Array(g.serialize()).join(',');
+      var answer = attempt(function () { return String(gm.createExternalNode()); });
+      return answer + ' ' + g.vertices().length + ' ' + (new Uint8Array(g.serialize()).join(',') === before ? 'kept' : 'changed');
+    }
+    try {
+      return offered(true) + ', ' + offered(false);
+    } finally {
+      setInternalTable('process', table);
+    }
+  },
   'new node': function () {
     var v = gm.createNode('slideGrinding', 'slideGrindingId');
     return node.processId(v) + ' ' + g.vertices().length + ' ' + (names() !== '');
@@ -800,6 +821,7 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "article user data stored on the signature node", "L c P1 D1 R1" },
         { "project name", "true Project X" },
         { "external part", "userDefinedBase externalPartId false true" },
+        { "an external part whose process is not offered adds nothing", "undefined 0 kept, undefined 0 kept" },
         { "new node", "slideGrindingId 1 true" },
         { "delete nothing and delete one node", "true true sheet>laserSheetCutting" },
         { "sheet filter of every node behind a sheet", "true true 2" },

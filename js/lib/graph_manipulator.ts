@@ -426,11 +426,14 @@ export function createNode(processType: ProcessType = "undefined", processId = "
 }
 
 // An external part: an import node of the first active user-defined base
-// process, turned into an external part. Undefined when there is no such
-// process or the process change fails.
+// process, turned into an external part. Undefined, with nothing added, when
+// there is no such process, the external part's own process is not active
+// (the graph would refuse the change with an error, after the node was made)
+// or the process change fails.
 export function createExternalNode(): kelo.Vertex | undefined {
     const process = computeOrderedProcesses("userDefinedBase").find((row) => isAvailableProcess(row));
-    if (process === undefined) {
+    const external = getTable("process").find((row) => row.identifier === "externalPartId");
+    if (process === undefined || external === undefined || !isAvailableProcess(external)) {
         return undefined;
     }
     const vertex = kelo.graphManipulator.createImportNode(process.type, process.identifier);
@@ -438,11 +441,15 @@ export function createExternalNode(): kelo.Vertex | undefined {
         return kelo.throwError("Couldn't create node");
     }
     const rootId = kelo.node.rootId(vertex);
-    if (!kelo.graphManipulator.changeProcess(vertex, "externalPartId", true)) {
-        return undefined;
-    }
-    const again = kelo.node.vertexFromRootId(rootId);
+    const forced = kelo.graphManipulator.changeProcess(vertex, "externalPartId", true);
+    const again = forced ? kelo.node.vertexFromRootId(rootId) : undefined;
     if (again === undefined || !kelo.graphManipulator.changeProcess(again, "externalPartId", false)) {
+        // The caller is told that no part was made: the node made for it
+        // must not stay behind.
+        const stray = kelo.node.vertexFromRootId(rootId);
+        if (stray !== undefined) {
+            kelo.graphManipulator.deleteNodes([stray]);
+        }
         return undefined;
     }
     afterAC(true);
