@@ -129,6 +129,11 @@ const cases = {
     var v = gm.injectSourceNode(cut(), 'packaging', 'packagingId');
     return String(v) + ' ' + g.vertices().map(function (x) { return node.workStepType(x); }).sort().join(',');
   },
+  'an append behind a terminating node the graph refuses leaves no node behind': function () {
+    add(plate(), 'p');
+    var answer = attempt(function () { return gm.appendNode(cut(), 'externalPart', 'externalPartId'); });
+    return answer + ' ' + g.vertices().map(function (x) { return node.workStepType(x); }).sort().join(',');
+  },
   'append by an unknown process id': function () {
     add(plate(), 'p');
     return attempt(function () { return gm.appendNodeWithProcessId('noSuchId', cut()); });
@@ -814,6 +819,8 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "inject before a node whose source has two targets", "undefined" },
         { "inject before a node without source", "undefined" },
         { "an injection the graph refuses leaves no node behind", "undefined sheet,sheetCutting" },
+        { "an append behind a terminating node the graph refuses leaves no node behind",
+            "error: Assertion failure: Could not at least one arc sheet,sheetCutting" },
         { "append by an unknown process id", "error: Assertion failure: Process ID invalid: noSuchId" },
         { "process change of an appended node", "true userDefinedCountersinkingId true" },
         { "processes of several nodes", "true userDefinedThreadingId,userDefinedThreadingId" },

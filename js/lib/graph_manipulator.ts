@@ -553,6 +553,14 @@ function appendBehind(
         const target = vertexOrThrow(createdRootId, "Vetex invalid");
         allAdded = kelo.graphManipulator.addArc(source, target) && allAdded;
     }
+    if (!allAdded) {
+        // The run ends here: the node made for the append, with the arcs it
+        // got, must not stay behind as a part of its own.
+        const stray = kelo.node.vertexFromRootId(createdRootId);
+        if (stray !== undefined) {
+            kelo.graphManipulator.deleteNodes([stray]);
+        }
+    }
     assert(allAdded, "Could not at least one arc");
     afterAC(true);
     return kelo.node.vertexFromRootId(createdRootId);
