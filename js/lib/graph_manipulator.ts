@@ -191,6 +191,15 @@ function validVertex(rootId: kelo.GraphNodeRootId): kelo.Vertex {
     return vertex;
 }
 
+// Takes out a node this library made for a change that then failed, so that
+// it does not stay behind as a part of its own.
+function removeStrayNode(rootId: kelo.GraphNodeRootId): void {
+    const vertex = kelo.node.vertexFromRootId(rootId);
+    if (vertex !== undefined) {
+        kelo.graphManipulator.deleteNodes([vertex]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Deprecated changes
 
@@ -446,10 +455,7 @@ export function createExternalNode(): kelo.Vertex | undefined {
     if (again === undefined || !kelo.graphManipulator.changeProcess(again, "externalPartId", false)) {
         // The caller is told that no part was made: the node made for it
         // must not stay behind.
-        const stray = kelo.node.vertexFromRootId(rootId);
-        if (stray !== undefined) {
-            kelo.graphManipulator.deleteNodes([stray]);
-        }
+        removeStrayNode(rootId);
         return undefined;
     }
     afterAC(true);
@@ -495,10 +501,7 @@ function injectBetween(
     if (!kelo.graphManipulator.injectNode(source, target, injected)) {
         // The caller is told that nothing was put in: the node made for the
         // injection must not stay behind as a part of its own.
-        const stray = kelo.node.vertexFromRootId(createdRootId);
-        if (stray !== undefined) {
-            kelo.graphManipulator.deleteNodes([stray]);
-        }
+        removeStrayNode(createdRootId);
         return undefined;
     }
     nameArticles();
@@ -556,10 +559,7 @@ function appendBehind(
     if (!allAdded) {
         // The run ends here: the node made for the append, with the arcs it
         // got, must not stay behind as a part of its own.
-        const stray = kelo.node.vertexFromRootId(createdRootId);
-        if (stray !== undefined) {
-            kelo.graphManipulator.deleteNodes([stray]);
-        }
+        removeStrayNode(createdRootId);
     }
     assert(allAdded, "Could not at least one arc");
     afterAC(true);
