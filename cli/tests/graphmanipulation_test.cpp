@@ -129,6 +129,11 @@ const cases = {
     var v = gm.injectSourceNode(cut(), 'packaging', 'packagingId');
     return String(v) + ' ' + g.vertices().map(function (x) { return node.workStepType(x); }).sort().join(',');
   },
+  'an append behind a terminating node the graph refuses leaves no node behind': function () {
+    add(plate(), 'p');
+    var answer = attempt(function () { return gm.appendNode(cut(), 'externalPart', 'externalPartId'); });
+    return answer + ' ' + g.vertices().map(function (x) { return node.workStepType(x); }).sort().join(',');
+  },
   'append by an unknown process id': function () {
     add(plate(), 'p');
     return attempt(function () { return gm.appendNodeWithProcessId('noSuchId', cut()); });
@@ -173,6 +178,27 @@ const cases = {
   'external part': function () {
     var v = gm.createExternalNode();
     return node.workStepType(v) + ' ' + node.processId(v) + ' ' + node.forcedProcessType(v) + ' ' + (names() !== '');
+  },
+  // A user-defined tube process comes first among the user-defined base
+  // processes; the external part's own is inactive, then missing. The answer,
+  // the nodes of the graph and whether the job stayed as it was.
+  'an external part whose process is not offered adds nothing': function () {
+    var table = kelo.tables.get('process').content;
+    var tube = Object.assign({}, table.filter(function (r) { return r.identifier === 'externalPartId'; })[0],
+      { identifier: 'aUserTubeId', type: 'userDefinedTube', name: 'User tube' });
+    function offered(keep) {
+      setInternalTable('process', table.map(function (r) {
+        return r.identifier === 'externalPartId' ? Object.assign({}, r, { active: false }) : r;
+      }).filter(function (r) { return keep || r.identifier !== 'externalPartId'; }).concat([tube]));
+      var before = new Uint8Array(g.serialize()).join(',');
+      var answer = attempt(function () { return String(gm.createExternalNode()); });
+      return answer + ' ' + g.vertices().length + ' ' + (new Uint8Array(g.serialize()).join(',') === before ? 'kept' : 'changed');
+    }
+    try {
+      return offered(true) + ', ' + offered(false);
+    } finally {
+      setInternalTable('process', table);
+    }
   },
   'new node': function () {
     var v = gm.createNode('slideGrinding', 'slideGrindingId');
@@ -793,6 +819,8 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "inject before a node whose source has two targets", "undefined" },
         { "inject before a node without source", "undefined" },
         { "an injection the graph refuses leaves no node behind", "undefined sheet,sheetCutting" },
+        { "an append behind a terminating node the graph refuses leaves no node behind",
+            "error: Assertion failure: Could not at least one arc sheet,sheetCutting" },
         { "append by an unknown process id", "error: Assertion failure: Process ID invalid: noSuchId" },
         { "process change of an appended node", "true userDefinedCountersinkingId true" },
         { "processes of several nodes", "true userDefinedThreadingId,userDefinedThreadingId" },
@@ -800,6 +828,7 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "article user data stored on the signature node", "L c P1 D1 R1" },
         { "project name", "true Project X" },
         { "external part", "userDefinedBase externalPartId false true" },
+        { "an external part whose process is not offered adds nothing", "undefined 0 kept, undefined 0 kept" },
         { "new node", "slideGrindingId 1 true" },
         { "delete nothing and delete one node", "true true sheet>laserSheetCutting" },
         { "sheet filter of every node behind a sheet", "true true 2" },

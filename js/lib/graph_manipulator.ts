@@ -191,6 +191,15 @@ function validVertex(rootId: kelo.GraphNodeRootId): kelo.Vertex {
     return vertex;
 }
 
+// Takes out a node this library made for a change that then failed, so that
+// it does not stay behind as a part of its own.
+function removeStrayNode(rootId: kelo.GraphNodeRootId): void {
+    const vertex = kelo.node.vertexFromRootId(rootId);
+    if (vertex !== undefined) {
+        kelo.graphManipulator.deleteNodes([vertex]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Deprecated changes
 
@@ -426,11 +435,14 @@ export function createNode(processType: ProcessType = "undefined", processId = "
 }
 
 // An external part: an import node of the first active user-defined base
-// process, turned into an external part. Undefined when there is no such
-// process or the process change fails.
+// process, turned into an external part. Undefined, with nothing added, when
+// there is no such process, the external part's own process is not active
+// (the graph would refuse the change with an error, after the node was made)
+// or the process change fails.
 export function createExternalNode(): kelo.Vertex | undefined {
     const process = computeOrderedProcesses("userDefinedBase").find((row) => isAvailableProcess(row));
-    if (process === undefined) {
+    const external = getTable("process").find((row) => row.identifier === "externalPartId");
+    if (process === undefined || external === undefined || !isAvailableProcess(external)) {
         return undefined;
     }
     const vertex = kelo.graphManipulator.createImportNode(process.type, process.identifier);
@@ -438,11 +450,12 @@ export function createExternalNode(): kelo.Vertex | undefined {
         return kelo.throwError("Couldn't create node");
     }
     const rootId = kelo.node.rootId(vertex);
-    if (!kelo.graphManipulator.changeProcess(vertex, "externalPartId", true)) {
-        return undefined;
-    }
-    const again = kelo.node.vertexFromRootId(rootId);
+    const forced = kelo.graphManipulator.changeProcess(vertex, "externalPartId", true);
+    const again = forced ? kelo.node.vertexFromRootId(rootId) : undefined;
     if (again === undefined || !kelo.graphManipulator.changeProcess(again, "externalPartId", false)) {
+        // The caller is told that no part was made: the node made for it
+        // must not stay behind.
+        removeStrayNode(rootId);
         return undefined;
     }
     afterAC(true);
@@ -488,10 +501,7 @@ function injectBetween(
     if (!kelo.graphManipulator.injectNode(source, target, injected)) {
         // The caller is told that nothing was put in: the node made for the
         // injection must not stay behind as a part of its own.
-        const stray = kelo.node.vertexFromRootId(createdRootId);
-        if (stray !== undefined) {
-            kelo.graphManipulator.deleteNodes([stray]);
-        }
+        removeStrayNode(createdRootId);
         return undefined;
     }
     nameArticles();
@@ -545,6 +555,11 @@ function appendBehind(
         const source = vertexOrThrow(sourceRootId, "Vetex invalid");
         const target = vertexOrThrow(createdRootId, "Vetex invalid");
         allAdded = kelo.graphManipulator.addArc(source, target) && allAdded;
+    }
+    if (!allAdded) {
+        // The run ends here: the node made for the append, with the arcs it
+        // got, must not stay behind as a part of its own.
+        removeStrayNode(createdRootId);
     }
     assert(allAdded, "Could not at least one arc");
     afterAC(true);
