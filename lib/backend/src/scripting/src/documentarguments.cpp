@@ -202,7 +202,12 @@ public:
             const QVariantList rows = list(key(fields, "rows", c + "."));
             t.rows.reserve(static_cast<std::size_t>(rows.size()));
             for (int i = 0; i < rows.size(); ++i) {
-                t.rows.push_back(cells(rows[i], c + ".rows[" + std::to_string(i) + "]"));
+                const std::string place = c + ".rows[" + std::to_string(i) + "]";
+                // A row of the table that is no list would be drawn empty, its content lost.
+                if (rows[i].userType() != QMetaType::QVariantList) {
+                    fail(place, rows[i]);
+                }
+                t.rows.push_back(cells(rows[i], place));
             }
             return t;
         }

@@ -171,6 +171,12 @@ TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
         { "d.renderIntoHtml([[para(1, 'x')], 5], P)", "field \"[1]\" is a number" },
         { "d.renderIntoPdf([[para(1, 'x')], [], 'text'], P)", "field \"[2]\" is a string" },
         { "d.renderIntoHtml([null], P)", "field \"[0]\" is null" },
+        // So is a row of a table.
+        { "d.renderIntoHtml([[{ type: 'table', content: { width: 1, columnWidths: [1], columnHeaders: [], rows: "
+          "[[], 5] } }]], P)",
+            "field \"[0][0].content.rows[1]\" is a number" },
+        { "d.addRow([{ type: 'table', content: { width: 1, columnWidths: [1], columnHeaders: [], rows: ['lost'] } }])",
+            "field \"[0].content.rows[0]\" is a string" },
     };
     for (const auto& c : cases) {
         const std::string message = error(std::string(c.call) + ";");
