@@ -6,6 +6,8 @@ Fails when
   (directly or through other libraries),
 - a file includes a private header (below <library>/src) of another library,
 - a file names a header of another library other than as <prefix/...>,
+- a file of a library outside one of its closed folders (ROOMS), other than
+  its tests, includes a header of that folder that the folder does not export,
 - the link graph of the project's libraries has a cycle, or its edges, the
   libraries' folders or their include prefixes differ from ARCHITECTURE.md.
 
@@ -19,6 +21,19 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+# Folders below a library's src/ that the rest of the library reaches only
+# through the headers they export; the library's tests see all of them.
+ROOMS = {
+    # The script engine's guards: installed by one entry, used by the engine's
+    # runs of sources and by the registration of the API's objects.
+    "lib/backend/src/scripting/src/guards": {
+        "engineguards.h",
+        "scriptguardfile.h",
+        "scriptsourceguards.h",
+        "sourceparse.h",
+        "sourcewidth.h",
+    },
+}
 ROW = re.compile(r'^\|\s*`([^`]+)`\s*\|\s*`([^`]+)`\s*\|\s*`([^`]+)`\s*\|[^|]*\|([^|]*)\|\s*$')
 
 
@@ -146,6 +161,10 @@ def main():
         return seen
 
     public_roots = [os.path.join(folder, "include") for folder in libraries.values()]
+    rooms = [(os.path.join(root, folder) + os.sep, exports) for folder, exports in ROOMS.items()]
+    for room, _ in rooms:
+        if not os.path.isdir(room):
+            errors.append(f"the closed folder {rel(room)} does not exist")
     checked = set()
     for tname, t in sorted(targets.items()):
         reach = closure(tname) | {tname}
@@ -182,6 +201,15 @@ def main():
                 if not public and lib != home:
                     errors.append(f"{where} names a private header of {lib}")
                     continue
+                tests = os.path.join(libraries[lib], "tests") + os.sep
+                for room, exports in rooms:
+                    if (
+                        found.startswith(room)
+                        and not path.startswith(room)
+                        and not path.startswith(tests)
+                        and os.path.basename(found) not in exports
+                    ):
+                        errors.append(f"{where} reaches past {rel(room)}: it exports only {', '.join(sorted(exports))}")
                 if lib != home and lib not in reach:
                     errors.append(f"{where} belongs to {lib}, which {tname} does not link")
                     continue

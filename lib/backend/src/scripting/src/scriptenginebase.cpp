@@ -1,24 +1,11 @@
 #include "configurationstamp.h"
+#include "guards/engineguards.h"
+#include "guards/scriptsourceguards.h"
+#include "guards/sourceparse.h"
+#include "guards/sourcewidth.h"
 #include "jskeloenvironment.h"
-#include "scriptcollectorroom.h"
-#include "scriptconsoleguards.h"
-#include "scriptdepthguards.h"
-#include "scriptelementguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
-#include "scriptlengthguards.h"
-#include "scriptmatchguards.h"
-#include "scriptpromisejobs.h"
-#include "scriptproxyguards.h"
-#include "scriptregexpguards.h"
-#include "scriptresultsizeguards.h"
-#include "scriptsourceguards.h"
-#include "scriptstackguards.h"
-#include "scriptsymbolsizes.h"
-#include "scripttextguards.h"
-#include "scriptwidthguards.h"
-#include "sourceparse.h"
-#include "sourcewidth.h"
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/jstables.h>
@@ -343,27 +330,10 @@ void ScriptEngineBase::prepareJsEngine()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
-    // A symbol collected leaves the engine's count of the memory of strings
-    // as it was.
-    installSymbolSizes(*m_jsEngine);
-    // The engine's jobs never run, wherever the engine moves.
-    discardPromiseJobs(*m_jsEngine);
-    // Before any script: the check goes in front of every built-in function,
-    // the guards' own entries then in front of some of them.
-    installStackGuards(*m_jsEngine);
-    installElementGuards(*m_jsEngine);
-    installLengthGuards(*m_jsEngine);
-    installMatchGuards(*m_jsEngine);
-    installRegExpGuards(*m_jsEngine);
-    installTextGuards(*m_jsEngine);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
-    installResultSizeGuards(*m_jsEngine, limits.maxValueBytes);
-    installWidthGuards(*m_jsEngine);
-    installProxyGuards(*m_jsEngine, maxConversionDepth);
-    installDepthGuards(*m_jsEngine, maxConversionDepth);
-    installConsoleGuards(*m_jsEngine, maxConversionDepth);
-    installSourceGuards(*m_jsEngine, configuredMaxSourceWidth());
+    installEngineGuards(
+        *m_jsEngine, EngineGuardSettings { limits.maxValueBytes, maxConversionDepth, configuredMaxSourceWidth() });
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
     // The strings of the guards and the API leave a script's strings as much
     // room before a collection as in the engine without them.

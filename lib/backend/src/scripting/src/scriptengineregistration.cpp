@@ -1,6 +1,6 @@
 #include "scriptengineregistration.h"
 
-#include "scriptguardfile.h"
+#include "guards/scriptguardfile.h"
 
 #include <QHash>
 #include <QJSEngine>

@@ -3,8 +3,8 @@
 // program setting is a RangeError naming the limit, one with a yield outside a
 // generator's own body a SyntaxError, one within it compiles and runs as it
 // did, and the guarded constructors still are what scripts take them for.
+#include "guards/sourcewidth.h"
 #include "scriptenginetesting.h"
-#include "sourcewidth.h"
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/sourcewidthlimit.h>

@@ -1,7 +1,7 @@
 // The width of a source as the engine's compiler keeps it: the stack slots of
 // one function's variables and of the lists open at once in its code, read
 // as the engine reads the language.
-#include "sourcewidth.h"
+#include "guards/sourcewidth.h"
 
 #include <QString>
 #include <QStringList>

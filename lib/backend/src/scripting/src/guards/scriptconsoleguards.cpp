@@ -1,7 +1,7 @@
-#include "scriptconsoleguards.h"
+#include "guards/scriptconsoleguards.h"
 
-#include "builtinwalk.h"
-#include "scriptstackguards.h"
+#include "guards/builtinwalk.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "scriptstackcheck.h"
+#include "guards/scriptstackcheck.h"
 
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4property_p.h>

@@ -3,7 +3,7 @@
 // whether the compiler would make code of it that ends the program, read by
 // the engine's own parser.
 
-#include "sourceparse.h"
+#include "guards/sourceparse.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,8 +1,8 @@
-#include "scriptwidthguards.h"
+#include "guards/scriptwidthguards.h"
 
-#include "scriptguardfile.h"
-#include "scriptstackcheck.h"
-#include "scriptstackguards.h"
+#include "guards/scriptguardfile.h"
+#include "guards/scriptstackcheck.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QJSValue>

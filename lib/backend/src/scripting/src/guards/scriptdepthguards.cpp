@@ -1,7 +1,7 @@
-#include "scriptdepthguards.h"
+#include "guards/scriptdepthguards.h"
 
+#include "guards/scriptguardfile.h"
 #include "plaindatacheck.h"
-#include "scriptguardfile.h"
 
 #include <QJSEngine>
 #include <QJSValue>

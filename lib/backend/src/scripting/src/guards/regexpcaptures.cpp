@@ -1,6 +1,6 @@
-#include "regexpcaptures.h"
+#include "guards/regexpcaptures.h"
 
-#include "builtinlookup.h"
+#include "guards/builtinlookup.h"
 
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>

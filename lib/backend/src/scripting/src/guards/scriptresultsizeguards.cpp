@@ -1,6 +1,6 @@
-#include "scriptresultsizeguards.h"
+#include "guards/scriptresultsizeguards.h"
 
-#include "scriptstackguards.h"
+#include "guards/scriptstackguards.h"
 
 #include <kelo/scripting/scriptvaluelimits.h>
 

@@ -1,9 +1,9 @@
-#include "scriptlengthguards.h"
+#include "guards/scriptlengthguards.h"
 
-#include "builtinlookup.h"
-#include "builtinwalk.h"
-#include "scriptstackcheck.h"
-#include "scriptstackguards.h"
+#include "guards/builtinlookup.h"
+#include "guards/builtinwalk.h"
+#include "guards/scriptstackcheck.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>

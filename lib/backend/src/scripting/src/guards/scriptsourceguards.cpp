@@ -1,7 +1,7 @@
-#include "scriptsourceguards.h"
+#include "guards/scriptsourceguards.h"
 
-#include "regexpnesting.h"
-#include "sourcewidth.h"
+#include "guards/regexpnesting.h"
+#include "guards/sourcewidth.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "scriptmatchguards.h"
+#include "guards/scriptmatchguards.h"
 
-#include "builtinlookup.h"
-#include "builtinwalk.h"
-#include "regexpcaptures.h"
-#include "scriptstackcheck.h"
-#include "scriptstackguards.h"
+#include "guards/builtinlookup.h"
+#include "guards/builtinwalk.h"
+#include "guards/regexpcaptures.h"
+#include "guards/scriptstackcheck.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>

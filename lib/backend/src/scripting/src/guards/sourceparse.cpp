@@ -1,4 +1,4 @@
-#include "sourceparse.h"
+#include "guards/sourceparse.h"
 
 #include <QString>
 #include <QtQml/private/qqmljsast_p.h>

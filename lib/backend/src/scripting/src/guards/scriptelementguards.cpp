@@ -1,11 +1,11 @@
-#include "scriptelementguards.h"
+#include "guards/scriptelementguards.h"
 
-#include "builtinlookup.h"
-#include "builtinwalk.h"
-#include "regexpcaptures.h"
-#include "replacebyfunction.h"
-#include "scriptstackcheck.h"
-#include "scriptstackguards.h"
+#include "guards/builtinlookup.h"
+#include "guards/builtinwalk.h"
+#include "guards/regexpcaptures.h"
+#include "guards/replacebyfunction.h"
+#include "guards/scriptstackcheck.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>

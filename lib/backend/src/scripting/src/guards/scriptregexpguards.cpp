@@ -1,9 +1,9 @@
-#include "scriptregexpguards.h"
+#include "guards/scriptregexpguards.h"
 
-#include "builtinlookup.h"
-#include "regexpcaptures.h"
-#include "regexpnesting.h"
-#include "scriptstackguards.h"
+#include "guards/builtinlookup.h"
+#include "guards/regexpcaptures.h"
+#include "guards/regexpnesting.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QString>

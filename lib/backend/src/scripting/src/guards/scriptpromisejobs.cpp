@@ -1,4 +1,4 @@
-#include "scriptpromisejobs.h"
+#include "guards/scriptpromisejobs.h"
 
 #include <QEvent>
 #include <QJSEngine>

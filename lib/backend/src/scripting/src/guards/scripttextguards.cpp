@@ -1,7 +1,7 @@
-#include "scripttextguards.h"
+#include "guards/scripttextguards.h"
 
-#include "builtinwalk.h"
-#include "scriptstackguards.h"
+#include "guards/builtinwalk.h"
+#include "guards/scriptstackguards.h"
 
 #include <QChar>
 #include <QJSEngine>

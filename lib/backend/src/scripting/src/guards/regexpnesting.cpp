@@ -1,4 +1,4 @@
-#include "regexpnesting.h"
+#include "guards/regexpnesting.h"
 
 #include <QtQml/private/qv4compileddata_p.h>
 

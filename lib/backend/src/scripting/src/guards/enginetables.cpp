@@ -1,4 +1,4 @@
-#include "enginetables.h"
+#include "guards/enginetables.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "scriptproxyguards.h"
+#include "guards/scriptproxyguards.h"
 
-#include "builtinwalk.h"
-#include "enginetables.h"
-#include "scriptstackcheck.h"
-#include "scriptstackguards.h"
+#include "guards/builtinwalk.h"
+#include "guards/enginetables.h"
+#include "guards/scriptstackcheck.h"
+#include "guards/scriptstackguards.h"
 
 #include <QJSEngine>
 #include <QtQml/private/qv4engine_p.h>

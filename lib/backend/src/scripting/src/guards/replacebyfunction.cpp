@@ -1,8 +1,8 @@
-#include "replacebyfunction.h"
+#include "guards/replacebyfunction.h"
 
-#include "builtinlookup.h"
-#include "builtinwalk.h"
-#include "scriptstackguards.h"
+#include "guards/builtinlookup.h"
+#include "guards/builtinwalk.h"
+#include "guards/scriptstackguards.h"
 
 #include <QString>
 #include <QtQml/private/qv4scopedvalue_p.h>

@@ -1,7 +1,7 @@
-#include "scriptstackguards.h"
+#include "guards/scriptstackguards.h"
 
-#include "enginetables.h"
-#include "scriptstackcheck.h"
+#include "guards/enginetables.h"
+#include "guards/scriptstackcheck.h"
 
 #include <QHash>
 #include <QJSEngine>

@@ -1,4 +1,4 @@
-#include "scriptcollectorroom.h"
+#include "guards/engineguards.h"
 
 #include <QJSEngine>
 #include <QtQml/private/qv4engine_p.h>

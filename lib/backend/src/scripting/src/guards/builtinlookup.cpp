@@ -1,4 +1,4 @@
-#include "builtinlookup.h"
+#include "guards/builtinlookup.h"
 
 #include <QJSEngine>
 #include <QJSValue>

@@ -1,7 +1,7 @@
-#include "sourcewidth.h"
+#include "guards/sourcewidth.h"
 
-#include "regexpnesting.h"
-#include "scriptstackcheck.h"
+#include "guards/regexpnesting.h"
+#include "guards/scriptstackcheck.h"
 
 #include <kelo/scripting/sourcewidthlimit.h>
 

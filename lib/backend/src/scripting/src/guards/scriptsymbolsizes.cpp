@@ -1,6 +1,6 @@
-#include "scriptsymbolsizes.h"
+#include "guards/scriptsymbolsizes.h"
 
-#include "enginetables.h"
+#include "guards/enginetables.h"
 
 #include <QChar>
 #include <QJSEngine>

@@ -12,7 +12,7 @@
 // code whose frames the compiler makes larger than the engine holds with a
 // RangeError before it runs.
 
-#include "sourcewidth.h"
+#include "guards/sourcewidth.h"
 
 #include <QJSValue>
 #include <QString>

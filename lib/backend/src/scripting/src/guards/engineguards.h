@@ -1,0 +1,41 @@
+#pragma once
+// The guards of the script engine: every place the engine enters native code
+// or runs a job is checked where the engine enters it (the call and construct
+// entries of its kinds of function and of its built-ins, the operations of
+// its kinds of object, its compilers, its job queue), not in front of the
+// objects a script reaches it by. This is the one entry by which an engine is
+// given them; a new guard is installed here.
+
+#include <QtGlobal>
+
+class QJSEngine;
+
+namespace kelo::backend {
+
+struct EngineGuardSettings {
+    // The largest string a built-in makes in one step.
+    qint64 maxValueBytes = 0;
+    // The deepest value handed to a native function or a proxy's operation.
+    int maxConversionDepth = 0;
+    // The widest source compiled at run time.
+    qint64 maxSourceWidth = 0;
+};
+
+// Installs every guard, in the order they build on one another. After the
+// console extension, before any script runs.
+void installEngineGuards(QJSEngine& engine, const EngineGuardSettings& settings);
+
+// The engine counts the text of its strings as memory held outside its heap
+// and runs a collection once the count passes a limit, at least 128 KiB,
+// which it doubles only where what stays after a collection fills three
+// quarters of it. The guards' and the API's own strings (their sources,
+// names) stay for the engine's life and fill about two thirds of the least
+// limit: the strings a script makes and drops would set a collection off
+// every 40 KiB or so, where the engine without them has nearly 128 KiB, and
+// each collection marks the whole heap (a script's large array included).
+// Raises the limit by what the engine's strings hold now, so that a script's
+// strings have the room they have in an engine without the program's own.
+// Once the guards and the API are in place, before any script runs.
+void leaveCollectorRoom(QJSEngine& engine);
+
+} // namespace kelo::backend
