@@ -94,6 +94,19 @@ drop_tested_build() {
 }
 report_disk "before the builds"
 
+# ctest starts the tests that took longest first, by the times it kept of
+# earlier runs in a build folder. A fresh folder has none, and a test of
+# minutes started last holds the whole run up after every other is done: the
+# times of the slow tests measured in one run of CI are given to a build
+# folder that has none of its own (tools/test-costs/, one file a label).
+seed_test_costs() {
+  local data="$1/Testing/Temporary/CTestCostData.txt"
+  if [ ! -f "$data" ]; then
+    mkdir -p "$(dirname "$data")"
+    cp "$here/test-costs/$2.txt" "$data"
+  fi
+}
+
 configure_and_build "$KELO_ROOT/build/release" Release -- kelocli benchmarks release_tests
 drop_intermediates "$KELO_ROOT/build/release"
 phase_done "release build"
@@ -102,6 +115,7 @@ phase_done "release build"
 release_timeout=600
 sanitized_timeout=1800
 start_background_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
+seed_test_costs "$KELO_ROOT/build/release" release
 (cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$release_timeout" -L release)
 drop_tested_build "$KELO_ROOT/build/release"
 phase_done "release tests"
@@ -121,6 +135,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tsan.supp"
 start_background_build "$KELO_ROOT/build/tsan" RelWithDebInfo -DKELO_TSAN=ON -DKELO_BUILD_BENCHMARKS=OFF -- tsan_tests
 asan_log="$KELO_ROOT/build/asan/asan-tests.log"
+seed_test_costs "$KELO_ROOT/build/asan" sanitized
 if ! (cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L sanitized 2>&1 | tee "$asan_log"); then
   # LeakSanitizer's stop-the-world tracer can itself crash at a process's
   # exit after every test of it passed (google/sanitizers#1353). Only then are
@@ -138,6 +153,7 @@ finish_background_build
 drop_intermediates "$KELO_ROOT/build/tsan"
 phase_done "rest of the TSan build"
 
+seed_test_costs "$KELO_ROOT/build/tsan" tsan
 (cd "$KELO_ROOT/build/tsan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L tsan)
 drop_tested_build "$KELO_ROOT/build/tsan"
 phase_done "TSan tests"
