@@ -38,6 +38,16 @@ using testing::Kelocli;
 using testing::rawExchange;
 using testing::RawExchange;
 
+// A module that adds the STEP file its first argument names and answers the
+// status of each add.
+constexpr const char* addTheStepFileGiven = R"js(
+export function run() {
+  const path = kelo.sharedData.positionalArguments()[0];
+  const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: 'l90' } }]);
+  return added.map((r) => r.status).join();
+}
+)js";
+
 const QByteArray stepModule = R"(
 export function add(a, b) { return a + b; }
 export function importStep(path) {
@@ -393,13 +403,7 @@ TEST(KelocliStepRefusal, ACopyWithoutTheStepModuleSaysSoAndWhereItLooked)
         file.write(program.data(), static_cast<qint64>(program.size()));
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    kelocli.writeScript(QStringLiteral("add.js"), R"js(
-export function run() {
-  const path = kelo.sharedData.positionalArguments()[0];
-  const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: 'l90' } }]);
-  return added.map((r) => r.status).join();
-}
-)js");
+    kelocli.writeScript(QStringLiteral("add.js"), addTheStepFileGiven);
     QProcess process;
     process.setProcessEnvironment(kelocli.environment());
     process.setWorkingDirectory(kelocli.home());
@@ -470,13 +474,7 @@ TEST(KelocliStepRefusal, TheChildLooksForTheModuleBesideTheProgramThatStartedItA
     ASSERT_TRUE(writeProgram(QString::fromStdString(standIn + readerName), moved(reader)));
     const QString copy = QDir(kelocli.home()).filePath(QStringLiteral("copy/kelocli"));
     ASSERT_TRUE(writeProgram(copy, moved(program)));
-    kelocli.writeScript(QStringLiteral("add.js"), R"js(
-export function run() {
-  const path = kelo.sharedData.positionalArguments()[0];
-  const added = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: 'l90' } }]);
-  return added.map((r) => r.status).join();
-}
-)js");
+    kelocli.writeScript(QStringLiteral("add.js"), addTheStepFileGiven);
     const QString stepFile = writeStepFile(kelocli, QStringLiteral("l90"), l90);
     const auto runCopy = [&] {
         QProcess process;
