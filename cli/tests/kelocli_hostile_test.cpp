@@ -1011,11 +1011,8 @@ TEST_F(KelocliHostileTest, NativeStepsAreCheckedOnEveryRoad)
 // thread, ran in the main thread's event loop while the script thread went
 // on (Promise.all of 5,000 elements ended the program in one run of two), and
 // outside every run's time limit (an endless reaction held the program, no
-// request answered after it). And functions the engine makes while a script
-// runs carry the check: element functions of Promise.all calling each other
-// through their capabilities, class constructors without code calling their
-// parents'.
-TEST_F(KelocliHostileTest, EngineJobsAndFunctionsMadeInARunOnEveryRoad)
+// request answered after it).
+TEST_F(KelocliHostileTest, EngineJobsRunNowhereOnEveryRoad)
 {
     const std::string own
         = "var it = {}; it[Symbol.iterator] = function () { return new Array(5000).fill(1).values(); }; ";
@@ -1031,12 +1028,31 @@ TEST_F(KelocliHostileTest, EngineJobsAndFunctionsMadeInARunOnEveryRoad)
             "(function () { var seen = []; Promise.resolve(1).then(function () { seen.push(1); }); "
             "return 'seen ' + seen.length; })()",
             "seen 0" },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases));
+}
+
+// Functions the engine makes while a script runs carry the check: element
+// functions of Promise.all calling each other through their capabilities,
+// class constructors without code calling their parents'. (One test a chain:
+// each takes minutes on every road under the sanitizers, and tests run side
+// by side.)
+TEST_F(KelocliHostileTest, ElementFunctionsMadeInARunAreCheckedOnEveryRoad)
+{
+    const std::vector<StackCase> cases {
         { "elementChain",
             "(function () { var res = function () { return 1; }; var noop = function () {}; "
             "for (var i = 0; i < 100000; i++) { (function (prev) { var C = function (ex) { ex(prev, noop); }; "
             "C.resolve = function (v) { return v; }; Promise.all.call(C, [{ then: function (ok) { res = ok; } }]); "
             "})(res); } return res(1); })()",
             "RangeError: A call of " },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases));
+}
+
+TEST_F(KelocliHostileTest, ClassConstructorsMadeInARunAreCheckedOnEveryRoad)
+{
+    const std::vector<StackCase> cases {
         { "classChain",
             "(function () { var C = class {}; var up = function (B) { return class extends B {}; }; "
             "for (var i = 0; i < 120000; i++) { C = up(C); } return new C() instanceof C; })()",
