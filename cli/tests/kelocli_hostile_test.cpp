@@ -1362,6 +1362,32 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
     EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
 }
 
+// An allocation that fails inside a run (here a string past the most a Qt
+// string holds, which throws std::bad_alloc at once whatever the machine's
+// memory, as a failed malloc does on a smaller machine) ends that run with
+// "RangeError: Out of memory" and nothing else, on every road, also where
+// the built-in is called from script code the engine has compiled to machine
+// code (a function called a few times), whose frames an exception cannot
+// unwind: that ended the program. The engine is built anew; the next
+// request is answered.
+TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
+{
+    // The strings are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "8589934592");
+    const std::vector<std::string> outOfMemory { "RangeError: Out of memory" };
+    const std::vector<LimitCase> cases {
+        { "'x'.repeat(2 ** 30).length", outOfMemory },
+        { "var f = function (n) { return 'x'.repeat(n).length; }; for (var i = 0; i < 5; i++) { f(1); } f(2 ** 30)",
+            outOfMemory },
+        // Through a built-in that calls the compiled function.
+        { "[1, 1, 1, 1, 1, 2 ** 30].map(function (n) { return 'x'.repeat(n).length; }).length", outOfMemory },
+        { "var g = function (n) { try { return 'x'.repeat(n).length; } catch (e) { return 'caught'; } }; "
+          "for (var i = 0; i < 5; i++) { g(1); } g(2 ** 30)",
+            outOfMemory },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
+}
+
 // Module files of the script folder, and the modules they import, are
 // measured as they load, as a source of eval is: one too wide for its width,
 // one whose generator's frame the compiler makes too large, and one imported

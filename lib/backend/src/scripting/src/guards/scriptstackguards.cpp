@@ -1,6 +1,7 @@
 #include "guards/scriptstackguards.h"
 
 #include "guards/enginetables.h"
+#include "guards/failedallocation.h"
 #include "guards/scriptstackcheck.h"
 
 #include <QHash>
@@ -55,10 +56,11 @@ QV4::ReturnedValue checkedCall(
         return refuseCall(*engine, *function);
     }
     const Call builtin = engineCalls[Slot].load(std::memory_order_relaxed);
-    if (const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed)) {
-        return guard(builtin, function, thisObject, argv, argc);
-    }
-    return builtin(function, thisObject, argv, argc);
+    const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed);
+    return endingRunOnFailedAllocation(*engine, QV4::Encode::undefined(), [&] {
+        return guard != nullptr ? guard(builtin, function, thisObject, argv, argc)
+                                : builtin(function, thisObject, argv, argc);
+    });
 }
 
 template <std::size_t Slot>
@@ -70,10 +72,11 @@ QV4::ReturnedValue checkedConstruct(
         return refuseCall(*engine, *function);
     }
     const Construct builtin = engineConstructs[Slot].load(std::memory_order_relaxed);
-    if (const ConstructGuard guard = constructGuards[Slot].load(std::memory_order_relaxed)) {
-        return guard(builtin, function, argv, argc, newTarget);
-    }
-    return builtin(function, argv, argc, newTarget);
+    const ConstructGuard guard = constructGuards[Slot].load(std::memory_order_relaxed);
+    return endingRunOnFailedAllocation(*engine, QV4::Encode::undefined(), [&] {
+        return guard != nullptr ? guard(builtin, function, argv, argc, newTarget)
+                                : builtin(function, argv, argc, newTarget);
+    });
 }
 
 template <std::size_t... Slot> constexpr std::array<Call, sizeof...(Slot)> callEntries(std::index_sequence<Slot...>)
@@ -311,7 +314,8 @@ bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, Q
         refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
         return false;
     }
-    return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver);
+    return endingRunOnFailedAllocation(
+        *engine, false, [&] { return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver); });
 }
 
 template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
@@ -321,7 +325,8 @@ template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::Property
         refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
         return false;
     }
-    return engineHases[Slot].load(std::memory_order_relaxed)(m, id);
+    return endingRunOnFailedAllocation(
+        *engine, false, [&] { return engineHases[Slot].load(std::memory_order_relaxed)(m, id); });
 }
 
 template <std::size_t... Slot> constexpr std::array<Put, sizeof...(Slot)> putEntries(std::index_sequence<Slot...>)
