@@ -1388,6 +1388,47 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
 }
 
+// A result within the value limit whose JSON text is larger than Qt's JSON
+// writer holds (a million strings of 400 control characters, each written as
+// \u0001: 2.4 GB of text) threw std::bad_alloc in the answer's conversion,
+// outside the run, and ended the program. It is now the run's error, on
+// every road, and the next request is answered.
+TEST_F(KelocliHostileTest, AResultTooLargeForItsJsonTextIsAnErrorOnEveryRoad)
+{
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    kelocli.writeScript(QStringLiteral("texts.js"),
+        "export function add(a, b) { return a + b; }\n"
+        "export function texts() { return new Array(1e6).fill('\\u0001'.repeat(400)); }\n");
+    const QString refused = QStringLiteral("RangeError: The result's JSON text would be larger than 1073741824 bytes");
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_EQ(
+        answerObject(rawExchange(port, httpPost(call("texts", "[]", "texts.js")))).value("error").toString(), refused);
+    ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "texts.js"));
+    server.reset();
+
+    const std::string text = "new Array(1e6).fill('\\u0001'.repeat(400))";
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(text))).value("error").toString(), refused);
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    server.reset();
+
+    const QByteArray lines = QByteArray::fromStdString(text) + "\n1 + 1\n";
+    const QByteArray expected = R"({"error":")" + refused.toUtf8() + R"(","return":null,"runId":)";
+    for (const QStringList& road : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        SCOPED_TRACE(road.join(' ').toStdString());
+        const RunResult result = kelocli.run(road, lines);
+        ASSERT_TRUE(result.finished);
+        EXPECT_NE(result.out.indexOf(expected), -1) << result.out.toStdString();
+        EXPECT_NE(result.out.indexOf(R"("return":2,)"), -1) << result.out.toStdString();
+    }
+    const RunResult module = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+        QStringLiteral("-m"), QStringLiteral("texts.js"), QStringLiteral("--function"), QStringLiteral("texts") });
+    ASSERT_TRUE(module.finished);
+    EXPECT_NE(module.out.indexOf(expected), -1) << module.out.toStdString();
+}
+
 // Module files of the script folder, and the modules they import, are
 // measured as they load, as a source of eval is: one too wide for its width,
 // one whose generator's frame the compiler makes too large, and one imported
