@@ -1388,6 +1388,78 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
 }
 
+// A split into more strings than the run's memory may hold ran in the
+// engine's own loop to its end (gigabytes; on a machine short of memory the
+// engine's heap allocator then crashed the program), and only then did the
+// run learn it was past its memory limit. It now stops near the limit, on
+// every road: what the program holds at its peak stays within a few times the
+// limit of what it held before, and the next request is answered.
+TEST_F(KelocliLimitsTest, ARunPastItsMemoryLimitInABuiltInsLoopStopsNearTheLimitOnEveryRoad)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
+    }
+    // The texts split are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    const QString limitError = QStringLiteral("RangeError: The run used more than 268435456 bytes of memory");
+    const std::int64_t bound = 4 * std::int64_t(268435456);
+    const std::vector<std::string> texts { "'ab'.repeat(5e7).split('').length", "'a,'.repeat(5e7).split(',').length" };
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    for (const bool passThrough : { false, true }) {
+        ASSERT_NO_FATAL_FAILURE(
+            startServer(passThrough ? QStringList { QStringLiteral("--pass-through") } : QStringList {}));
+        for (const std::string& text : texts) {
+            SCOPED_TRACE((passThrough ? "pass-through " : "server ") + text);
+            const std::int64_t before = testing::residentBytes(server->processId());
+            const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+            const std::optional<QJsonObject> answer = answerWithinTheLimit(
+                port, httpPost(passThrough ? text : call("run", args.toStdString(), "traps.js")), *server);
+            ASSERT_TRUE(answer) << "no answer long after the time limit";
+            EXPECT_TRUE((answer->value("error").toString() + answer->value("return").toString()).contains(limitError))
+                << answer->value("error").toString().toStdString() << answer->value("return").toString().toStdString();
+            EXPECT_LT(testing::peakResidentBytes(server->processId()) - before, bound);
+            EXPECT_EQ(
+                answerObject(rawExchange(port, httpPost(passThrough ? "6 * 7" : call("add", "[6, 7]", "traps.js"))))
+                    .value("return")
+                    .toInt(),
+                passThrough ? 42 : 13);
+        }
+        server.reset();
+    }
+    // The shell and the io-stream server, read before they end.
+    const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000 / kelo::testing::timeFactor;
+    for (const QStringList& road : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(road.join(' ').toStdString() + " " + text);
+            auto process = kelocli.start(road);
+            process->write("1 + 1\n");
+            QByteArray out;
+            ASSERT_TRUE(testing::waitFor([&] {
+                process->waitForReadyRead(50);
+                out += process->readAllStandardOutput();
+                return out.contains(R"("return":2)");
+            }));
+            const std::int64_t before = testing::residentBytes(process->processId());
+            process->write(QByteArray::fromStdString(text) + "\n6 * 7\n");
+            ASSERT_TRUE(testing::waitFor(
+                [&] {
+                    process->waitForReadyRead(50);
+                    out += process->readAllStandardOutput();
+                    return out.contains(R"("return":42)") || process->state() == QProcess::NotRunning;
+                },
+                waitMs))
+                << out.toStdString();
+            EXPECT_NE(out.indexOf(limitError.toUtf8()), -1) << out.toStdString();
+            EXPECT_NE(out.indexOf(R"("return":42)"), -1) << out.toStdString();
+            EXPECT_LT(testing::peakResidentBytes(process->processId()) - before, bound);
+            process->closeWriteChannel();
+            process->waitForFinished(waitMs * kelo::testing::timeFactor);
+        }
+    }
+}
+
 // A result within the value limit whose JSON text is larger than Qt's JSON
 // writer holds (a million strings of 400 control characters, each written as
 // \u0001: 2.4 GB of text) threw std::bad_alloc in the answer's conversion,

@@ -83,7 +83,10 @@ qint64 approximateBytes(const QVariant& value)
         return value.toByteArray().size();
     case QMetaType::QVariantList: {
         qint64 bytes = 16;
-        for (const QVariant& element : value.toList()) {
+        // Read as const: a loop over the list itself would copy every
+        // element of a list it shares (a request's arguments).
+        const QVariantList list = value.toList();
+        for (const QVariant& element : list) {
             bytes += approximateBytes(element);
         }
         return bytes;
