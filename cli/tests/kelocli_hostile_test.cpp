@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -1374,6 +1375,18 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
 {
     // The strings are larger than a value of the fixture's limit.
     QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "8589934592");
+    // The address sanitizer ends a program whose allocation it cannot make;
+    // the program's children are to see the failed allocation, as without it.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    if (kelo::testing::sanitizedBuild) {
+        qputenv("ASAN_OPTIONS", sanitizerOptions + ":allocator_may_return_null=1");
+    }
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> restore(
+        &sanitizerOptions, [](const QByteArray* options) {
+            if (kelo::testing::sanitizedBuild) {
+                qputenv("ASAN_OPTIONS", *options);
+            }
+        });
     const std::vector<std::string> outOfMemory { "RangeError: Out of memory" };
     const std::vector<LimitCase> cases {
         { "'x'.repeat(2 ** 30).length", outOfMemory },
