@@ -46,34 +46,67 @@ std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
+// Each checked entry is a quick check and a jump on to the engine's entry
+// (or the built-in's guard), or where the quick check fails the full check
+// out of its way: the refusal, or the call as the quick way makes it.
+QV4::ReturnedValue callOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* thisObject,
+    const QV4::Value* argv, int argc)
+{
+    const Call builtin = engineCalls[slot].load(std::memory_order_relaxed);
+    if (const BuiltinGuard guard = builtinGuards[slot].load(std::memory_order_relaxed)) {
+        return guard(builtin, function, thisObject, argv, argc);
+    }
+    return builtin(function, thisObject, argv, argc);
+}
+
+[[gnu::noinline]] QV4::ReturnedValue checkedCallFully(std::size_t slot, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (!stacksHaveRoom(*engine)) {
+        return refuseCall(*engine, *function);
+    }
+    return callOn(slot, function, thisObject, argv, argc);
+}
+
 template <std::size_t Slot>
 QV4::ReturnedValue checkedCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
+    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()))) {
+        return callOn(Slot, function, thisObject, argv, argc);
+    }
+    return checkedCallFully(Slot, function, thisObject, argv, argc);
+}
+
+QV4::ReturnedValue constructOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* argv, int argc,
+    const QV4::Value* newTarget)
+{
+    const Construct builtin = engineConstructs[slot].load(std::memory_order_relaxed);
+    if (const ConstructGuard guard = constructGuards[slot].load(std::memory_order_relaxed)) {
+        return guard(builtin, function, argv, argc, newTarget);
+    }
+    return builtin(function, argv, argc, newTarget);
+}
+
+[[gnu::noinline]] QV4::ReturnedValue checkedConstructFully(std::size_t slot, const QV4::FunctionObject* function,
+    const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
     QV4::ExecutionEngine* engine = function->engine();
-    if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
+    if (!stacksHaveRoom(*engine)) {
         return refuseCall(*engine, *function);
     }
-    const Call builtin = engineCalls[Slot].load(std::memory_order_relaxed);
-    if (const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed)) {
-        return guard(builtin, function, thisObject, argv, argc);
-    }
-    return builtin(function, thisObject, argv, argc);
+    return constructOn(slot, function, argv, argc, newTarget);
 }
 
 template <std::size_t Slot>
 QV4::ReturnedValue checkedConstruct(
     const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
-    QV4::ExecutionEngine* engine = function->engine();
-    if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
-        return refuseCall(*engine, *function);
+    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()))) {
+        return constructOn(Slot, function, argv, argc, newTarget);
     }
-    const Construct builtin = engineConstructs[Slot].load(std::memory_order_relaxed);
-    if (const ConstructGuard guard = constructGuards[Slot].load(std::memory_order_relaxed)) {
-        return guard(builtin, function, argv, argc, newTarget);
-    }
-    return builtin(function, argv, argc, newTarget);
+    return checkedConstructFully(Slot, function, argv, argc, newTarget);
 }
 
 template <std::size_t... Slot> constexpr std::array<Call, sizeof...(Slot)> callEntries(std::index_sequence<Slot...>)
@@ -302,26 +335,47 @@ std::array<std::atomic<Has>, stepSlots> engineHases {};
 
 // An assignment is a step up the chain where it goes on to a prototype: its
 // receiver is another object.
-template <std::size_t Slot>
-bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+bool isStepUp(const QV4::Managed* m, const QV4::Value* receiver)
+{
+    return receiver != nullptr && receiver->heapObject() != m->heapObject();
+}
+
+[[gnu::noinline]] bool checkedPutFully(
+    std::size_t slot, QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
 {
     QV4::ExecutionEngine* engine = m->engine();
-    if (Q_UNLIKELY(receiver != nullptr && receiver->heapObject() != m->heapObject()
-            && !stacksHaveRoom(*engine, innerStepSlots))) {
+    if (!stacksHaveRoom(*engine, innerStepSlots)) {
         refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
         return false;
     }
-    return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver);
+    return enginePuts[slot].load(std::memory_order_relaxed)(m, id, value, receiver);
+}
+
+template <std::size_t Slot>
+bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+{
+    if (Q_LIKELY(!isStepUp(m, receiver) || stacksHaveQuickRoom(*m->engine(), innerStepSlots))) {
+        return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver);
+    }
+    return checkedPutFully(Slot, m, id, value, receiver);
+}
+
+[[gnu::noinline]] bool checkedHasFully(std::size_t slot, const QV4::Managed* m, QV4::PropertyKey id)
+{
+    QV4::ExecutionEngine* engine = m->engine();
+    if (!stacksHaveRoom(*engine, innerStepSlots)) {
+        refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
+        return false;
+    }
+    return engineHases[slot].load(std::memory_order_relaxed)(m, id);
 }
 
 template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
 {
-    QV4::ExecutionEngine* engine = m->engine();
-    if (Q_UNLIKELY(!stacksHaveRoom(*engine, innerStepSlots))) {
-        refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
-        return false;
+    if (Q_LIKELY(stacksHaveQuickRoom(*m->engine(), innerStepSlots))) {
+        return engineHases[Slot].load(std::memory_order_relaxed)(m, id);
     }
-    return engineHases[Slot].load(std::memory_order_relaxed)(m, id);
+    return checkedHasFully(Slot, m, id);
 }
 
 template <std::size_t... Slot> constexpr std::array<Put, sizeof...(Slot)> putEntries(std::index_sequence<Slot...>)
