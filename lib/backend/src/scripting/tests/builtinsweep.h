@@ -148,6 +148,13 @@ function lengthGetter() {
     return o;
 }
 function spreadable(o) { o[Symbol.isConcatSpreadable] = true; return o; }
+// A length a step of the walk shrinks, the step a setter of the receiver.
+function shrinking(array) {
+    var o = array ? new Array(L).fill(1) : { length: L, 3: "a", 65000: "b" };
+    Object.defineProperty(o, 60000, { configurable: true, enumerable: true,
+        get: function () { return "g"; }, set: function (v) { logged("set 60000 " + v); o.length = 61000; } });
+    return o;
+}
 function protoArray() { var o = Object.create([0, 1]); o.length = L; o[3] = "a"; o[69999] = "z"; return o; }
 // Numbers in an order of their own, each once, and a few values that sort
 // alike as texts or go last.
@@ -189,6 +196,9 @@ function walkCases() {
     };
     each("includes", ["'a'", "'b', 40001", "0", "NaN", "undefined", "'g', -15000", "2, -1e9", "'z'", "'b', 1e9", "1, 69999.5"]);
     each("fill", ["7", "7, 1000", "7, -10", "7, 100, -10", "7, 69998, 1e9", "7, -3, -1"]);
+    ["sweep.shrinking(false)", "sweep.shrinking(true)"].forEach(function (r) {
+        calls.push("Array.prototype.fill.call(" + r + ", 7)");
+    });
     var callback = function (body) { return "function (v, i, o) { if (v !== undefined || i % 10000 === 0) { sweep.logged(i + ':' + v + ':' + (o === this)); } " + body + " }"; };
     each("every", [callback("return i < 60000;"), callback("return true;") + ", 'that'"]);
     each("some", [callback("return v === 'b';"), callback("return false;")]);
@@ -332,7 +342,7 @@ function sweepCases(sweep) {
 }
 return { run: run, sweepCases: sweepCases, walkCases: walkCases, walk: walk, logged: logged, L: L,
     sparseLike: sparseLike, holeyArray: holeyArray, denseArray: denseArray, lengthGetter: lengthGetter,
-    spreadable: spreadable, protoArray: protoArray, shuffled: shuffled, checksum: checksum };
+    spreadable: spreadable, protoArray: protoArray, shuffled: shuffled, checksum: checksum, shrinking: shrinking };
 })(this);
 )js");
 }

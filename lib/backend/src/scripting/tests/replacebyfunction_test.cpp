@@ -69,6 +69,11 @@ TEST(ReplaceByFunctionTest, AnswersAsTheEngineWithoutTheGuards)
         "'xyz'.replace(/a/g, function () { return 'q'; })",
         "String.prototype.replace.call(12321, /2/g, function (m, p) { return p; })",
         "'a-b'.replace(/\\w/g, function (m) { return m.replace(/\\w/g, function (n) { return n + n; }); })",
+        // The last match of RegExp's legacy members, which the engine's
+        // replace leaves as it was, array and all.
+        "var m = /(o)(p)/.exec('nopq'); m[1] = 'k'; 'abab'.replace(/(a)(x)?/g, function () { return RegExp.$1 "
+        "+ RegExp.lastMatch + RegExp.lastParen; }) + RegExp.$1 + RegExp.input + RegExp.leftContext + "
+        "RegExp.rightContext",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

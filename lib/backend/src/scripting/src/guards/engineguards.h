@@ -41,7 +41,10 @@ bool takeFailedAllocation(QJSEngine& engine);
 // each collection marks the whole heap (a script's large array included).
 // Raises the limit by what the engine's strings hold now, so that a script's
 // strings have the room they have in an engine without the program's own.
-// Once the guards and the API are in place, before any script runs.
+// Likewise the engine's heap of small items, which it collects once used up
+// past its least size, is kept at that size plus what the program's own
+// objects fill. Once the guards and the API are in place, before any script
+// runs.
 void leaveCollectorRoom(QJSEngine& engine);
 
 } // namespace kelo::backend

@@ -1,6 +1,7 @@
 #include "guards/regexpcaptures.h"
 
 #include "guards/builtinlookup.h"
+#include "guards/regexplastmatch.h"
 
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
@@ -30,6 +31,9 @@ qint64 captureCount(QV4::ExecutionEngine* engine, const QV4::Value& expression)
         engine->throwTypeError(QStringLiteral("The groups of a regular expression cannot be counted"));
         return -1;
     }
+    // The exec below sets the engine's last match; the built-ins the count
+    // is for may run none.
+    const KeptLastMatch lastMatch(scope);
     const QV4::ScopedValue text(scope, source->call(&expression, nullptr, 0));
     if (engine->hasException) {
         return -1;

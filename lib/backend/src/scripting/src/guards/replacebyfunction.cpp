@@ -2,6 +2,7 @@
 
 #include "guards/builtinlookup.h"
 #include "guards/builtinwalk.h"
+#include "guards/regexplastmatch.h"
 #include "guards/scriptstackguards.h"
 
 #include <QString>
@@ -68,31 +69,36 @@ std::optional<QV4::ReturnedValue> replaceByFunction(QV4::ExecutionEngine* engine
     int values = 1;
     QV4::ScopedObject match(scope);
     QV4::ScopedValue value(scope);
-    BuiltinWalk walk(engine);
-    for (uint offset = 0;;) {
-        if (walk.stopped()) {
-            return QV4::Encode::undefined();
+    {
+        // The engine's replace finds its matches without exec: the last match
+        // that exec keeps is given back before the function is called.
+        KeptLastMatch lastMatch(scope);
+        BuiltinWalk walk(engine);
+        for (uint offset = 0;;) {
+            if (walk.stopped()) {
+                return QV4::Encode::undefined();
+            }
+            if (!expression->put(engine->id_lastIndex(), QV4::Value::fromUInt32(offset))) {
+                return engine->throwTypeError();
+            }
+            match = callOwn(exec, expression, text, 1);
+            if (engine->hasException) {
+                return QV4::Encode::undefined();
+            }
+            if (!match) {
+                break;
+            }
+            values = static_cast<int>(match->getLength());
+            value = match->get(engine->id_index());
+            starts.push_back(value->toUInt32());
+            value = expression->get(engine->id_lastIndex());
+            ends.push_back(value->toUInt32());
+            for (int n = 1; n < values; ++n) {
+                value = match->get(QV4::PropertyKey::fromArrayIndex(static_cast<uint>(n)));
+                groups->arraySet(groupCount++, value);
+            }
+            offset = std::max(offset + 1, ends.back());
         }
-        if (!expression->put(engine->id_lastIndex(), QV4::Value::fromUInt32(offset))) {
-            return engine->throwTypeError();
-        }
-        match = callOwn(exec, expression, text, 1);
-        if (engine->hasException) {
-            return QV4::Encode::undefined();
-        }
-        if (!match) {
-            break;
-        }
-        values = static_cast<int>(match->getLength());
-        value = match->get(engine->id_index());
-        starts.push_back(value->toUInt32());
-        value = expression->get(engine->id_lastIndex());
-        ends.push_back(value->toUInt32());
-        for (int n = 1; n < values; ++n) {
-            value = match->get(QV4::PropertyKey::fromArrayIndex(static_cast<uint>(n)));
-            groups->arraySet(groupCount++, value);
-        }
-        offset = std::max(offset + 1, ends.back());
     }
     if (!expression->put(engine->id_lastIndex(), QV4::Value::fromInt32(0))) {
         return engine->throwTypeError();

@@ -7,9 +7,10 @@
 // program's heap is many times the bare engine's). Here the function is
 // handed the text itself. Everything else is as the engine does it: every
 // match found first, by the engine's own exec, from where the last one ended
-// or one character on from the last search's start, the expression's
-// lastIndex 0 afterwards, the function called with no receiver, an error
-// ending the walk.
+// or one character on from the last search's start, the engine's last match
+// (regexplastmatch.h) left as it was, the expression's lastIndex 0
+// afterwards, the function called with no receiver, an error ending the
+// walk.
 
 #include <QtQml/private/qv4engine_p.h>
 #include <QtQml/private/qv4functionobject_p.h>

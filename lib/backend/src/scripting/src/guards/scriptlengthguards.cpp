@@ -187,6 +187,28 @@ QV4::ReturnedValue guardedFill(QV4::VTable::Call builtin, const QV4::FunctionObj
         return builtin(function, object, arguments, argc);
     }
     const QV4::Value value = argument(argv, argc, 0);
+    // A long walk of a plain length: the engine's own loop, quickSteps
+    // elements at a time, handed positions it reckons as reckoned here (in
+    // its ints, the length it reads the one read here), the run's stop
+    // asked between two. A length a step changed (a setter on the chain)
+    // leaves the rest to the walk below, as the engine would walk it.
+    if (plain && last <= static_cast<uint>(INT_MAX)) {
+        QV4::Value* part = scope.alloc(3);
+        part[0] = value;
+        while (k < last && plainLength(object) == length) {
+            if (runStopping(engine)) {
+                return QV4::Encode::undefined();
+            }
+            const uint end = k + std::min(last - k, static_cast<uint>(quickSteps));
+            part[1] = QV4::Value::fromUInt32(k);
+            part[2] = QV4::Value::fromUInt32(end);
+            builtin(function, object, part, 3);
+            if (engine->hasException) {
+                return QV4::Encode::undefined();
+            }
+            k = end;
+        }
+    }
     BuiltinWalk walk(engine);
     for (; k < last; ++k) {
         if (walk.stopped()) {

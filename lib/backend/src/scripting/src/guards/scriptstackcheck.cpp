@@ -10,9 +10,9 @@ namespace kelo::backend {
 
 namespace detail {
 
-constinit thread_local const char* stackLimit = nullptr;
+constinit thread_local std::uintptr_t stackLimit [[gnu::tls_model("initial-exec")]] = UINTPTR_MAX;
 
-const char* readStackLimit()
+std::uintptr_t readStackLimit()
 {
     pthread_attr_t attributes;
     void* lowest = nullptr;
@@ -26,7 +26,7 @@ const char* readStackLimit()
         size = size_t(4) << 20;
         lowest = static_cast<char*>(__builtin_frame_address(0)) - size;
     }
-    stackLimit = static_cast<const char*>(lowest) + size / 4;
+    stackLimit = reinterpret_cast<std::uintptr_t>(lowest) + size / 4;
     return stackLimit;
 }
 
@@ -40,8 +40,7 @@ void setStackRoom(QV4::ExecutionEngine& engine)
 
 QV4::ReturnedValue refuseStep(QV4::ExecutionEngine& engine, const QString& what)
 {
-    if (engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots + innerStepSlots
-        && static_cast<const char*>(__builtin_frame_address(0)) <= threadStackLimit()) {
+    if (valueStackHasRoom(engine, innerStepSlots) && detail::stackAddress() <= threadStackLimit()) {
         return engine.throwRangeError(
             QStringLiteral("%1: calls nested deeper than the thread's stack holds").arg(what));
     }

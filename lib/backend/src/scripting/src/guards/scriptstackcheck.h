@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtQml/private/qv4engine_p.h>
 
+#include <cstdint>
+
 namespace kelo::backend {
 
 // The value stack's room past its limit. The engine refuses a frame only
@@ -50,18 +52,42 @@ static_assert(roomSlots == 40960, "320 KiB past the limit");
 void setStackRoom(QV4::ExecutionEngine& engine);
 
 namespace detail {
-extern constinit thread_local const char* stackLimit;
-const char* readStackLimit();
+// The current thread's limit (threadStackLimit); the highest address until
+// it is read, so that the quick check below fails over to reading it. Read
+// as the program's own thread data (the guards are linked into programs,
+// not into libraries loaded later), without the call that a library's
+// thread data takes and that would make every checked entry save its
+// registers first.
+extern constinit thread_local std::uintptr_t stackLimit [[gnu::tls_model("initial-exec")]];
+std::uintptr_t readStackLimit();
+
+// The stack pointer: where the current native step stands on the thread's
+// stack, read without the function keeping a frame of its own.
+inline std::uintptr_t stackAddress()
+{
+#if defined(__x86_64__)
+    std::uintptr_t at;
+    asm("mov %%rsp, %0" : "=r"(at));
+    return at;
+#else
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+}
 } // namespace detail
 
 // The lowest stack address the current thread's native steps may reach: a
 // quarter of its stack stays below it, for the engine's own recursion
 // between two checks (its frames, up to its call depth limit of 1,234 in
 // all, and the walks of plain data). Read once a thread.
-inline const char* threadStackLimit()
+inline std::uintptr_t threadStackLimit()
 {
-    const char* limit = detail::stackLimit;
-    return limit != nullptr ? limit : detail::readStackLimit();
+    const std::uintptr_t limit = detail::stackLimit;
+    return limit != UINTPTR_MAX ? limit : detail::readStackLimit();
+}
+
+inline bool valueStackHasRoom(const QV4::ExecutionEngine& engine, qint64 beyond)
+{
+    return engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots + beyond;
 }
 
 // Whether the stacks have room for another step: the value stack's top no
@@ -69,8 +95,16 @@ inline const char* threadStackLimit()
 // native one), and the thread's stack above its limit.
 inline bool stacksHaveRoom(const QV4::ExecutionEngine& engine, qint64 beyond = 0)
 {
-    return engine.jsStackTop <= engine.jsStackLimit + stackSlackSlots + beyond
-        && static_cast<const char*>(__builtin_frame_address(0)) > threadStackLimit();
+    return valueStackHasRoom(engine, beyond) && detail::stackAddress() > threadStackLimit();
+}
+
+// stacksHaveRoom without a call: false, as where the stacks are full, until
+// the thread's limit is read, so that a caller taking it for a first test
+// makes the full check where it fails. The entries checked at every native
+// step take it, their quick path a jump on to the engine's own entry.
+inline bool stacksHaveQuickRoom(const QV4::ExecutionEngine& engine, qint64 beyond = 0)
+{
+    return valueStackHasRoom(engine, beyond) && detail::stackAddress() > detail::stackLimit;
 }
 
 // A step a native one takes on its own way (an assignment or a lookup along

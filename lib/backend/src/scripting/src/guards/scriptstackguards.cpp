@@ -47,36 +47,71 @@ std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
+// Each checked entry is a quick check and the call of the engine's entry
+// (or the built-in's guard), or where the quick check fails the full check
+// out of its way: the refusal, or the call as the quick way makes it. The
+// call is no jump: an allocation that fails in it ends the run in its frame
+// (failedallocation.h).
+QV4::ReturnedValue callOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* thisObject,
+    const QV4::Value* argv, int argc)
+{
+    const Call builtin = engineCalls[slot].load(std::memory_order_relaxed);
+    const BuiltinGuard guard = builtinGuards[slot].load(std::memory_order_relaxed);
+    return endingRunOnFailedAllocation(*function->engine(), QV4::Encode::undefined(), [&] {
+        return guard != nullptr ? guard(builtin, function, thisObject, argv, argc)
+                                : builtin(function, thisObject, argv, argc);
+    });
+}
+
+[[gnu::noinline]] QV4::ReturnedValue checkedCallFully(std::size_t slot, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (!stacksHaveRoom(*engine)) {
+        return refuseCall(*engine, *function);
+    }
+    return callOn(slot, function, thisObject, argv, argc);
+}
+
 template <std::size_t Slot>
 QV4::ReturnedValue checkedCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
+    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()))) {
+        return callOn(Slot, function, thisObject, argv, argc);
+    }
+    return checkedCallFully(Slot, function, thisObject, argv, argc);
+}
+
+QV4::ReturnedValue constructOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* argv, int argc,
+    const QV4::Value* newTarget)
+{
+    const Construct builtin = engineConstructs[slot].load(std::memory_order_relaxed);
+    const ConstructGuard guard = constructGuards[slot].load(std::memory_order_relaxed);
+    return endingRunOnFailedAllocation(*function->engine(), QV4::Encode::undefined(), [&] {
+        return guard != nullptr ? guard(builtin, function, argv, argc, newTarget)
+                                : builtin(function, argv, argc, newTarget);
+    });
+}
+
+[[gnu::noinline]] QV4::ReturnedValue checkedConstructFully(std::size_t slot, const QV4::FunctionObject* function,
+    const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
     QV4::ExecutionEngine* engine = function->engine();
-    if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
+    if (!stacksHaveRoom(*engine)) {
         return refuseCall(*engine, *function);
     }
-    const Call builtin = engineCalls[Slot].load(std::memory_order_relaxed);
-    const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed);
-    return endingRunOnFailedAllocation(*engine, QV4::Encode::undefined(), [&] {
-        return guard != nullptr ? guard(builtin, function, thisObject, argv, argc)
-                                : builtin(function, thisObject, argv, argc);
-    });
+    return constructOn(slot, function, argv, argc, newTarget);
 }
 
 template <std::size_t Slot>
 QV4::ReturnedValue checkedConstruct(
     const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
-    QV4::ExecutionEngine* engine = function->engine();
-    if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
-        return refuseCall(*engine, *function);
+    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()))) {
+        return constructOn(Slot, function, argv, argc, newTarget);
     }
-    const Construct builtin = engineConstructs[Slot].load(std::memory_order_relaxed);
-    const ConstructGuard guard = constructGuards[Slot].load(std::memory_order_relaxed);
-    return endingRunOnFailedAllocation(*engine, QV4::Encode::undefined(), [&] {
-        return guard != nullptr ? guard(builtin, function, argv, argc, newTarget)
-                                : builtin(function, argv, argc, newTarget);
-    });
+    return checkedConstructFully(Slot, function, argv, argc, newTarget);
 }
 
 template <std::size_t... Slot> constexpr std::array<Call, sizeof...(Slot)> callEntries(std::index_sequence<Slot...>)
@@ -305,28 +340,61 @@ std::array<std::atomic<Has>, stepSlots> engineHases {};
 
 // An assignment is a step up the chain where it goes on to a prototype: its
 // receiver is another object.
-template <std::size_t Slot>
-bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+bool isStepUp(const QV4::Managed* m, const QV4::Value* receiver)
+{
+    return receiver != nullptr && receiver->heapObject() != m->heapObject();
+}
+
+// The engine's own assignment and `in`; an allocation that fails in them
+// ends the run there (failedallocation.h).
+bool putOn(std::size_t slot, QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+{
+    return endingRunOnFailedAllocation(
+        *m->engine(), false, [&] { return enginePuts[slot].load(std::memory_order_relaxed)(m, id, value, receiver); });
+}
+
+bool hasOn(std::size_t slot, const QV4::Managed* m, QV4::PropertyKey id)
+{
+    return endingRunOnFailedAllocation(
+        *m->engine(), false, [&] { return engineHases[slot].load(std::memory_order_relaxed)(m, id); });
+}
+
+[[gnu::noinline]] bool checkedPutFully(
+    std::size_t slot, QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
 {
     QV4::ExecutionEngine* engine = m->engine();
-    if (Q_UNLIKELY(receiver != nullptr && receiver->heapObject() != m->heapObject()
-            && !stacksHaveRoom(*engine, innerStepSlots))) {
+    if (!stacksHaveRoom(*engine, innerStepSlots)) {
         refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
         return false;
     }
-    return endingRunOnFailedAllocation(
-        *engine, false, [&] { return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver); });
+    return putOn(slot, m, id, value, receiver);
+}
+
+template <std::size_t Slot>
+bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+{
+    if (Q_LIKELY(!isStepUp(m, receiver) || stacksHaveQuickRoom(*m->engine(), innerStepSlots))) {
+        return putOn(Slot, m, id, value, receiver);
+    }
+    return checkedPutFully(Slot, m, id, value, receiver);
+}
+
+[[gnu::noinline]] bool checkedHasFully(std::size_t slot, const QV4::Managed* m, QV4::PropertyKey id)
+{
+    QV4::ExecutionEngine* engine = m->engine();
+    if (!stacksHaveRoom(*engine, innerStepSlots)) {
+        refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
+        return false;
+    }
+    return hasOn(slot, m, id);
 }
 
 template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
 {
-    QV4::ExecutionEngine* engine = m->engine();
-    if (Q_UNLIKELY(!stacksHaveRoom(*engine, innerStepSlots))) {
-        refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
-        return false;
+    if (Q_LIKELY(stacksHaveQuickRoom(*m->engine(), innerStepSlots))) {
+        return hasOn(Slot, m, id);
     }
-    return endingRunOnFailedAllocation(
-        *engine, false, [&] { return engineHases[Slot].load(std::memory_order_relaxed)(m, id); });
+    return checkedHasFully(Slot, m, id);
 }
 
 template <std::size_t... Slot> constexpr std::array<Put, sizeof...(Slot)> putEntries(std::index_sequence<Slot...>)
