@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace kelo::cli {
 
@@ -56,8 +58,13 @@ ServerScriptRequest passThroughRequest(const ServerRequest& request)
         spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
         return {};
     }
-    return ServerScriptRequest::fromScript(
-        QString::fromUtf8(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))));
+    try {
+        return ServerScriptRequest::fromScript(QString::fromUtf8(
+            request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))));
+    } catch (const std::bad_alloc&) {
+        spdlog::error("processServerRequest(): Out of memory reading a body of {} bytes", request.body.size());
+        return {};
+    }
 }
 
 bool hasParentSegment(const QString& path)
@@ -88,7 +95,9 @@ std::string logExcerpt(const QByteArray& text)
     return bytes;
 }
 
-ServerScriptRequest processServerRequest(
+namespace {
+
+ServerScriptRequest parsedServerRequest(
     std::string&& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
 {
     QJsonParseError parseError {};
@@ -140,6 +149,23 @@ ServerScriptRequest processServerRequest(
     request.modulePath = *resolved;
     request.functionName = *functionName;
     return request;
+}
+
+} // namespace
+
+ServerScriptRequest processServerRequest(
+    std::string&& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
+{
+    const std::size_t size = body.size();
+    try {
+        return parsedServerRequest(std::move(body), locations, serviceModules);
+    } catch (const std::bad_alloc&) {
+        // The parsed form of a body takes many times its text, and Qt's
+        // containers hold no more than 2 GiB each: the request fails, the
+        // server goes on.
+        spdlog::error("processServerRequest(): Out of memory reading a body of {} bytes", size);
+        return {};
+    }
 }
 
 } // namespace kelo::cli

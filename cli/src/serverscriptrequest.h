@@ -47,8 +47,8 @@ struct ServerScriptRequest {
 
 // Parses and checks a body {"modulePath", "functionName", "args"} (UTF-8).
 // Only service modules (servicemodules.h; `serviceModules` lists the further
-// ones) are found. Every failure is logged and gives the empty request; never
-// throws.
+// ones) are found. Every failure (a body whose parsed form does not fit in
+// memory among them) is logged and gives the empty request; never throws.
 ServerScriptRequest processServerRequest(
     const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules = {});
 // The same; the body is released as soon as it is parsed.

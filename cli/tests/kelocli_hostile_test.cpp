@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -1360,6 +1361,157 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
     const QByteArray out = shell->readAllStandardOutput();
     EXPECT_NE(out.indexOf(R"("error":"Error: Interrupted by Ctrl+C")"), -1) << out.toStdString();
     EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
+}
+
+// An allocation that fails inside a run (here a string past the most a Qt
+// string holds, which throws std::bad_alloc at once whatever the machine's
+// memory, as a failed malloc does on a smaller machine) ends that run with
+// "RangeError: Out of memory" and nothing else, on every road, also where
+// the built-in is called from script code the engine has compiled to machine
+// code (a function called a few times), whose frames an exception cannot
+// unwind: that ended the program. The engine is built anew; the next
+// request is answered.
+TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
+{
+    // The strings are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "8589934592");
+    // The address sanitizer ends a program whose allocation it cannot make;
+    // the program's children are to see the failed allocation, as without it.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    if (kelo::testing::sanitizedBuild) {
+        qputenv("ASAN_OPTIONS", sanitizerOptions + ":allocator_may_return_null=1");
+    }
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> restore(
+        &sanitizerOptions, [](const QByteArray* options) {
+            if (kelo::testing::sanitizedBuild) {
+                qputenv("ASAN_OPTIONS", *options);
+            }
+        });
+    const std::vector<std::string> outOfMemory { "RangeError: Out of memory" };
+    const std::vector<LimitCase> cases {
+        { "'x'.repeat(2 ** 30).length", outOfMemory },
+        { "var f = function (n) { return 'x'.repeat(n).length; }; for (var i = 0; i < 5; i++) { f(1); } f(2 ** 30)",
+            outOfMemory },
+        // Through a built-in that calls the compiled function.
+        { "[1, 1, 1, 1, 1, 2 ** 30].map(function (n) { return 'x'.repeat(n).length; }).length", outOfMemory },
+        { "var g = function (n) { try { return 'x'.repeat(n).length; } catch (e) { return 'caught'; } }; "
+          "for (var i = 0; i < 5; i++) { g(1); } g(2 ** 30)",
+            outOfMemory },
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
+}
+
+// A split into more strings than the run's memory may hold ran in the
+// engine's own loop to its end (gigabytes; on a machine short of memory the
+// engine's heap allocator then crashed the program), and only then did the
+// run learn it was past its memory limit. It now stops near the limit, on
+// every road: what the program holds at its peak stays within a few times the
+// limit of what it held before, and the next request is answered.
+TEST_F(KelocliLimitsTest, ARunPastItsMemoryLimitInABuiltInsLoopStopsNearTheLimitOnEveryRoad)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
+    }
+    // The texts split are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    const QString limitError = QStringLiteral("RangeError: The run used more than 268435456 bytes of memory");
+    const std::int64_t bound = 4 * std::int64_t(268435456);
+    const std::vector<std::string> texts { "'ab'.repeat(5e7).split('').length", "'a,'.repeat(5e7).split(',').length" };
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    for (const bool passThrough : { false, true }) {
+        ASSERT_NO_FATAL_FAILURE(
+            startServer(passThrough ? QStringList { QStringLiteral("--pass-through") } : QStringList {}));
+        for (const std::string& text : texts) {
+            SCOPED_TRACE((passThrough ? "pass-through " : "server ") + text);
+            const std::int64_t before = testing::residentBytes(server->processId());
+            const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+            const std::optional<QJsonObject> answer = answerWithinTheLimit(
+                port, httpPost(passThrough ? text : call("run", args.toStdString(), "traps.js")), *server);
+            ASSERT_TRUE(answer) << "no answer long after the time limit";
+            EXPECT_TRUE((answer->value("error").toString() + answer->value("return").toString()).contains(limitError))
+                << answer->value("error").toString().toStdString() << answer->value("return").toString().toStdString();
+            EXPECT_LT(testing::peakResidentBytes(server->processId()) - before, bound);
+            EXPECT_EQ(
+                answerObject(rawExchange(port, httpPost(passThrough ? "6 * 7" : call("add", "[6, 7]", "traps.js"))))
+                    .value("return")
+                    .toInt(),
+                passThrough ? 42 : 13);
+        }
+        server.reset();
+    }
+    // The shell and the io-stream server, read before they end.
+    const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000 / kelo::testing::timeFactor;
+    for (const QStringList& road : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(road.join(' ').toStdString() + " " + text);
+            auto process = kelocli.start(road);
+            process->write("1 + 1\n");
+            QByteArray out;
+            ASSERT_TRUE(testing::waitFor([&] {
+                process->waitForReadyRead(50);
+                out += process->readAllStandardOutput();
+                return out.contains(R"("return":2)");
+            }));
+            const std::int64_t before = testing::residentBytes(process->processId());
+            process->write(QByteArray::fromStdString(text) + "\n6 * 7\n");
+            ASSERT_TRUE(testing::waitFor(
+                [&] {
+                    process->waitForReadyRead(50);
+                    out += process->readAllStandardOutput();
+                    return out.contains(R"("return":42)") || process->state() == QProcess::NotRunning;
+                },
+                waitMs))
+                << out.toStdString();
+            EXPECT_NE(out.indexOf(limitError.toUtf8()), -1) << out.toStdString();
+            EXPECT_NE(out.indexOf(R"("return":42)"), -1) << out.toStdString();
+            EXPECT_LT(testing::peakResidentBytes(process->processId()) - before, bound);
+            process->closeWriteChannel();
+            process->waitForFinished(waitMs * kelo::testing::timeFactor);
+        }
+    }
+}
+
+// A result within the value limit whose JSON text is larger than Qt's JSON
+// writer holds (a million strings of 400 control characters, each written as
+// \u0001: 2.4 GB of text) threw std::bad_alloc in the answer's conversion,
+// outside the run, and ended the program. It is now the run's error, on
+// every road, and the next request is answered.
+TEST_F(KelocliHostileTest, AResultTooLargeForItsJsonTextIsAnErrorOnEveryRoad)
+{
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    kelocli.writeScript(QStringLiteral("texts.js"),
+        "export function add(a, b) { return a + b; }\n"
+        "export function texts() { return new Array(1e6).fill('\\u0001'.repeat(400)); }\n");
+    const QString refused = QStringLiteral("RangeError: The result's JSON text would be larger than 1073741824 bytes");
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_EQ(
+        answerObject(rawExchange(port, httpPost(call("texts", "[]", "texts.js")))).value("error").toString(), refused);
+    ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "texts.js"));
+    server.reset();
+
+    const std::string text = "new Array(1e6).fill('\\u0001'.repeat(400))";
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(text))).value("error").toString(), refused);
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    server.reset();
+
+    const QByteArray lines = QByteArray::fromStdString(text) + "\n1 + 1\n";
+    const QByteArray expected = R"({"error":")" + refused.toUtf8() + R"(","return":null,"runId":)";
+    for (const QStringList& road : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        SCOPED_TRACE(road.join(' ').toStdString());
+        const RunResult result = kelocli.run(road, lines);
+        ASSERT_TRUE(result.finished);
+        EXPECT_NE(result.out.indexOf(expected), -1) << result.out.toStdString();
+        EXPECT_NE(result.out.indexOf(R"("return":2,)"), -1) << result.out.toStdString();
+    }
+    const RunResult module = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+        QStringLiteral("-m"), QStringLiteral("texts.js"), QStringLiteral("--function"), QStringLiteral("texts") });
+    ASSERT_TRUE(module.finished);
+    EXPECT_NE(module.out.indexOf(expected), -1) << module.out.toStdString();
 }
 
 // Module files of the script folder, and the modules they import, are

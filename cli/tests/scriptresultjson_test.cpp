@@ -55,6 +55,39 @@ TEST(ScriptResultJson, IndentedFormSpansSixLines)
         "{\n    \"error\": \"\",\n    \"return\": 42,\n    \"runId\": \"0\",\n    \"type\": \"Success\"\n}\n");
 }
 
+// Qt's JSON writer doubles the buffer of a string it escapes in an int and
+// writes past it once that passes INT_MAX, and keeps the whole text in one
+// QByteArray: a result whose text would pass what it holds (a million
+// strings of control characters, each written as \u0001, of one text the
+// result shares) is answered as an error of its run, in either form, and
+// the program goes on; what the writer holds is written as before.
+// `count` times one text of 400 control characters.
+QVariantList controlTexts(int count)
+{
+    const QString text(400, QChar(1));
+    QVariantList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        texts.append(text);
+    }
+    return texts;
+}
+
+TEST(ScriptResultJson, AResultTooLargeForTheWriterIsAnErrorOfItsRun)
+{
+    const QVariantList large = controlTexts(1000000);
+    for (const JsonFormat format : { JsonFormat::compact, JsonFormat::indented }) {
+        const QByteArray json = scriptResultToJson(makeResult(ScriptResult::Type::Success, "7", "", large), format);
+        EXPECT_EQ(QString::fromUtf8(json).simplified().remove(QLatin1Char(' ')),
+            R"({"error":"RangeError:Theresult'sJSONtextwouldbelargerthan1073741824bytes","return":null,"runId":"7",)"
+            R"("type":"Error"})");
+    }
+    const QByteArray held
+        = scriptResultToJson(makeResult(ScriptResult::Type::Success, "8", "", controlTexts(1000)), JsonFormat::compact);
+    EXPECT_TRUE(held.endsWith(R"(],"runId":"8","type":"Success"})")) << held.right(100).toStdString();
+    EXPECT_GT(held.size(), 1000 * 400 * 6);
+}
+
 TEST(ProgramVersionText, BothForms)
 {
     EXPECT_EQ(programVersionText(currentProgramVersion), QStringLiteral("1.16.3"));

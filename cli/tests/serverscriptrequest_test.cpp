@@ -2,11 +2,17 @@
 #include "logcapture.h"
 #include "serverscriptrequest.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
 
 namespace kelo::cli {
 namespace {
@@ -122,6 +128,60 @@ TEST(ServerScriptRequest, PassThroughTextComesFromTheLoopbackAddressOnly)
     EXPECT_EQ(log.lines(),
         std::vector<std::string> {
             "error: processServerRequest(): Pass-through requests are accepted from the loopback address only" });
+}
+
+// The bytes of the process's address space.
+rlim_t addressSpaceBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return static_cast<rlim_t>(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+        }
+    }
+    return 0;
+}
+
+// The parsed form of a body takes dozens of times its text (a body of numbers
+// more than thirty bytes a number): where the memory for it was not there (a
+// machine short of memory, or a limit of the address space, as here), the
+// parse threw std::bad_alloc in the program's main thread and ended the
+// server. The request is refused as a body that does not parse is, and
+// logged.
+TEST(ServerScriptRequest, ABodyWhoseParsedFormDoesNotFitInMemoryIsRefused)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator reserves its memory up front: a limit of the address space does "
+                        "not reach it";
+    }
+    QByteArray body = R"({"modulePath":"m.js","functionName":"f","args":[)";
+    for (int i = 0; i < 10000000; ++i) {
+        body += "0,";
+    }
+    body += "0]}";
+    const testing::LogCapture log;
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    const rlim_t used = addressSpaceBytes();
+    ASSERT_GT(used, 0U);
+    bool runnable = true;
+    {
+        // Room for a copy of the body and a little, not for its parsed form;
+        // given back however the parse ends.
+        rlimit limited = saved;
+        limited.rlim_cur = used + 3 * static_cast<rlim_t>(body.size());
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+        const std::unique_ptr<const rlimit, void (*)(const rlimit*)> restore(
+            &saved, [](const rlimit* limit) { ::setrlimit(RLIMIT_AS, limit); });
+        runnable = processServerRequest(body, {}).isRunnable();
+    }
+    EXPECT_FALSE(runnable);
+    ASSERT_EQ(log.lines().size(), 1U);
+    EXPECT_EQ(log.lines().front(),
+        "error: processServerRequest(): Out of memory reading a body of " + std::to_string(body.size()) + " bytes");
 }
 
 TEST(ServerScriptRequest, LargeBodiesAreLoggedShortened)

@@ -31,6 +31,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace kelo::backend {
@@ -82,7 +83,10 @@ qint64 approximateBytes(const QVariant& value)
         return value.toByteArray().size();
     case QMetaType::QVariantList: {
         qint64 bytes = 16;
-        for (const QVariant& element : value.toList()) {
+        // Read as const: a loop over the list itself would copy every
+        // element of a list it shares (a request's arguments).
+        const QVariantList list = value.toList();
+        for (const QVariant& element : list) {
             bytes += approximateBytes(element);
         }
         return bytes;
@@ -255,12 +259,24 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
             QStringLiteral("RangeError: Out of memory in an enclosing run"), QVariant(), m_currentDocumentGraphId };
     } else {
+        // An allocation that fails in a native step of the engine ends the
+        // run where the engine entered the step (takeFailedAllocation); one
+        // that fails in the program's own part of the run (a conversion of
+        // its arguments or of its result) unwinds to here. Either way the
+        // JavaScript engine's own state is not unwound: running it again
+        // could crash or compute nonsense.
         try {
             result = run();
         } catch (const std::bad_alloc&) {
-            // The JavaScript engine's own state is not unwound by the
-            // exception: running it again could crash or compute nonsense.
             m_outOfMemory = true;
+        } catch (const std::length_error&) {
+            // A standard container past its largest size.
+            m_outOfMemory = true;
+        }
+        m_outOfMemory = takeFailedAllocation(*m_jsEngine) || m_outOfMemory;
+        if (m_outOfMemory) {
+            // Also where a run inside this one ran out of memory: this one
+            // has nothing to go on with either.
             result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
                 QStringLiteral("RangeError: Out of memory"), QVariant(), m_currentDocumentGraphId };
             SPDLOG_ERROR("[js]: Out of memory in run {}; the JavaScript engine is built anew", runId.toStdString());

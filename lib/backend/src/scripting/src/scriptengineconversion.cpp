@@ -368,7 +368,10 @@ bool nestedTooDeep(const QVariantList& arguments)
             if (depth > maxConversionDepth) {
                 return true;
             }
-            for (const QVariant& element : value.toList()) {
+            // Read as const, as the map below: a loop over the list itself
+            // would copy every element of a list it shares.
+            const QVariantList list = value.toList();
+            for (const QVariant& element : list) {
                 pending.emplace_back(element, depth + 1);
             }
         } else if (value.userType() == QMetaType::QVariantMap) {

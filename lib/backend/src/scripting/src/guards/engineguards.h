@@ -25,6 +25,12 @@ struct EngineGuardSettings {
 // console extension, before any script runs.
 void installEngineGuards(QJSEngine& engine, const EngineGuardSettings& settings);
 
+// Whether an allocation failed in a native step of the engine's run since the
+// last call (failedallocation.h): the step then ended the run as an
+// interruption that no script catches, and the engine's own state is
+// unknown. Read by the run, in the engine's thread.
+bool takeFailedAllocation(QJSEngine& engine);
+
 // The engine counts the text of its strings as memory held outside its heap
 // and runs a collection once the count passes a limit, at least 128 KiB,
 // which it doubles only where what stays after a collection fills three

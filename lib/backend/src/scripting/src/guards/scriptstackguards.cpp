@@ -1,6 +1,7 @@
 #include "guards/scriptstackguards.h"
 
 #include "guards/enginetables.h"
+#include "guards/failedallocation.h"
 #include "guards/scriptstackcheck.h"
 
 #include <QHash>
@@ -46,17 +47,20 @@ std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
-// Each checked entry is a quick check and a jump on to the engine's entry
+// Each checked entry is a quick check and the call of the engine's entry
 // (or the built-in's guard), or where the quick check fails the full check
-// out of its way: the refusal, or the call as the quick way makes it.
+// out of its way: the refusal, or the call as the quick way makes it. The
+// call is no jump: an allocation that fails in it ends the run in its frame
+// (failedallocation.h).
 QV4::ReturnedValue callOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* thisObject,
     const QV4::Value* argv, int argc)
 {
     const Call builtin = engineCalls[slot].load(std::memory_order_relaxed);
-    if (const BuiltinGuard guard = builtinGuards[slot].load(std::memory_order_relaxed)) {
-        return guard(builtin, function, thisObject, argv, argc);
-    }
-    return builtin(function, thisObject, argv, argc);
+    const BuiltinGuard guard = builtinGuards[slot].load(std::memory_order_relaxed);
+    return endingRunOnFailedAllocation(*function->engine(), QV4::Encode::undefined(), [&] {
+        return guard != nullptr ? guard(builtin, function, thisObject, argv, argc)
+                                : builtin(function, thisObject, argv, argc);
+    });
 }
 
 [[gnu::noinline]] QV4::ReturnedValue checkedCallFully(std::size_t slot, const QV4::FunctionObject* function,
@@ -83,10 +87,11 @@ QV4::ReturnedValue constructOn(std::size_t slot, const QV4::FunctionObject* func
     const QV4::Value* newTarget)
 {
     const Construct builtin = engineConstructs[slot].load(std::memory_order_relaxed);
-    if (const ConstructGuard guard = constructGuards[slot].load(std::memory_order_relaxed)) {
-        return guard(builtin, function, argv, argc, newTarget);
-    }
-    return builtin(function, argv, argc, newTarget);
+    const ConstructGuard guard = constructGuards[slot].load(std::memory_order_relaxed);
+    return endingRunOnFailedAllocation(*function->engine(), QV4::Encode::undefined(), [&] {
+        return guard != nullptr ? guard(builtin, function, argv, argc, newTarget)
+                                : builtin(function, argv, argc, newTarget);
+    });
 }
 
 [[gnu::noinline]] QV4::ReturnedValue checkedConstructFully(std::size_t slot, const QV4::FunctionObject* function,
@@ -340,6 +345,20 @@ bool isStepUp(const QV4::Managed* m, const QV4::Value* receiver)
     return receiver != nullptr && receiver->heapObject() != m->heapObject();
 }
 
+// The engine's own assignment and `in`; an allocation that fails in them
+// ends the run there (failedallocation.h).
+bool putOn(std::size_t slot, QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
+{
+    return endingRunOnFailedAllocation(
+        *m->engine(), false, [&] { return enginePuts[slot].load(std::memory_order_relaxed)(m, id, value, receiver); });
+}
+
+bool hasOn(std::size_t slot, const QV4::Managed* m, QV4::PropertyKey id)
+{
+    return endingRunOnFailedAllocation(
+        *m->engine(), false, [&] { return engineHases[slot].load(std::memory_order_relaxed)(m, id); });
+}
+
 [[gnu::noinline]] bool checkedPutFully(
     std::size_t slot, QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
 {
@@ -348,14 +367,14 @@ bool isStepUp(const QV4::Managed* m, const QV4::Value* receiver)
         refuseStep(*engine, QStringLiteral("An assignment along a prototype chain"));
         return false;
     }
-    return enginePuts[slot].load(std::memory_order_relaxed)(m, id, value, receiver);
+    return putOn(slot, m, id, value, receiver);
 }
 
 template <std::size_t Slot>
 bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
 {
     if (Q_LIKELY(!isStepUp(m, receiver) || stacksHaveQuickRoom(*m->engine(), innerStepSlots))) {
-        return enginePuts[Slot].load(std::memory_order_relaxed)(m, id, value, receiver);
+        return putOn(Slot, m, id, value, receiver);
     }
     return checkedPutFully(Slot, m, id, value, receiver);
 }
@@ -367,13 +386,13 @@ bool checkedPut(QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, Q
         refuseStep(*engine, QStringLiteral("A lookup along a prototype chain"));
         return false;
     }
-    return engineHases[slot].load(std::memory_order_relaxed)(m, id);
+    return hasOn(slot, m, id);
 }
 
 template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::PropertyKey id)
 {
     if (Q_LIKELY(stacksHaveQuickRoom(*m->engine(), innerStepSlots))) {
-        return engineHases[Slot].load(std::memory_order_relaxed)(m, id);
+        return hasOn(Slot, m, id);
     }
     return checkedHasFully(Slot, m, id);
 }

@@ -19,8 +19,9 @@ namespace kelo::backend {
 // functions, which carry entries of their own (those reached from the global
 // object and from the engine's own prototypes and functions, the iterators'
 // prototypes among them); and in front of the assignment and `in` of every
-// kind of object, which go up a prototype chain a native step a link. First
-// of the guards, before any script runs.
+// kind of object, which go up a prototype chain a native step a link. An
+// allocation that fails behind any of these entries ends the run there
+// (failedallocation.h). First of the guards, before any script runs.
 void installStackGuards(QJSEngine& engine);
 
 // Puts the check in front of the entries of a function the engine makes

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,7 +62,8 @@ protected:
     // "<path>.<method>(): <reason>" as well: an exception that unwound through
     // the JavaScript engine's meta-call would abort the whole program, and
     // neither the system's own exception family nor the geometry kit's derive
-    // from std::exception, so each family is caught on its own.
+    // from std::exception, so each family is caught on its own. A failed
+    // allocation alone goes on: it ends the run.
     template <class Work> QVariant invoke(std::string_view method, Work&& work)
     {
         const PendingCall call = std::exchange(m_pendingCall, PendingCall {});
@@ -75,6 +77,10 @@ protected:
                 detail::conversionErrorMessage(Derived::scriptPath, method, e, argumentPlace(call, method, e))));
         } catch (const NKexception& e) {
             emitError(workFailure(method, QString::fromStdString(e.what())));
+        } catch (const std::bad_alloc&) {
+            // Not the method's failure but the run's: it ends where the
+            // engine entered the method, the engine built anew.
+            throw;
         } catch (const std::exception& e) {
             emitError(workFailure(method, QString::fromUtf8(e.what())));
         } catch (...) {
