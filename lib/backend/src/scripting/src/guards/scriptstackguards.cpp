@@ -1,5 +1,6 @@
 #include "guards/scriptstackguards.h"
 
+#include "guards/builtinwalk.h"
 #include "guards/enginetables.h"
 #include "guards/scriptstackcheck.h"
 
@@ -46,6 +47,21 @@ std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
+// The engine's interpreter stops an interrupted run only at its own steps
+// that may throw, and its built-ins' loops mostly where a step of theirs
+// threw; a loop that asks only for a thrown error (Promise.all and race over
+// an iterator whose next() has no such step) would call on past the run's
+// time and memory limits. Once the run is interrupted, every native entry
+// throws instead of working, so that any loop of the engine's that calls
+// one ends.
+QV4::ReturnedValue refuseStopped(QV4::ExecutionEngine& engine)
+{
+    if (engine.hasException) {
+        return QV4::Encode::undefined();
+    }
+    return engine.throwError(QStringLiteral("Interrupted"));
+}
+
 template <std::size_t Slot>
 QV4::ReturnedValue checkedCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
@@ -53,6 +69,9 @@ QV4::ReturnedValue checkedCall(
     QV4::ExecutionEngine* engine = function->engine();
     if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
         return refuseCall(*engine, *function);
+    }
+    if (Q_UNLIKELY(runStopping(engine))) {
+        return refuseStopped(*engine);
     }
     const Call builtin = engineCalls[Slot].load(std::memory_order_relaxed);
     if (const BuiltinGuard guard = builtinGuards[Slot].load(std::memory_order_relaxed)) {
@@ -68,6 +87,9 @@ QV4::ReturnedValue checkedConstruct(
     QV4::ExecutionEngine* engine = function->engine();
     if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
         return refuseCall(*engine, *function);
+    }
+    if (Q_UNLIKELY(runStopping(engine))) {
+        return refuseStopped(*engine);
     }
     const Construct builtin = engineConstructs[Slot].load(std::memory_order_relaxed);
     if (const ConstructGuard guard = constructGuards[Slot].load(std::memory_order_relaxed)) {
