@@ -1340,9 +1340,16 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(untimed, true));
 
     const std::string sort = "var a = new Array(3e6).fill(7); a.sort(); a.length";
+    // Promise.all and race ask only whether a step threw: over an endless
+    // iterator whose next() has no step that stops an interrupted run, each
+    // once called on past both limits until the program ran out of memory.
+    const std::string endless
+        = "({ [Symbol.iterator]() { return { next() { return { done: false, value: 1 }; } }; } })";
     const std::vector<LimitCase> timed {
         { "var o = Object.create([0]); o.length = 1e10; Array.prototype.unshift.call(o, 1)", limits },
         { sort, limits },
+        { "(function () { Promise.race(" + endless + "); return 'returned'; })()", limits },
+        { "(function () { try { Promise.all(" + endless + "); } catch (e) {} return 'returned'; })()", limits },
     };
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(timed, false));
 

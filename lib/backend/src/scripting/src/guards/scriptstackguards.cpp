@@ -1,5 +1,6 @@
 #include "guards/scriptstackguards.h"
 
+#include "guards/builtinwalk.h"
 #include "guards/enginetables.h"
 #include "guards/failedallocation.h"
 #include "guards/scriptstackcheck.h"
@@ -47,7 +48,23 @@ std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
-// Each checked entry is a quick check and the call of the engine's entry
+// The engine's interpreter stops an interrupted run only at its own steps
+// that may throw, and its built-ins' loops mostly where a step of theirs
+// threw; a loop that asks only for a thrown error (Promise.all and race over
+// an iterator whose next() has no such step) would call on past the run's
+// time and memory limits. Once the run is interrupted, every native entry
+// throws instead of working, so that any loop of the engine's that calls
+// one ends.
+QV4::ReturnedValue refuseStopped(QV4::ExecutionEngine& engine)
+{
+    if (engine.hasException) {
+        return QV4::Encode::undefined();
+    }
+    return engine.throwError(QStringLiteral("Interrupted"));
+}
+
+// Each checked entry is a quick check (room on the stacks, the run not
+// stopping) and the call of the engine's entry
 // (or the built-in's guard), or where the quick check fails the full check
 // out of its way: the refusal, or the call as the quick way makes it. The
 // call is no jump: an allocation that fails in it ends the run in its frame
@@ -70,6 +87,9 @@ QV4::ReturnedValue callOn(std::size_t slot, const QV4::FunctionObject* function,
     if (!stacksHaveRoom(*engine)) {
         return refuseCall(*engine, *function);
     }
+    if (runStopping(engine)) {
+        return refuseStopped(*engine);
+    }
     return callOn(slot, function, thisObject, argv, argc);
 }
 
@@ -77,7 +97,7 @@ template <std::size_t Slot>
 QV4::ReturnedValue checkedCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()))) {
+    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()) && !runStopping(function->engine()))) {
         return callOn(Slot, function, thisObject, argv, argc);
     }
     return checkedCallFully(Slot, function, thisObject, argv, argc);
@@ -101,6 +121,9 @@ QV4::ReturnedValue constructOn(std::size_t slot, const QV4::FunctionObject* func
     if (!stacksHaveRoom(*engine)) {
         return refuseCall(*engine, *function);
     }
+    if (runStopping(engine)) {
+        return refuseStopped(*engine);
+    }
     return constructOn(slot, function, argv, argc, newTarget);
 }
 
@@ -108,7 +131,7 @@ template <std::size_t Slot>
 QV4::ReturnedValue checkedConstruct(
     const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
-    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()))) {
+    if (Q_LIKELY(stacksHaveQuickRoom(*function->engine()) && !runStopping(function->engine()))) {
         return constructOn(Slot, function, argv, argc, newTarget);
     }
     return checkedConstructFully(Slot, function, argv, argc, newTarget);
