@@ -368,18 +368,20 @@ bool isStepUp(const QV4::Managed* m, const QV4::Value* receiver)
     return receiver != nullptr && receiver->heapObject() != m->heapObject();
 }
 
-// The engine's own assignment and `in`; an allocation that fails in them
-// ends the run there (failedallocation.h).
+// The engine's own assignment and `in`, jumped to: a step along a prototype
+// chain is one frame, as in the engine, however long the chain (a frame of
+// ours at each link would double the depth of calls the processor predicts
+// the returns of). An allocation that fails in them ends the run at the
+// nearest entry of a call below them (failedallocation.h), or where script
+// code made the step, at the run's own entry (its last resort).
 bool putOn(std::size_t slot, QV4::Managed* m, QV4::PropertyKey id, const QV4::Value& value, QV4::Value* receiver)
 {
-    return endingRunOnFailedAllocation(
-        *m->engine(), false, [&] { return enginePuts[slot].load(std::memory_order_relaxed)(m, id, value, receiver); });
+    return enginePuts[slot].load(std::memory_order_relaxed)(m, id, value, receiver);
 }
 
 bool hasOn(std::size_t slot, const QV4::Managed* m, QV4::PropertyKey id)
 {
-    return endingRunOnFailedAllocation(
-        *m->engine(), false, [&] { return engineHases[slot].load(std::memory_order_relaxed)(m, id); });
+    return engineHases[slot].load(std::memory_order_relaxed)(m, id);
 }
 
 [[gnu::noinline]] bool checkedPutFully(

@@ -20,7 +20,7 @@ namespace kelo::backend {
 // object and from the engine's own prototypes and functions, the iterators'
 // prototypes among them); and in front of the assignment and `in` of every
 // kind of object, which go up a prototype chain a native step a link. An
-// allocation that fails behind any of these entries ends the run there
+// allocation that fails behind a call or construct entry ends the run there
 // (failedallocation.h). First of the guards, before any script runs.
 void installStackGuards(QJSEngine& engine);
 
