@@ -1344,6 +1344,8 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
         // Walked a match at a time, the replacement may reach the time limit
         // first.
         { "'ab'.repeat(5e7).replace(/./g, 'xxxx').length", limits },
+        { "/./g[Symbol.replace]('ab'.repeat(5e7), 'xxxx').length", limits },
+        { "/./g[Symbol.split]('ab'.repeat(5e7)).length", limits },
     };
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(untimed, true));
 

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -28,8 +30,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#include <unistd.h>
 
 namespace kelo::testing {
 

@@ -55,8 +55,7 @@ enum class KeyList { keys, values, entries, names, descriptors, ownKeys };
 
 // The list of the built-in `kind` of the object, made as the engine makes it
 // with the same walk of its keys; undefined once the run is interrupted.
-template <KeyList kind>
-QV4::ReturnedValue listKeys(QV4::ExecutionEngine* engine, QV4::Object* object)
+template <KeyList kind> QV4::ReturnedValue listKeys(QV4::ExecutionEngine* engine, QV4::Object* object)
 {
     QV4::Scope scope(engine);
     BuiltinWalk walk(engine);

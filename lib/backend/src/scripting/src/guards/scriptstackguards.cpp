@@ -1,5 +1,6 @@
 #include "guards/scriptstackguards.h"
 
+#include "guards/builtinwalk.h"
 #include "guards/enginetables.h"
 #include "guards/scriptstackcheck.h"
 
@@ -46,11 +47,19 @@ std::array<std::atomic<BuiltinGuard>, callSlots> builtinGuards {};
 std::array<std::atomic<Construct>, constructSlots> engineConstructs {};
 std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 
+// A built-in called once the run is interrupted (its time or memory limit,
+// a stop) does nothing and gives undefined, as the engine's own steps do
+// once it is interrupted: a native loop of the engine that calls built-ins
+// (an iterator's next, a promise's resolve and then, a regular expression's
+// exec) ends at its next call, where it would go on to its end.
 template <std::size_t Slot>
 QV4::ReturnedValue checkedCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
+    if (Q_UNLIKELY(runStopping(engine))) {
+        return QV4::Encode::undefined();
+    }
     if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
         return refuseCall(*engine, *function);
     }
@@ -66,6 +75,9 @@ QV4::ReturnedValue checkedConstruct(
     const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
     QV4::ExecutionEngine* engine = function->engine();
+    if (Q_UNLIKELY(runStopping(engine))) {
+        return QV4::Encode::undefined();
+    }
     if (Q_UNLIKELY(!stacksHaveRoom(*engine))) {
         return refuseCall(*engine, *function);
     }
