@@ -301,7 +301,7 @@ function memoryCases() {
     calls.push(text + ".match(/./g)", text + ".match(/(?:)/g)", "RegExp.prototype[Symbol.match].call(/a|b/g, " + text + ")",
         text + ".replace(/./g, 'xxxx')", text + ".replace(/(?:)/g, '-')", text + ".replace(/(a)/g, '$1$&')",
         text + ".replace(/b/g, function () { return 'yy'; })",
-        text + ".split('')", text + ".split('b')", "/./g[Symbol.split](" + text + ")",
+        text + ".split('')", text + ".split('b')", "/b/g[Symbol.split](" + text + ")",
         "/./g[Symbol.replace](" + text + ", 'xxxx')", "/./g[Symbol.replace](" + text + ", String)",
         // Loops of the engine that call a built-in at each step.
         "Promise.all(" + array + ")", "Promise.race(" + array + ")");

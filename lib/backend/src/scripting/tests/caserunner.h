@@ -9,7 +9,9 @@
 // case began. With KELO_CASE_MEMORY_LIMIT set to a number of bytes, the
 // engine is interrupted once the program's resident memory has grown by more
 // than that since the case began, as the program's run watch interrupts a
-// run, and each line ends with the most the memory grew in the case.
+// run, and each line ends with the most the memory grew in the case and the
+// milliseconds from that interruption to the case's end (-1 where it was
+// not interrupted).
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -131,16 +133,28 @@ public:
         const std::lock_guard lock(m_mutex);
         m_start = start;
         m_grown = 0;
+        m_interrupted.reset();
         m_watching = true;
         m_wake.notify_all();
     }
-    // The most the memory grew since begin(); no interruption meant for the
-    // case comes once this returns.
-    qint64 end()
+    struct Watched {
+        qint64 grownBytes = 0;
+        // From the interruption to end(); -1 where none was made.
+        qint64 millisecondsAfter = -1;
+    };
+    // What the case did since begin(); no interruption meant for the case
+    // comes once this returns.
+    Watched end()
     {
         const std::lock_guard lock(m_mutex);
         m_watching = false;
-        return m_grown;
+        Watched watched { m_grown, -1 };
+        if (m_interrupted) {
+            watched.millisecondsAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - *m_interrupted)
+                                            .count();
+        }
+        return watched;
     }
 
 private:
@@ -160,6 +174,7 @@ private:
             m_grown = std::max(m_grown, grown);
             if (grown > m_limitBytes) {
                 m_watching = false;
+                m_interrupted = std::chrono::steady_clock::now();
                 m_interrupt();
             }
         }
@@ -171,6 +186,7 @@ private:
     std::condition_variable m_wake;
     qint64 m_start = 0;
     qint64 m_grown = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_interrupted;
     bool m_watching = false;
     bool m_quit = false;
     std::thread m_thread;
@@ -229,14 +245,14 @@ inline int runCaseFile(int argc, char** argv, const CaseEngine& engine)
         if (interrupter) {
             interrupter->end();
         }
-        // The most the memory grew in the case, where it is watched.
-        const qint64 grown = memoryWatch ? memoryWatch->end() : -1;
+        const CaseMemoryWatch::Watched watched = memoryWatch ? memoryWatch->end() : CaseMemoryWatch::Watched {};
         const auto taken
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         value.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
         QByteArray line = QByteArray::number(i) + '\t' + value.toUtf8() + '\t' + QByteArray::number(qint64(taken));
-        if (grown >= 0) {
-            line += '\t' + QByteArray::number(grown);
+        if (memoryWatch) {
+            line
+                += '\t' + QByteArray::number(watched.grownBytes) + '\t' + QByteArray::number(watched.millisecondsAfter);
         }
         line += '\n';
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
