@@ -1336,6 +1336,17 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
             { "RangeError: String.prototype.normalize: a run of more than" } },
         { "'ab'.repeat(5e7).split('').length", { limits[1] } },
         { "'a,'.repeat(5e7).split(',').length", { limits[1] } },
+        // A value of each character or element, or of each match, made in one
+        // call of a built-in.
+        { "Object.keys('ab'.repeat(5e7)).length", { limits[1] } },
+        { "Object.getOwnPropertyDescriptors(new String('ab'.repeat(5e7))).length", { limits[1] } },
+        { "Object.entries(new Array(1e7).fill(1)).length", { limits[1] } },
+        { "'ab'.repeat(5e7).match(/./g).length", { limits[1] } },
+        // Walked a match at a time, the replacement may reach the time limit
+        // first.
+        { "'ab'.repeat(5e7).replace(/./g, 'xxxx').length", limits },
+        { "/./g[Symbol.replace]('ab'.repeat(5e7), 'xxxx').length", limits },
+        { "/./g[Symbol.split]('ab'.repeat(5e7)).length", limits },
     };
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(untimed, true));
 

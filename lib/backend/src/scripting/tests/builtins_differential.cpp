@@ -41,6 +41,11 @@ struct Outcome {
     bool timedOut = false;
     QString value;
     qint64 milliseconds = 0;
+    // With a memory limit: the most the child's memory grew in the case, and
+    // the milliseconds from the interruption at the limit to the answer (-1
+    // where it was not interrupted).
+    qint64 grownBytes = 0;
+    qint64 millisecondsAfterTheLimit = -1;
 };
 
 // A child answers this many cases, then a new one goes on: the bare engine
@@ -92,6 +97,8 @@ std::vector<Outcome> runInChildren(const QString& program, const QString& file, 
             outcome.answered = true;
             outcome.value = QString::fromUtf8(fields[1]);
             outcome.milliseconds = fields[2].toLongLong();
+            outcome.grownBytes = fields.size() > 3 ? fields[3].toLongLong() : 0;
+            outcome.millisecondsAfterTheLimit = fields.size() > 4 ? fields[4].toLongLong() : -1;
             next = index + 1;
             if (next - first >= casesPerChild) {
                 break;
@@ -380,6 +387,38 @@ TEST_F(BuiltinSweepTest, EveryBuiltInOnALengthBackedByNothingAnswersSoonAfterIts
         SCOPED_TRACE(cases[i].toStdString());
         EXPECT_FALSE(g.ended) << (g.timedOut ? "no answer long after the run was interrupted"
                                              : "the guarded engine ended");
+    }
+    printSlowest(cases, outcomes);
+}
+
+// Built-ins that make more than a run's memory limit in a single call, in the
+// guarded engine interrupted as the program's run watch interrupts a run
+// once its memory has grown past the limit: each ends with the interruption,
+// its memory grown by not much more than the limit (where the built-in went
+// on to its end, by gigabytes), and answers soon after the interruption, well
+// before such a built-in could end. What they give on inputs below the limit
+// is the bare engine's (TheGuardsWalksOfLongLengthsGiveWhatTheEnginesWalksGive).
+TEST_F(BuiltinSweepTest, BuiltInsMakingMoreThanTheRunsMemoryLimitEndAtTheLimit)
+{
+    const QStringList cases = listed(QStringLiteral("sweep.memoryCases()"));
+    ASSERT_GT(cases.size(), 20);
+    constexpr qint64 limit = qint64(128) << 20;
+    qputenv("KELO_CASE_MEMORY_LIMIT", QByteArray::number(limit));
+    const auto outcomes = runSharded(dir, { guardedEngine }, cases, 2, std::nullopt,
+        std::chrono::milliseconds(kelo::testing::scaledSeconds(60) * 1000));
+    qunsetenv("KELO_CASE_MEMORY_LIMIT");
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].toStdString());
+        const Outcome& g = outcomes.at(guardedEngine)[static_cast<std::size_t>(i)];
+        if (!g.answered || g.ended) {
+            ADD_FAILURE() << (g.timedOut ? "the guarded engine did not answer" : "the guarded engine ended");
+            continue;
+        }
+        EXPECT_EQ(g.value.toStdString(), "Error: Error: Interrupted");
+        EXPECT_LT(g.grownBytes, 4 * limit) << "the built-in went on past the limit";
+        EXPECT_GE(g.millisecondsAfterTheLimit, 0);
+        EXPECT_LT(g.millisecondsAfterTheLimit, kelo::testing::scaledSeconds(2) * 1000)
+            << "no answer long after the run was interrupted";
     }
     printSlowest(cases, outcomes);
 }

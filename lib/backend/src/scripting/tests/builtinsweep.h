@@ -155,6 +155,14 @@ function shrinking(array) {
         get: function () { return "g"; }, set: function (v) { logged("set 60000 " + v); o.length = 61000; } });
     return o;
 }
+// Named properties past the quick walks, besides the elements.
+function manyNamed() {
+    var o = sparseLike();
+    for (var i = 0; i < L; ++i) { o["k" + i] = i; }
+    o[Symbol("s")] = "sym";
+    Object.defineProperty(o, "hidden", { value: "h", enumerable: false });
+    return o;
+}
 function protoArray() { var o = Object.create([0, 1]); o.length = L; o[3] = "a"; o[69999] = "z"; return o; }
 // Numbers in an order of their own, each once, and a few values that sort
 // alike as texts or go last.
@@ -242,7 +250,72 @@ function walkCases() {
         ["'<$1|$2|$&|$`|$$|$10>'", "function () { sweep.logged(JSON.stringify([].slice.call(arguments))); return '#'; }"].forEach(
             function (replacement) { calls.push("RegExp.prototype[Symbol.replace].call(" + rx + ", 'abcdefghijklmn', " + replacement + ")"); });
     });
+    // The own properties listed, of objects of more than the guards leave to
+    // the engine; a getter logs each read.
+    ["Object.keys", "Object.values", "Object.entries", "Object.getOwnPropertyNames",
+        "Object.getOwnPropertyDescriptors", "Reflect.ownKeys"].forEach(function (list) {
+        ["sweep.sparseLike()", "sweep.holeyArray()", "sweep.denseArray()", "sweep.manyNamed()", "'ab'.repeat(sweep.L)",
+            "new String('ab'.repeat(sweep.L))", "new Uint8Array(sweep.L).fill(2, 100, 200)", "sweep.protoArray()"].forEach(
+            function (r) { calls.push("sweep.listed(" + list + "(" + r + "))"); });
+    });
+    // Replaced and matched by a global expression, on a text longer than
+    // the guards leave to the engine.
+    var text = "'abcab,'.repeat(12000)";
+    var tail = "('x'.repeat(40000) + 'abcab,' + 'y'.repeat(40000) + 'cab')";
+    ["/a/g", "/(a)(b)?/g", "/(?:)/g", "/b|(c)/g", "/(a)(b)(c)(a)(b)(,)(a)(b)(c)(a)(b)(,)/g", "/x/g", "/./gu", "/a/gy"].forEach(
+        function (rx) {
+            ["'<$&>'", "'[$1|$2]'", "'$$$0$01$10$12$3$'", "'$x-'", "''", "{ toString: function () { return '#$&'; } }"].forEach(
+                function (replacement) { calls.push("sweep.checksum(" + text + ".replace(" + rx + ", " + replacement + "))"); });
+            calls.push(text + ".match(" + rx + ")");
+        });
+    ["'$`'", "\"$'\"", "'$`$&$\\''"].forEach(function (replacement) {
+        calls.push("sweep.checksum(" + tail + ".replace(/(a)(b)?/g, " + replacement + "))");
+    });
+    calls.push("sweep.checksum(" + text + ".replace(/a/g))",
+        "(function () { var s = new String(" + text + "); s.toString = function () { return 'no'; }; return sweep.checksum(s.replace(/a/g, 'x')); })()",
+        "sweep.checksum(String.prototype.replace.call({ toString: function () { sweep.logged('toString'); return " + text + "; } }, /b/g, 'y'))",
+        "(function () { var r = /a/g; Object.defineProperty(r, 'lastIndex', { writable: false }); return " + text + ".replace(r, 'z'); })()",
+        "(function () { var r = /a/g; r.lastIndex = 7; var x = sweep.checksum(" + text + ".replace(r, 'z')); return x + ' ' + r.lastIndex; })()",
+        "sweep.checksum(('\\uD83D\\uDE00a').repeat(30000).replace(/(?:)/gu, '-'))",
+        "(function () { var r = /b/g; r.lastIndex = 9; var m = " + text + ".match(r); return m.length + ' ' + r.lastIndex; })()");
     return JSON.stringify(calls.map(function (c) { return "sweep.walk(function () { return " + c + "; })"; }));
+}
+// A list of properties as a line: its length, its first and last entries,
+// each entry a key, a value or a pair; a descriptors object by its keys and
+// the descriptors of its first and last.
+function listed(v) {
+    var entry = function (x) {
+        if (typeof x === "symbol") { return "symbol"; }
+        if (Array.isArray(x)) { return x.map(entry).join(":"); }
+        if (typeof x === "object" && x !== null) {
+            return Reflect.ownKeys(x).map(function (k) { return String(k) + "=" + (typeof x[k] === "function" ? "function" : String(x[k])); }).join(",");
+        }
+        return String(x);
+    };
+    if (Array.isArray(v)) { return "[" + v.length + " " + v.slice(0, 4).map(entry) + " .. " + v.slice(-4).map(entry) + "]"; }
+    var keys = Reflect.ownKeys(v);
+    return "{" + keys.length + " " + keys.slice(0, 4).map(entry) + " .. " + keys.slice(-4).map(entry) + " "
+        + entry(v[keys[0]]) + " " + entry(v[keys[keys.length - 1]]) + "}";
+}
+// Built-ins that make more than a run's memory limit in one call, on inputs
+// below it: a case each, its input made in the case.
+function memoryCases() {
+    var text = "'ab'.repeat(2.5e7)";
+    var array = "new Array(4e6).fill(1)";
+    var calls = [];
+    ["Object.keys", "Object.values", "Object.entries", "Object.getOwnPropertyNames",
+        "Object.getOwnPropertyDescriptors", "Reflect.ownKeys"].forEach(function (list) {
+        calls.push(list + "(new String(" + text + "))", list + "(" + array + ")", list + "(new Uint8Array(5e7))");
+        if (list !== "Reflect.ownKeys") { calls.push(list + "(" + text + ")"); }
+    });
+    calls.push(text + ".match(/./g)", text + ".match(/(?:)/g)", "RegExp.prototype[Symbol.match].call(/a|b/g, " + text + ")",
+        text + ".replace(/./g, 'xxxx')", text + ".replace(/(?:)/g, '-')", text + ".replace(/(a)/g, '$1$&')",
+        text + ".replace(/b/g, function () { return 'yy'; })",
+        text + ".split('')", text + ".split('b')", "/b/g[Symbol.split](" + text + ")",
+        "/./g[Symbol.replace](" + text + ", 'xxxx')", "/./g[Symbol.replace](" + text + ", String)",
+        // Loops of the engine that call a built-in at each step.
+        "Promise.all(" + array + ")", "Promise.race(" + array + ")");
+    return JSON.stringify(calls.map(function (c) { return "(" + c + ").length"; }));
 }
 // The cases of a sweep: "elements" calls each built-in on values of N
 // elements, "lengths" on generic lengths backed by nothing.
@@ -340,9 +413,11 @@ function sweepCases(sweep) {
     });
     return JSON.stringify(out);
 }
-return { run: run, sweepCases: sweepCases, walkCases: walkCases, walk: walk, logged: logged, L: L,
+return { run: run, sweepCases: sweepCases, walkCases: walkCases, memoryCases: memoryCases, listed: listed,
+    walk: walk, logged: logged, L: L,
     sparseLike: sparseLike, holeyArray: holeyArray, denseArray: denseArray, lengthGetter: lengthGetter,
-    spreadable: spreadable, protoArray: protoArray, shuffled: shuffled, checksum: checksum, shrinking: shrinking };
+    spreadable: spreadable, manyNamed: manyNamed, protoArray: protoArray, shuffled: shuffled, checksum: checksum,
+    shrinking: shrinking };
 })(this);
 )js");
 }

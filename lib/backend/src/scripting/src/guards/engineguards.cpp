@@ -3,6 +3,7 @@
 #include "guards/scriptconsoleguards.h"
 #include "guards/scriptdepthguards.h"
 #include "guards/scriptelementguards.h"
+#include "guards/scriptkeylistguards.h"
 #include "guards/scriptlengthguards.h"
 #include "guards/scriptmatchguards.h"
 #include "guards/scriptpromisejobs.h"
@@ -29,6 +30,7 @@ void installEngineGuards(QJSEngine& engine, const EngineGuardSettings& settings)
     installStackGuards(engine);
     installElementGuards(engine);
     installLengthGuards(engine);
+    installKeyListGuards(engine);
     installMatchGuards(engine);
     installRegExpGuards(engine);
     installTextGuards(engine);

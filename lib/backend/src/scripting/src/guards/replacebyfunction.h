@@ -1,6 +1,14 @@
 #pragma once
-// String.prototype.replace by a global regular expression and a function,
-// walked as the engine walks it but for one thing. The engine hands the
+// String.prototype.replace by a global regular expression, walked.
+//
+// By a text, on a long text: the engine finds every match and fills the
+// text in at each in a loop of its own, which nothing stops (a match for
+// each character of a text of a hundred million took gigabytes past the
+// run's memory limit). Here the matches are found as below and the text
+// filled in as the engine fills it in, and both walks stop once the run is
+// interrupted.
+//
+// By a function, walked as the engine walks it but for one thing. The engine hands the
 // function, at each match, a new string of the whole text, and counts its
 // size as memory of the heap until the next collection: every few matches of
 // a long text set a collection off, each of which marks the whole heap (a
@@ -28,6 +36,12 @@ void keepReplaceByFunction(QV4::ExecutionEngine* engine);
 // object, in `text`; nothing (undefined, no error) where the walk does not
 // take the expression: not global, or its lastIndex not writable (which the
 // engine's own replace refuses with its TypeError).
+// The replacement of every match of `expression`, a regular expression
+// object, in `text` by `replacement` converted to a text, once every match is
+// found; nothing where the walk does not take the expression, as below.
+std::optional<QV4::ReturnedValue> replaceByText(
+    QV4::ExecutionEngine* engine, QV4::Object* expression, const QV4::String* text, const QV4::Value& replacement);
+
 std::optional<QV4::ReturnedValue> replaceByFunction(QV4::ExecutionEngine* engine, QV4::Object* expression,
     const QV4::String* text, const QV4::FunctionObject* replacement);
 

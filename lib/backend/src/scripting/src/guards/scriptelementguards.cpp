@@ -14,6 +14,7 @@
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
 #include <QtQml/private/qv4string_p.h>
+#include <QtQml/private/qv4stringobject_p.h>
 #include <QtQml/private/qv4typedarray_p.h>
 
 #include <algorithm>
@@ -306,12 +307,49 @@ QV4::ReturnedValue guardedTypedIncludes(QV4::VTable::Call builtin, const QV4::Fu
 // function's arguments, one a capture, for all of its calls, once every
 // match is found. The text is read here, so that no script runs between the
 // count and the built-in.
+// By a global regular expression and a text, a text longer than this is
+// walked (replacebyfunction.h): a shorter one takes the engine a fraction of
+// a second whatever it finds.
+constexpr int quickReplaceLength = 1 << 16;
+
+QV4::ReturnedValue replaceInLongText(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    if (runStopping(engine)) {
+        return QV4::Encode::undefined();
+    }
+    QV4::Scope scope(engine);
+    // The text of a String object as it holds it, of anything else as it
+    // converts, as the engine takes it.
+    QV4::ScopedString text(scope);
+    if (thisObject->as<QV4::Object>() && thisObject->as<QV4::Object>()->isStringObject()) {
+        text = static_cast<const QV4::Heap::StringObject*>(thisObject->as<QV4::Object>()->d())->string;
+    } else {
+        text = thisObject->toString(engine);
+        if (engine->hasException) {
+            return QV4::Encode::undefined();
+        }
+        thisObject = text;
+    }
+    if (text->d()->length() > quickReplaceLength) {
+        QV4::ScopedObject expression(scope, argv[0]);
+        if (const std::optional<QV4::ReturnedValue> replaced
+            = replaceByText(engine, expression, text, argument(argv, argc, 1))) {
+            return *replaced;
+        }
+    }
+    return builtin(function, thisObject, argv, argc);
+}
+
 QV4::ReturnedValue guardedStringReplace(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    if (argc < 2 || !isRegularExpression(argv[0]) || !argv[1].as<QV4::FunctionObject>()
-        || thisObject->isNullOrUndefined()) {
+    if (argc < 1 || !isRegularExpression(argv[0]) || thisObject->isNullOrUndefined()) {
         return builtin(function, thisObject, argv, argc);
+    }
+    if (argc < 2 || !argv[1].as<QV4::FunctionObject>()) {
+        return replaceInLongText(builtin, function, thisObject, argv, argc);
     }
     QV4::ExecutionEngine* engine = function->engine();
     QV4::Scope scope(engine);

@@ -140,11 +140,18 @@ bool flag(QV4::ExecutionEngine* engine, QV4::Object* expression, const QString& 
         return QV4::Encode::undefined();                                                                               \
     }
 
+// A text of at most this many characters is matched or replaced in by the
+// engine's own loop, which nothing stops: a fraction of a second whatever it
+// finds. A longer one (a match for every character of a text of a hundred
+// million makes gigabytes of texts) is walked here, the same way, and the walk
+// stops once the run is interrupted.
+constexpr int quickMatchLength = 1 << 16;
+
 QV4::ReturnedValue guardedMatch(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     KELO_MATCH_CALL
-    if (matchesByTheEnginesExec(engine, expression)) {
+    if (text->d()->length() <= quickMatchLength && matchesByTheEnginesExec(engine, expression)) {
         return builtin(function, expression, text, 1);
     }
     if (!flag(engine, expression, QStringLiteral("global"))) {
@@ -252,7 +259,7 @@ QV4::ReturnedValue guardedReplace(QV4::VTable::Call builtin, const QV4::Function
             return QV4::Encode::undefined();
         }
     }
-    if (matchesByTheEnginesExec(engine, expression)) {
+    if (text->d()->length() <= quickMatchLength && matchesByTheEnginesExec(engine, expression)) {
         // Each match holds the expression's captures; the replacement
         // function's arguments are kept for each.
         const qint64 captures = captureCount(engine, expression);

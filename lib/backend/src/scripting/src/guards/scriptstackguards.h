@@ -3,7 +3,9 @@
 // every built-in function of the script engine: whatever calls one (the
 // interpreter, a bound function, `call`, `apply`, `Reflect`, a getter, a
 // proxy, a spread's or a loop's step of an iterator, another built-in) goes
-// through the check first, by whatever name or road it is reached.
+// through the check first, by whatever name or road it is reached. Once the
+// run is interrupted, the entry does nothing and gives undefined, so that a
+// native loop that calls built-ins ends with the run.
 
 #include <QString>
 #include <QtQml/private/qv4functionobject_p.h>
