@@ -305,7 +305,10 @@ function memoryCases() {
     var calls = [];
     ["Object.keys", "Object.values", "Object.entries", "Object.getOwnPropertyNames",
         "Object.getOwnPropertyDescriptors", "Reflect.ownKeys"].forEach(function (list) {
-        calls.push(list + "(new String(" + text + "))", list + "(" + array + ")", list + "(new Uint8Array(5e7))");
+        calls.push(list + "(new String(" + text + "))", list + "(new Uint8Array(5e7))");
+        // The values of an array of numbers take no more than the array
+        // itself: below the limit, however they are listed.
+        if (list !== "Object.values") { calls.push(list + "(" + array + ")"); }
         if (list !== "Reflect.ownKeys") { calls.push(list + "(" + text + ")"); }
     });
     calls.push(text + ".match(/./g)", text + ".match(/(?:)/g)", "RegExp.prototype[Symbol.match].call(/a|b/g, " + text + ")",
