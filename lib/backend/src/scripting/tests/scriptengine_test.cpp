@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -284,6 +286,42 @@ TEST(ScriptEngineOutOfMemory, TheJavaScriptEngineIsBuiltAnewAndRunsGoOn)
     EXPECT_EQ(runText(engine, "t", "JSON.stringify([[1]])").returnValue, QVariant("[[1]]"));
     EXPECT_EQ(runText(engine, "t", "Array.isArray(kelo.tables.getDefault('sheetMaterial').content)").returnValue,
         QVariant(true));
+}
+
+// An allocation that fails in the engine's own helpers called by script code
+// its JIT compiler made (a hot function's concatenation, made flat, of a
+// string past the largest a string may hold) found no handler of the
+// exception in those frames: the program ended. It ends the run with
+// "RangeError: Out of memory", on each way the program enters the engine (a
+// text, a function the text returns, a module's first run, a module's
+// function), and the next run is answered.
+TEST(ScriptEngineOutOfMemory, AnAllocationFailingBelowCompiledScriptCodeEndsTheRunNotTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString hot = QStringLiteral("var f = function (a) { return (a + a).length; };"
+                                       "for (var i = 0; i < 10; i++) { f('x'); }\n");
+    writeFile(
+        dir.filePath("first.js"), (hot + "f('x'.repeat(2 ** 29));\nexport function run() { return 1; }\n").toUtf8());
+    writeFile(dir.filePath("called.js"),
+        "export function run(n) { var g = function (a) { return a + a == 'y'; };"
+        "for (var i = 0; i < 10; i++) { g('x'); } return g('x'.repeat(n)); }\n");
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    const QVariantList huge { QVariant(1 << 29) };
+    const std::vector<std::pair<const char*, std::function<ScriptResult()>>> runs {
+        { "text", [&] { return runText(engine, "t", hot + "f('x'.repeat(2 ** 29))"); } },
+        { "returned function",
+            [&] { return runText(engine, "t", "(function (n) {" + hot + "return f('x'.repeat(n)); })", huge); } },
+        { "module's first run", [&] { return engine.runScriptModule("m", dir.filePath("first.js"), "run", {}); } },
+        { "module function", [&] { return engine.runScriptModule("m", dir.filePath("called.js"), "run", huge); } },
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        const ScriptResult failed = run();
+        EXPECT_EQ(failed.type, Type::Error);
+        EXPECT_EQ(failed.error, "RangeError: Out of memory");
+        EXPECT_EQ(runText(engine, "t", "6 * 7").returnValue, QVariant(42));
+    }
 }
 
 TEST_F(ScriptEngineTest, ModuleFunctionsRunFromACustomDirectory)

@@ -1,5 +1,6 @@
 #include "guards/scriptsourceguards.h"
 
+#include "guards/engineguards.h"
 #include "guards/regexpnesting.h"
 #include "guards/sourcewidth.h"
 
@@ -199,7 +200,8 @@ QJSValue MeasuredScript::run()
         if (compiled.unit) {
             QV4::Script script(v4, nullptr, QV4::ExecutableCompilationUnit::create(std::move(*compiled.unit)));
             compiled.unit.reset();
-            result = script.run();
+            auto enter = [&] { result = script.run(); };
+            enterEngineResumably(*v4, enter);
         }
         break;
     case CompiledSource::Error::syntax:
