@@ -448,9 +448,7 @@ QJSValue ScriptEngineBase::importModule(const QString& modulePath)
             refusal.type == SourceRefusal::Type::syntax ? QJSValue::SyntaxError : QJSValue::RangeError,
             refusal.message);
     }
-    QJSValue module;
-    auto enter = [&] { module = m_jsEngine->importModule(path); };
-    enterEngineResumably(*m_jsEngine->handle(), enter);
+    QJSValue module = kelo::backend::importModule(*m_jsEngine, path);
     // A failed import is tried again next time: the file may have appeared.
     if (!module.isError()) {
         m_modules.insert(path, module);
