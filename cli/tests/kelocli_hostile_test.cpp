@@ -1393,6 +1393,10 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
 {
     // The strings are larger than a value of the fixture's limit.
     QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "8589934592");
+    // The concatenations fail on a string of a gigabyte, past the fixture's
+    // memory limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/max_run_memory_bytes", "8589934592");
     // The address sanitizer ends a program whose allocation it cannot make;
     // the program's children are to see the failed allocation, as without it.
     const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
@@ -1414,6 +1418,14 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
         { "[1, 1, 1, 1, 1, 2 ** 30].map(function (n) { return 'x'.repeat(n).length; }).length", outOfMemory },
         { "var g = function (n) { try { return 'x'.repeat(n).length; } catch (e) { return 'caught'; } }; "
           "for (var i = 0; i < 5; i++) { g(1); } g(2 ** 30)",
+            outOfMemory },
+        // In the engine's own helpers that the compiled code calls: a
+        // concatenation made flat, a comparison.
+        { "var f = function (a) { return (a + a).length; }; for (var i = 0; i < 10; i++) { f('x'); } "
+          "f('x'.repeat(2 ** 29))",
+            outOfMemory },
+        { "var h = function (a) { return a + a == 'y'; }; for (var i = 0; i < 10; i++) { h('x'); } "
+          "h('x'.repeat(2 ** 29))",
             outOfMemory },
     };
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));

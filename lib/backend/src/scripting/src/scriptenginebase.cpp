@@ -266,6 +266,7 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         // JavaScript engine's own state is not unwound: running it again
         // could crash or compute nonsense.
         try {
+            const EngineRunMark mark;
             result = run();
         } catch (const std::bad_alloc&) {
             m_outOfMemory = true;
@@ -421,7 +422,10 @@ QJSValue ScriptEngineBase::call(const QJSValue& function, const QVariantList& ar
     } else {
         callArguments.append(values);
     }
-    QJSValue value = invoker(values.size()).call(callArguments);
+    QJSValue& invoke = invoker(values.size());
+    QJSValue value;
+    auto enter = [&] { value = invoke.call(callArguments); };
+    enterEngineResumably(*m_jsEngine->handle(), enter);
     threw = value.strictlyEquals(m_thrown);
     if (threw) {
         value = m_thrown.property(QStringLiteral("value"));
@@ -444,7 +448,7 @@ QJSValue ScriptEngineBase::importModule(const QString& modulePath)
             refusal.type == SourceRefusal::Type::syntax ? QJSValue::SyntaxError : QJSValue::RangeError,
             refusal.message);
     }
-    QJSValue module = m_jsEngine->importModule(path);
+    QJSValue module = kelo::backend::importModule(*m_jsEngine, path);
     // A failed import is tried again next time: the file may have appeared.
     if (!module.isError()) {
         m_modules.insert(path, module);

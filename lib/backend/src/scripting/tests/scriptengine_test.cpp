@@ -15,10 +15,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -284,6 +288,57 @@ TEST(ScriptEngineOutOfMemory, TheJavaScriptEngineIsBuiltAnewAndRunsGoOn)
     EXPECT_EQ(runText(engine, "t", "JSON.stringify([[1]])").returnValue, QVariant("[[1]]"));
     EXPECT_EQ(runText(engine, "t", "Array.isArray(kelo.tables.getDefault('sheetMaterial').content)").returnValue,
         QVariant(true));
+}
+
+// An allocation that fails in the engine's own helpers called by script code
+// its JIT compiler made (a hot function's concatenation, made flat, of a
+// string past the largest a string may hold) found no handler of the
+// exception in those frames: the program ended. It ends the run with
+// "RangeError: Out of memory", on each way the program enters the engine (a
+// text, a function the text returns, a module's first run, a module's
+// function), and the next run is answered. The runs are made in a child of
+// the test, which exits with 0 where each is answered so: the address
+// sanitizer ends a program whose allocation it cannot make unless told to
+// let it fail, as the program sees it without the sanitizer.
+TEST(ScriptEngineOutOfMemory, AnAllocationFailingBelowCompiledScriptCodeEndsTheRunNotTheProgram)
+{
+    const auto runs = [] {
+        QTemporaryDir dir;
+        const QString hot = QStringLiteral("var f = function (a) { return (a + a).length; };"
+                                           "for (var i = 0; i < 10; i++) { f('x'); }\n");
+        writeFile(dir.filePath("first.js"),
+            (hot + "f('x'.repeat(2 ** 29));\nexport function run() { return 1; }\n").toUtf8());
+        writeFile(dir.filePath("called.js"),
+            "export function run(n) { var g = function (a) { return a + a == 'y'; };"
+            "for (var i = 0; i < 10; i++) { g('x'); } return g('x'.repeat(n)); }\n");
+        MainScriptEngine engine { false, false, {}, std::nullopt };
+        const QVariantList huge { QVariant(1 << 29) };
+        const std::vector<std::pair<const char*, std::function<ScriptResult()>>> cases {
+            { "text", [&] { return runText(engine, "t", hot + "f('x'.repeat(2 ** 29))"); } },
+            { "returned function",
+                [&] { return runText(engine, "t", "(function (n) {" + hot + "return f('x'.repeat(n)); })", huge); } },
+            { "module's first run", [&] { return engine.runScriptModule("m", dir.filePath("first.js"), "run", {}); } },
+            { "module function", [&] { return engine.runScriptModule("m", dir.filePath("called.js"), "run", huge); } },
+        };
+        int wrong = 0;
+        for (const auto& [name, run] : cases) {
+            const ScriptResult failed = run();
+            const QVariant next = runText(engine, "t", "6 * 7").returnValue;
+            if (failed.type != Type::Error || failed.error != QLatin1String("RangeError: Out of memory")
+                || next != QVariant(42)) {
+                std::cerr << name << ": " << failed.error.toStdString() << "; then " << next.toString().toStdString()
+                          << '\n';
+                ++wrong;
+            }
+        }
+        std::cerr.flush();
+        std::_Exit(wrong == 0 ? 0 : 1);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizerOptions + ":allocator_may_return_null=1");
+    EXPECT_EXIT(runs(), ::testing::ExitedWithCode(0), "");
+    qputenv("ASAN_OPTIONS", sanitizerOptions);
 }
 
 TEST_F(ScriptEngineTest, ModuleFunctionsRunFromACustomDirectory)

@@ -10,6 +10,10 @@
 
 class QJSEngine;
 
+namespace QV4 {
+struct ExecutionEngine;
+}
+
 namespace kelo::backend {
 
 struct EngineGuardSettings {
@@ -30,6 +34,55 @@ void installEngineGuards(QJSEngine& engine, const EngineGuardSettings& settings)
 // interruption that no script catches, and the engine's own state is
 // unknown. Read by the run, in the engine's thread.
 bool takeFailedAllocation(QJSEngine& engine);
+
+// The last resort (runresume.cpp) against an allocation that fails where no
+// checked entry stands between it and a frame of script code: in the
+// engine's own helpers that the code of its JIT compiler calls (a
+// concatenation made flat, a comparison, a conversion). That code has no
+// unwind tables: the exception finds no handler and the C++ runtime would
+// end the program. Where the program enters the engine for a run (an
+// evaluation, a call, a module's first run) it sets a point to come back
+// to; the program's handler of such an exception, for a std::bad_alloc or
+// std::length_error while the thread's innermost entry is one of a run's,
+// gives the engine back its state of that entry, records the failure
+// (takeFailedAllocation) and comes back to the point, which throws
+// std::bad_alloc to the run (ScriptEngineBase::guardedRun), which builds
+// the engine anew. The frames come back over are the engine's own: nothing
+// of the program lies between the point and the engine.
+
+// A link of this thread's chain of entries and runs, innermost first.
+struct ResumeLink {
+    const ResumeLink* outer;
+    // Where the entry comes back to (a sigjmp_buf); null for a run's mark.
+    void* point;
+};
+
+// Marks a run of an engine in this thread for as long as it lives: a failed
+// allocation of the run that no entry of the run set a point for is not
+// taken back to an entry of an enclosing run (a hook's run is entered from
+// a native step of the enclosing run's engine), whose frames in between
+// would be left as they are. Lives in the run's own frame.
+class EngineRunMark {
+public:
+    EngineRunMark();
+    ~EngineRunMark();
+    EngineRunMark(const EngineRunMark&) = delete;
+    EngineRunMark& operator=(const EngineRunMark&) = delete;
+
+private:
+    ResumeLink m_link;
+};
+
+// Calls `enter(context)`, which enters `engine` and holds nothing that needs
+// releasing; throws std::bad_alloc where an allocation fails in it that no
+// frame below it could catch.
+void enterEngineResumably(QV4::ExecutionEngine& engine, void (*enter)(void*), void* context);
+
+template <class Enter> void enterEngineResumably(QV4::ExecutionEngine& engine, Enter& enter)
+{
+    enterEngineResumably(
+        engine, [](void* context) { (*static_cast<Enter*>(context))(); }, &enter);
+}
 
 // The engine counts the text of its strings as memory held outside its heap
 // and runs a collection once the count passes a limit, at least 128 KiB,

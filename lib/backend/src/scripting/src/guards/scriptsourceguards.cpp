@@ -1,5 +1,6 @@
 #include "guards/scriptsourceguards.h"
 
+#include "guards/engineguards.h"
 #include "guards/regexpnesting.h"
 #include "guards/sourcewidth.h"
 
@@ -22,6 +23,7 @@
 #include <QtQml/private/qv4function_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4globalobject_p.h>
+#include <QtQml/private/qv4module_p.h>
 #include <QtQml/private/qv4runtimeapi_p.h>
 #include <QtQml/private/qv4scopedvalue_p.h>
 #include <QtQml/private/qv4script_p.h>
@@ -82,13 +84,22 @@ SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* u
     return {};
 }
 
+namespace {
+
+// The module's address as QJSEngine::importModule makes it.
+QUrl moduleAddress(const QString& fileName)
+{
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return canonical.startsWith(QLatin1Char(':')) ? QUrl(QLatin1String("qrc") + canonical)
+                                                  : QUrl::fromLocalFile(canonical);
+}
+
+} // namespace
+
 SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth)
 {
-    // The module's address as QJSEngine::importModule makes it, and the file
-    // of an address.
-    const QString canonical = QFileInfo(fileName).canonicalFilePath();
-    const QUrl first = canonical.startsWith(QLatin1Char(':')) ? QUrl(QLatin1String("qrc") + canonical)
-                                                              : QUrl::fromLocalFile(canonical);
+    // The file of an address.
+    const QUrl first = moduleAddress(fileName);
     const auto fileOf = [](const QUrl& url) {
         return url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
     };
@@ -146,6 +157,26 @@ struct MeasuredScript::Compiled {
     CompiledSource source;
 };
 
+QJSValue importModule(QJSEngine& engine, const QString& fileName)
+{
+    QV4::ExecutionEngine* v4 = engine.handle();
+    const QQmlRefPointer<QV4::ExecutableCompilationUnit> unit = v4->loadModule(moduleAddress(fileName));
+    if (v4->hasException) {
+        return QJSValue(v4, v4->catchException());
+    }
+    QV4::Scope scope(v4);
+    QV4::Scoped<QV4::Module> moduleNamespace(scope, unit->instantiate(v4));
+    if (v4->hasException) {
+        return QJSValue(v4, v4->catchException());
+    }
+    auto enter = [&] { unit->evaluate(); };
+    enterEngineResumably(*v4, enter);
+    if (v4->isInterrupted.loadAcquire()) {
+        return QJSValue(v4, v4->newErrorObject(QStringLiteral("Interrupted"))->asReturnedValue());
+    }
+    return QJSValue(v4, moduleNamespace->asReturnedValue());
+}
+
 namespace {
 
 // The address QJSEngine::evaluate makes of a file name: a resource's in qrc,
@@ -199,7 +230,8 @@ QJSValue MeasuredScript::run()
         if (compiled.unit) {
             QV4::Script script(v4, nullptr, QV4::ExecutableCompilationUnit::create(std::move(*compiled.unit)));
             compiled.unit.reset();
-            result = script.run();
+            auto enter = [&] { result = script.run(); };
+            enterEngineResumably(*v4, enter);
         }
         break;
     case CompiledSource::Error::syntax:

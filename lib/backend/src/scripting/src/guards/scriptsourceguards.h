@@ -48,6 +48,11 @@ SourceRefusal frameRefusal(const QString& what, const QV4::CompiledData::Unit* u
 // refused; a file the engine cannot read or compile is left to its import.
 SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 maxWidth);
 
+// QJSEngine::importModule of `fileName`, whose module's first run the
+// program enters as it enters the engine's other runs (enterEngineResumably,
+// engineguards.h): nothing of the import is held in the frames of that run.
+QJSValue importModule(QJSEngine& engine, const QString& fileName);
+
 // A script text compiled once, as QJSEngine::evaluate compiles it from line
 // 1 of `fileName`, on the tree measured with the width limit and by the
 // compiler's count: `refusal` says why it is not to be run; else run() runs
