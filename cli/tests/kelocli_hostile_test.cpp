@@ -1431,6 +1431,34 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
 }
 
+// A run interrupted by its time limit while script code compiled to machine
+// code runs under a native step (a conversion calling valueOf for a length
+// or a concatenation): the frame the interruption ended
+// returned no value and no error, and the native step went on with it as an
+// object, which ended the program (on an ordinary server's module, within a
+// few runs). Each ends with the run's own time-limit error, no script's catch
+// sees it, and the next request is answered.
+TEST_F(KelocliLimitsTest, ARunInterruptedUnderANativeStepEndsWithItsTimeLimitOnEveryRoad)
+{
+    // Each level calls on into the next twice, so that the run never ends;
+    // every road is interrupted somewhere deep in it.
+    const auto endless = [](const std::string& step) {
+        return "(function () { try { var K = [function (d) { return " + step
+            + " }]; function f(d) { if (d > 100) return d; return K[d % K.length](d); } "
+              "return String(f(0)).slice(0, 60); } catch (e) { return 'caught ' + e.name; } })()";
+    };
+    const std::string valueOf = "{ valueOf() { f(d + 1); return 1; } }";
+    // The assignment of a length ended the program in about one run of four:
+    // the interruption strikes at a new place each run.
+    const LimitCase length {
+        endless("(function () { var a = []; a.length = " + valueOf + "; return a.length; })();"),
+        { timeLimitError() },
+    };
+    std::vector<LimitCase> cases(6, length);
+    cases.push_back({ endless("'a' + " + valueOf + " + " + valueOf + ";"), { timeLimitError() } });
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, false));
+}
+
 // A split into more strings than the run's memory may hold ran in the
 // engine's own loop to its end (gigabytes; on a machine short of memory the
 // engine's heap allocator then crashed the program), and only then did the

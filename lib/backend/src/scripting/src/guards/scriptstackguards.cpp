@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace kelo::backend {
@@ -137,20 +138,60 @@ QV4::ReturnedValue checkedConstruct(
     return checkedConstructFully(Slot, function, argv, argc, newTarget);
 }
 
-template <std::size_t... Slot> constexpr std::array<Call, sizeof...(Slot)> callEntries(std::index_sequence<Slot...>)
+// The entry of each slot: Entry<Slot>::value.
+template <template <std::size_t> class Entry, std::size_t Slots> constexpr auto slotEntries()
 {
-    return { { &checkedCall<Slot>... } };
+    return []<std::size_t... Slot>(std::index_sequence<Slot...>)
+    {
+        return std::array { Entry<Slot>::value... };
+    }
+    (std::make_index_sequence<Slots>());
 }
 
-template <std::size_t... Slot>
-constexpr std::array<Construct, sizeof...(Slot)> constructEntries(std::index_sequence<Slot...>)
+template <std::size_t Slot> using CheckedCall = std::integral_constant<Call, &checkedCall<Slot>>;
+template <std::size_t Slot> using CheckedConstruct = std::integral_constant<Construct, &checkedConstruct<Slot>>;
+constexpr std::array<Call, callSlots> checkedCalls = slotEntries<CheckedCall, callSlots>();
+constexpr std::array<Construct, constructSlots> checkedConstructs = slotEntries<CheckedConstruct, constructSlots>();
+
+// A frame of script code ends at the engine's first check after its run
+// was interrupted; where no handler of the frame's catches, the code the
+// JIT compiler makes returns whatever its last native step left in the
+// register of the result (a step that answers no value: `true`, an
+// address), and no error is set. A native caller (a conversion calling
+// valueOf, a built-in calling its callback) went on with that as a value
+// and crashed. The entries of script functions hand their frame's result
+// on only while the run goes on; once it is interrupted, the call throws
+// (refuseStopped), so that every native caller sees an error and unwinds.
+// A few distinct entries: those of functions, generators, constructors.
+constexpr std::size_t scriptSlots = 16;
+std::array<std::atomic<Call>, scriptSlots> scriptCalls {};
+std::array<std::atomic<Construct>, scriptSlots> scriptConstructs {};
+
+QV4::ReturnedValue handedOn(QV4::ExecutionEngine& engine, QV4::ReturnedValue result)
 {
-    return { { &checkedConstruct<Slot>... } };
+    return Q_LIKELY(!runStopping(&engine)) ? result : refuseStopped(engine);
 }
 
-constexpr std::array<Call, callSlots> checkedCalls = callEntries(std::make_index_sequence<callSlots>());
-constexpr std::array<Construct, constructSlots> checkedConstructs
-    = constructEntries(std::make_index_sequence<constructSlots>());
+template <std::size_t Slot>
+QV4::ReturnedValue scriptCall(
+    const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    return handedOn(*engine, scriptCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc));
+}
+
+template <std::size_t Slot>
+QV4::ReturnedValue scriptConstruct(
+    const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    return handedOn(*engine, scriptConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget));
+}
+
+template <std::size_t Slot> using ScriptCall = std::integral_constant<Call, &scriptCall<Slot>>;
+template <std::size_t Slot> using ScriptConstruct = std::integral_constant<Construct, &scriptConstruct<Slot>>;
+constexpr std::array<Call, scriptSlots> checkedScriptCalls = slotEntries<ScriptCall, scriptSlots>();
+constexpr std::array<Construct, scriptSlots> checkedScriptConstructs = slotEntries<ScriptConstruct, scriptSlots>();
 
 // The slots given out so far, by the engine's entry and by the checked one.
 template <class Entry, std::size_t Slots> class EntryTable {
@@ -205,16 +246,29 @@ private:
     std::size_t m_used = 0;
 };
 
-EntryTable<Call, callSlots>& callTable()
+// The table of the slots of `Checked`, once a process.
+template <const auto& Checked, auto& Engine> auto& entryTable()
 {
-    static EntryTable<Call, callSlots> table(checkedCalls, engineCalls);
+    using Entries = std::decay_t<decltype(Checked)>;
+    static EntryTable<typename Entries::value_type, std::tuple_size_v<Entries>> table(Checked, Engine);
     return table;
 }
 
-EntryTable<Construct, constructSlots>& constructTable()
+auto& callTable()
 {
-    static EntryTable<Construct, constructSlots> table(checkedConstructs, engineConstructs);
-    return table;
+    return entryTable<checkedCalls, engineCalls>();
+}
+auto& constructTable()
+{
+    return entryTable<checkedConstructs, engineConstructs>();
+}
+auto& scriptCallTable()
+{
+    return entryTable<checkedScriptCalls, scriptCalls>();
+}
+auto& scriptConstructTable()
+{
+    return entryTable<checkedScriptConstructs, scriptConstructs>();
 }
 
 // What the engine has made before any script: its built-in functions, every
@@ -275,8 +329,9 @@ const char* const scriptFunctionForms = R"js([function () {}, () => 0, ({ m() {}
     Object.getOwnPropertyDescriptor({ get g() { return 0; } }, 'g').get, class { constructor() {} },
     class extends Object { constructor() { super(); } }, function* () {}, ({ *g() {} }).g])js";
 
-// The entries that enter a frame of script code, which the engine checks
-// itself where the frame is entered: those of the functions of a script.
+// The entries that enter a frame of script code, whose room and stop the
+// engine checks itself where the frame is entered: those of the functions
+// of a script.
 struct ScriptEntries {
     QSet<quintptr> calls;
     QSet<quintptr> constructs;
@@ -304,15 +359,18 @@ ScriptEntries scriptEntries(QV4::ExecutionEngine& engine)
     return entries;
 }
 
-// The checked entry of a kind's native `entry`; a script's, or none, as it
+// The checked entry of a kind's `entry`: of a native one, the check in
+// front; of a script's, the check of its result (scriptCall); none as it
 // is; nothing when no slot is left.
 template <class Entry, std::size_t Slots>
-std::optional<Entry> kindEntry(Entry entry, const QSet<quintptr>& script, EntryTable<Entry, Slots>& table)
+std::optional<Entry> kindEntry(Entry entry, const QSet<quintptr>& script, EntryTable<Entry, Slots>& table,
+    EntryTable<Entry, scriptSlots>& scriptTable)
 {
-    if (entry == nullptr || script.contains(reinterpret_cast<quintptr>(entry))) {
+    if (entry == nullptr) {
         return entry;
     }
-    const Entry checked = table.checkedEntry(entry);
+    const Entry checked = script.contains(reinterpret_cast<quintptr>(entry)) ? scriptTable.checkedEntry(entry)
+                                                                             : table.checkedEntry(entry);
     return checked != nullptr ? std::optional<Entry>(checked) : std::nullopt;
 }
 
@@ -322,7 +380,8 @@ std::optional<Entry> kindEntry(Entry entry, const QSet<quintptr>& script, EntryT
 // their own, the methods of objects of the program's API, bound
 // functions), takes its call and construct entries from its kind's table:
 // each native entry of those tables gets its checked one, once a process.
-// A proxy's are its own guards; a script function's enter its frame.
+// A proxy's are its own guards; a script function's enter its frame, and
+// throw where the frame ended because the run was interrupted.
 bool checkFunctionKinds(QV4::ExecutionEngine& engine)
 {
     static std::once_flag checked;
@@ -333,9 +392,9 @@ bool checkFunctionKinds(QV4::ExecutionEngine& engine)
             if (!isFunctionTable(table) || table->type == QV4::Managed::Type_ProxyObject) {
                 continue;
             }
-            const std::optional<Call> call = kindEntry(table->call, script.calls, callTable());
+            const std::optional<Call> call = kindEntry(table->call, script.calls, callTable(), scriptCallTable());
             const std::optional<Construct> construct
-                = kindEntry(table->callAsConstructor, script.constructs, constructTable());
+                = kindEntry(table->callAsConstructor, script.constructs, constructTable(), scriptConstructTable());
             if (call == table->call && construct == table->callAsConstructor) {
                 continue;
             }
@@ -422,18 +481,10 @@ template <std::size_t Slot> bool checkedHas(const QV4::Managed* m, QV4::Property
     return checkedHasFully(Slot, m, id);
 }
 
-template <std::size_t... Slot> constexpr std::array<Put, sizeof...(Slot)> putEntries(std::index_sequence<Slot...>)
-{
-    return { { &checkedPut<Slot>... } };
-}
-
-template <std::size_t... Slot> constexpr std::array<Has, sizeof...(Slot)> hasEntries(std::index_sequence<Slot...>)
-{
-    return { { &checkedHas<Slot>... } };
-}
-
-constexpr std::array<Put, stepSlots> checkedPuts = putEntries(std::make_index_sequence<stepSlots>());
-constexpr std::array<Has, stepSlots> checkedHases = hasEntries(std::make_index_sequence<stepSlots>());
+template <std::size_t Slot> using CheckedPut = std::integral_constant<Put, &checkedPut<Slot>>;
+template <std::size_t Slot> using CheckedHas = std::integral_constant<Has, &checkedHas<Slot>>;
+constexpr std::array<Put, stepSlots> checkedPuts = slotEntries<CheckedPut, stepSlots>();
+constexpr std::array<Has, stepSlots> checkedHases = slotEntries<CheckedHas, stepSlots>();
 
 bool checkPrototypeSteps()
 {

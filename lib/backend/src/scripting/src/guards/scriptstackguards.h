@@ -23,7 +23,10 @@ namespace kelo::backend {
 // prototypes among them); and in front of the assignment and `in` of every
 // kind of object, which go up a prototype chain a native step a link. An
 // allocation that fails behind a call or construct entry ends the run there
-// (failedallocation.h). First of the guards, before any script runs.
+// (failedallocation.h). The call and construct entries of script functions
+// throw once the run is interrupted, so that no native caller goes on with
+// what a frame of script code the interruption ended returns. First of the
+// guards, before any script runs.
 void installStackGuards(QJSEngine& engine);
 
 // Puts the check in front of the entries of a function the engine makes
