@@ -1281,14 +1281,18 @@ protected:
 };
 
 // The engine's expression compiler and matcher recurse into every group with
-// a quantifier and keep state for each that grows with all the others: a
-// pattern nested or repeated past what they hold, made at run time by any
+// a quantifier and keep state for each that grows with all the others, and
+// its compiler to machine code keeps, for every lookahead assertion, the
+// items after it, and compares every alternative of a group with the
+// others: a pattern nested or repeated past what they hold, made at run time by any
 // road to the compiler or written in a source, is refused before the engine
 // compiles it; what they hold runs.
 TEST_F(KelocliLimitsTest, RegularExpressionsTheEnginesCompilerCannotHoldAreRefusedOnEveryRoad)
 {
     const std::string nested = "'(?:'.repeat(1000) + 'a' + ')*'.repeat(1000)";
     const std::string heldNot = ", more than the engine holds (";
+    const std::string lookaheads = "'(?=a)'.repeat(2000)";
+    const std::string alternatives = "'(?:' + 'a|'.repeat(20000) + 'a)'";
     const std::vector<LimitCase> cases {
         { "new RegExp(" + nested + ").test('aaa')", { heldNot } },
         { "RegExp('('.repeat(300) + 'a' + ')+'.repeat(300)).test('b')", { heldNot } },
@@ -1299,7 +1303,21 @@ TEST_F(KelocliLimitsTest, RegularExpressionsTheEnginesCompilerCannotHoldAreRefus
         { "new RegExp('(?:a)*'.repeat(20000)).test('a')", { heldNot } },
         { "eval('/' + " + nested + " + '/.test(\"aaa\")')", { heldNot } },
         { "Function('return /' + " + nested + " + '/')()", { heldNot } },
+        // Lookahead assertions side by side, each kept with the items after
+        // it, and groups of many alternatives, each compared with all.
+        { "new RegExp(" + lookaheads + ").test('a')", { heldNot } },
+        { "RegExp('(?!b)'.repeat(100) + '.'.repeat(20000)).test('a')", { heldNot } },
+        { "'a'.match(" + lookaheads + ")", { heldNot } },
+        { "'a'.search(" + alternatives + ")", { heldNot } },
+        { "/x/.compile(" + lookaheads + ")", { heldNot } },
+        { "new RegExp({ [Symbol.match]: true, source: " + alternatives + " })", { heldNot } },
+        { "eval('/' + " + lookaheads + " + '/.test(\"a\")')", { heldNot } },
+        { "Function('return /' + " + alternatives + " + '/')()", { heldNot } },
         // What the engine holds.
+        { "/^(?=.*\\d)(?=.*[a-z])(?!.*\\s).{8,}$/.test('abcdefg1')", { "true" } },
+        { "new RegExp('(?=a)'.repeat(1000)).test('a')", { "true" } },
+        { "new RegExp('^(?:' + Array.from({ length: 5000 }, (_, i) => 'n' + i).join('|') + ')$').test('n4999')",
+            { "true" } },
         { "new RegExp('(?:'.repeat(100) + 'a' + ')*'.repeat(100)).test('aaa')", { "true" } },
         { "new RegExp('(a)'.repeat(5000)).exec('a'.repeat(5000)).length", { "5001" } },
         { "'xAAAx'.match('a+', 'i')[0]", { "AAA" } },

@@ -21,36 +21,105 @@ bool isQuantifier(QStringView pattern, qsizetype at)
     return c == QLatin1Char('{') && at + 1 < pattern.size() && pattern.at(at + 1).isDigit();
 }
 
+bool isLookahead(QStringView pattern, qsizetype open)
+{
+    return open + 2 < pattern.size() && pattern.at(open + 1) == QLatin1Char('?')
+        && (pattern.at(open + 2) == QLatin1Char('=') || pattern.at(open + 2) == QLatin1Char('!'));
+}
+
+// Where a count `{n}`, `{n,}` or `{n,m}` that begins at `at` ends (its `}`),
+// or `at` where none begins there (a `{` is then a character).
+qsizetype countEnd(QStringView pattern, qsizetype at)
+{
+    if (!isQuantifier(pattern, at) || pattern.at(at) != QLatin1Char('{')) {
+        return at;
+    }
+    bool comma = false;
+    for (qsizetype i = at + 1; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('}')) {
+            return i;
+        }
+        if (c == QLatin1Char(',') && !comma) {
+            comma = true;
+        } else if (!c.isDigit()) {
+            return at;
+        }
+    }
+    return at;
+}
+
+struct Group {
+    // The deepest nesting of groups with a quantifier inside it so far.
+    int nesting = 0;
+    qint64 alternatives = 1;
+};
+
 } // namespace
 
 QString regExpRefusal(QStringView pattern)
 {
-    // For every open group, the deepest nesting of groups with a quantifier
-    // inside it so far.
-    std::vector<int> open;
+    std::vector<Group> open;
     int deepest = 0;
     int quantified = 0;
+    qint64 lookaheads = 0;
+    qint64 afterLookaheads = 0;
+    qint64 alternatives = 0;
     bool inClass = false;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
-        if (c == QLatin1Char('\\')) {
-            ++i;
-        } else if (inClass) {
-            inClass = c != QLatin1Char(']');
-        } else if (c == QLatin1Char('[')) {
-            inClass = true;
-        } else if (c == QLatin1Char('(')) {
-            open.push_back(0);
-        } else if (c == QLatin1Char(')') && !open.empty()) {
-            int nesting = open.back();
+        if (inClass) {
+            if (c == QLatin1Char('\\')) {
+                ++i;
+            } else {
+                inClass = c != QLatin1Char(']');
+            }
+            continue;
+        }
+        if (c == QLatin1Char('|')) {
+            if (!open.empty()) {
+                ++open.back().alternatives;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(')') && !open.empty()) {
+            const Group group = open.back();
             open.pop_back();
+            int nesting = group.nesting;
             if (isQuantifier(pattern, i + 1)) {
                 ++nesting;
                 ++quantified;
             }
             deepest = std::max(deepest, nesting);
             if (!open.empty()) {
-                open.back() = std::max(open.back(), nesting);
+                open.back().nesting = std::max(open.back().nesting, nesting);
+            }
+            if (group.alternatives > 1) {
+                alternatives += group.alternatives * group.alternatives;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('*') || c == QLatin1Char('+') || c == QLatin1Char('?')) {
+            continue;
+        }
+        if (const qsizetype close = countEnd(pattern, i); close > i) {
+            i = close;
+            continue;
+        }
+        // An item of the expression, after every lookahead begun before it.
+        afterLookaheads += lookaheads;
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            inClass = true;
+        } else if (c == QLatin1Char('(')) {
+            open.emplace_back();
+            if (isLookahead(pattern, i)) {
+                ++lookaheads;
+                i += 2;
+            } else if (i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('?')
+                && pattern.at(i + 2) == QLatin1Char(':')) {
+                i += 2;
             }
         }
     }
@@ -65,6 +134,18 @@ QString regExpRefusal(QStringView pattern)
             "Invalid regular expression: %1 groups with a quantifier, more than the engine holds (%2)")
             .arg(quantified)
             .arg(maxQuantifiedGroups);
+    }
+    if (afterLookaheads > maxItemsAfterLookaheads) {
+        return QStringLiteral("Invalid regular expression: %1 items after lookahead assertions, each counted once "
+                              "for every assertion begun before it, more than the engine holds (%2)")
+            .arg(afterLookaheads)
+            .arg(maxItemsAfterLookaheads);
+    }
+    if (alternatives > maxGroupAlternatives) {
+        return QStringLiteral("Invalid regular expression: %1 alternatives in groups, each group's counted by their "
+                              "square, more than the engine holds (%2)")
+            .arg(alternatives)
+            .arg(maxGroupAlternatives);
     }
     return {};
 }
