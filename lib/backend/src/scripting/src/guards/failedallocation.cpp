@@ -15,7 +15,7 @@ thread_local const QV4::ExecutionEngine* failedEngine = nullptr;
 
 } // namespace
 
-void endStepOutOfMemory(QV4::ExecutionEngine& engine, const StepEntry& entry)
+void endStepOutOfMemory(QV4::ExecutionEngine& engine, StepEntry entry)
 {
     // The frames the exception skipped were not unwound: the engine's
     // pointers would point into them.

@@ -32,12 +32,12 @@ struct StepEntry {
 
 // Gives the engine back the state of `entry`, records the failure for the
 // engine's run and interrupts it; allocates nothing.
-void endStepOutOfMemory(QV4::ExecutionEngine& engine, const StepEntry& entry);
+void endStepOutOfMemory(QV4::ExecutionEngine& engine, StepEntry entry);
 
 // `step()`, or the run ended as above where an allocation in it fails;
 // `failed` is then what the step returns.
 template <class Result, class Step>
-Result endingRunOnFailedAllocation(QV4::ExecutionEngine& engine, Result failed, Step step)
+[[gnu::always_inline]] inline Result endingRunOnFailedAllocation(QV4::ExecutionEngine& engine, Result failed, Step step)
 {
     const StepEntry entry(engine);
     try {

@@ -69,16 +69,18 @@ QV4::ReturnedValue refuseStopped(QV4::ExecutionEngine& engine)
 // (or the built-in's guard), or where the quick check fails the full check
 // out of its way: the refusal, or the call as the quick way makes it. The
 // call is no jump: an allocation that fails in it ends the run in its frame
-// (failedallocation.h).
-QV4::ReturnedValue callOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* thisObject,
-    const QV4::Value* argv, int argc)
+// (failedallocation.h), and the frame is the entry's own: a nesting of
+// native steps takes no more of the thread's stack a step than the engine's.
+[[gnu::always_inline]] inline QV4::ReturnedValue callOn(std::size_t slot, const QV4::FunctionObject* function,
+    const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     const Call builtin = engineCalls[slot].load(std::memory_order_relaxed);
     const BuiltinGuard guard = builtinGuards[slot].load(std::memory_order_relaxed);
-    return endingRunOnFailedAllocation(*function->engine(), QV4::Encode::undefined(), [&] {
-        return guard != nullptr ? guard(builtin, function, thisObject, argv, argc)
-                                : builtin(function, thisObject, argv, argc);
-    });
+    return endingRunOnFailedAllocation(
+        *function->engine(), QV4::Encode::undefined(), [&]() __attribute__((always_inline)) {
+            return guard != nullptr ? guard(builtin, function, thisObject, argv, argc)
+                                    : builtin(function, thisObject, argv, argc);
+        });
 }
 
 [[gnu::noinline]] QV4::ReturnedValue checkedCallFully(std::size_t slot, const QV4::FunctionObject* function,
@@ -104,15 +106,16 @@ QV4::ReturnedValue checkedCall(
     return checkedCallFully(Slot, function, thisObject, argv, argc);
 }
 
-QV4::ReturnedValue constructOn(std::size_t slot, const QV4::FunctionObject* function, const QV4::Value* argv, int argc,
-    const QV4::Value* newTarget)
+[[gnu::always_inline]] inline QV4::ReturnedValue constructOn(std::size_t slot, const QV4::FunctionObject* function,
+    const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
     const Construct builtin = engineConstructs[slot].load(std::memory_order_relaxed);
     const ConstructGuard guard = constructGuards[slot].load(std::memory_order_relaxed);
-    return endingRunOnFailedAllocation(*function->engine(), QV4::Encode::undefined(), [&] {
-        return guard != nullptr ? guard(builtin, function, argv, argc, newTarget)
-                                : builtin(function, argv, argc, newTarget);
-    });
+    return endingRunOnFailedAllocation(
+        *function->engine(), QV4::Encode::undefined(), [&]() __attribute__((always_inline)) {
+            return guard != nullptr ? guard(builtin, function, argv, argc, newTarget)
+                                    : builtin(function, argv, argc, newTarget);
+        });
 }
 
 [[gnu::noinline]] QV4::ReturnedValue checkedConstructFully(std::size_t slot, const QV4::FunctionObject* function,
