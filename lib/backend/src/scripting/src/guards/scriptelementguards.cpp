@@ -308,9 +308,33 @@ QV4::ReturnedValue guardedTypedIncludes(QV4::VTable::Call builtin, const QV4::Fu
 // match is found. The text is read here, so that no script runs between the
 // count and the built-in.
 // By a global regular expression and a text, a text longer than this is
-// walked (replacebyfunction.h): a shorter one takes the engine a fraction of
-// a second whatever it finds.
+// walked (replacebyfunction.h), unless what the engine makes of it is little
+// (makesLittle): a shorter one takes the engine a fraction of a second
+// whatever it finds.
 constexpr int quickReplaceLength = 1 << 16;
+
+// What the engine's own replace of a long text by a plain replacement text
+// makes at most (its matches' places, a few integers a match, and the
+// result, the replacement's characters at each place the text has) is
+// little beside a run's memory: the engine's loop, which no limit stops,
+// ends in a fraction of a second and with little memory. A replacement with
+// $ patterns may repeat the text at each match ($', $`), and one that is no
+// text converts only once the matches are found: both are walked.
+constexpr qint64 littleReplaceBytes = qint64(64) << 20;
+
+bool makesLittle(const QV4::String& text, const QV4::Value& replacement)
+{
+    const QV4::String* replacementText = replacement.stringValue();
+    if (replacementText == nullptr) {
+        return false;
+    }
+    const QString written = replacementText->toQString();
+    if (written.contains(QLatin1Char('$'))) {
+        return false;
+    }
+    const qint64 places = qint64(text.d()->length()) + 1;
+    return places * (qint64(written.size()) * qint64(sizeof(QChar)) + 16) <= littleReplaceBytes;
+}
 
 QV4::ReturnedValue replaceInLongText(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
@@ -332,7 +356,7 @@ QV4::ReturnedValue replaceInLongText(QV4::VTable::Call builtin, const QV4::Funct
         }
         thisObject = text;
     }
-    if (text->d()->length() > quickReplaceLength) {
+    if (text->d()->length() > quickReplaceLength && !makesLittle(*text, argument(argv, argc, 1))) {
         QV4::ScopedObject expression(scope, argv[0]);
         if (const std::optional<QV4::ReturnedValue> replaced
             = replaceByText(engine, expression, text, argument(argv, argc, 1))) {
