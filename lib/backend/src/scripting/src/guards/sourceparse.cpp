@@ -26,10 +26,11 @@ using Grammar = QQmlJSGrammar;
 constexpr qint64 bytesPerToken = 128;
 // The run is asked whether it was interrupted every so many tokens.
 constexpr int stopEvery = 4096;
-// A regular expression after a closing brace is looked for this far: past
-// it the slash is read as a division (and the characters after it as
-// tokens, which a division's reading never takes fewer of).
-constexpr int regExpProbeLength = 1 << 16;
+// Where it is not sure that a slash begins a regular expression, one is
+// looked for this far: past it, or where none reads, the slash is read as a
+// division (and the characters after it as tokens), and no other such
+// slash is looked at within that stretch.
+constexpr int regExpProbeLength = 4096;
 
 // Memory held for as long as a source is read, in blocks of the system's
 // own that go back to it when the reading ends.
@@ -67,9 +68,7 @@ private:
 
 // Whether a slash after a token of `kind` begins a division: after the end
 // of an operand. After a closing parenthesis it does, unless the parenthesis
-// closes the head of an if, for, while or with statement; after a closing
-// brace, a block's or an object literal's, it is decided by whether a regular
-// expression reads there.
+// closes the head of an if, for, while or with statement.
 bool divides(int kind)
 {
     switch (kind) {
@@ -100,13 +99,48 @@ bool divides(int kind)
     }
 }
 
+// Whether a slash after a token of `kind` surely begins a regular
+// expression, where only an operand may start: the parser then reads one
+// there, and where none reads its parse ends there. After any other token
+// that is no operand's end (a closing brace of a block or of an object
+// literal, a word the engine reads as a keyword or as a name) it is looked
+// for.
+bool beginsRegExp(int kind)
+{
+    switch (kind) {
+    case -1:
+    case Grammar::T_LPAREN:
+    case Grammar::T_LBRACKET:
+    case Grammar::T_LBRACE:
+    case Grammar::T_COMMA:
+    case Grammar::T_SEMICOLON:
+    case Grammar::T_COLON:
+    case Grammar::T_QUESTION:
+    case Grammar::T_EQ:
+    case Grammar::T_EQ_EQ:
+    case Grammar::T_NOT:
+    case Grammar::T_AND_AND:
+    case Grammar::T_OR_OR:
+    case Grammar::T_PLUS:
+    case Grammar::T_MINUS:
+    case Grammar::T_ARROW:
+    case Grammar::T_RETURN:
+    case Grammar::T_TYPEOF:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether a regular expression reads at `offset` of `source`, where a slash
-// of `kind` stands.
+// of `kind` stands, within regExpProbeLength characters.
 bool regExpAt(const QString& source, int offset, int kind)
 {
     QQmlJS::Engine engine;
     QQmlJS::Lexer probe(&engine);
-    probe.setCode(source.mid(offset, regExpProbeLength), 1, false);
+    probe.setCode(
+        QString::fromRawData(source.constData() + offset, std::min(regExpProbeLength, source.size() - offset)), 1,
+        false);
     probe.lex();
     return probe.scanRegExp(kind == Grammar::T_DIVIDE_EQ ? QQmlJS::Lexer::EqualPrefix : QQmlJS::Lexer::NoPrefix);
 }
@@ -130,7 +164,11 @@ bool readTokens(const QString& source, const SourceStop& stop)
     bool headNext = false;
     bool headClosed = false;
     int lastError = -1;
-    for (int step = 1;; ++step) {
+    int unprobedUntil = 0;
+    // A look for a regular expression counts as the tokens it may read.
+    qint64 steps = 0;
+    qint64 nextAsk = stopEvery;
+    for (;;) {
         const int kind = lexer.lex();
         if (kind == Grammar::EOF_SYMBOL) {
             return true;
@@ -145,14 +183,24 @@ bool readTokens(const QString& source, const SourceStop& stop)
         qint64 weight = 1;
         bool regExp = false;
         if (kind == Grammar::T_DIVIDE_ || kind == Grammar::T_DIVIDE_EQ) {
-            const bool operand = previousRegExp || (previous == Grammar::T_RPAREN ? !headClosed : divides(previous));
-            if (!operand && (previous != Grammar::T_RBRACE || regExpAt(source, lexer.tokenOffset(), kind))) {
-                const int start = lexer.tokenOffset();
-                if (lexer.scanRegExp(
-                        kind == Grammar::T_DIVIDE_EQ ? QQmlJS::Lexer::EqualPrefix : QQmlJS::Lexer::NoPrefix)) {
-                    regExp = true;
-                    weight = std::max<qint64>(1, lexer.tokenOffset() + lexer.tokenLength() - start);
+            const int start = lexer.tokenOffset();
+            const bool sure = previous == Grammar::T_RPAREN ? headClosed : beginsRegExp(previous);
+            bool read = sure;
+            if (!sure && !previousRegExp && !divides(previous) && start >= unprobedUntil) {
+                read = regExpAt(source, start, kind);
+                if (!read) {
+                    unprobedUntil = start + regExpProbeLength;
+                    steps += regExpProbeLength / 64;
                 }
+            }
+            if (read) {
+                if (!lexer.scanRegExp(
+                        kind == Grammar::T_DIVIDE_EQ ? QQmlJS::Lexer::EqualPrefix : QQmlJS::Lexer::NoPrefix)) {
+                    // The parser reads no more.
+                    return true;
+                }
+                regExp = true;
+                weight = std::max<qint64>(1, lexer.tokenOffset() + lexer.tokenLength() - start);
             }
         }
         headClosed = false;
@@ -173,7 +221,8 @@ bool readTokens(const QString& source, const SourceStop& stop)
         previous = kind;
         previousRegExp = regExp;
         tokens += weight;
-        if (stop && step % stopEvery == 0) {
+        if (stop && ++steps >= nextAsk) {
+            nextAsk = steps + stopEvery;
             held.hold(tokens * bytesPerToken);
             if (stop()) {
                 return false;
