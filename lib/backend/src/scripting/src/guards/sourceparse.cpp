@@ -163,6 +163,9 @@ bool readTokens(const QString& source, const SourceStop& stop)
     std::vector<int> heads;
     bool headNext = false;
     bool headClosed = false;
+    // The braces open, whether each opened an object literal.
+    std::vector<bool> braces;
+    bool objectClosed = false;
     int lastError = -1;
     int unprobedUntil = 0;
     // A look for a regular expression counts as the tokens it may read.
@@ -185,8 +188,9 @@ bool readTokens(const QString& source, const SourceStop& stop)
         if (kind == Grammar::T_DIVIDE_ || kind == Grammar::T_DIVIDE_EQ) {
             const int start = lexer.tokenOffset();
             const bool sure = previous == Grammar::T_RPAREN ? headClosed : beginsRegExp(previous);
+            const bool operand = previousRegExp || divides(previous) || (previous == Grammar::T_RBRACE && objectClosed);
             bool read = sure;
-            if (!sure && !previousRegExp && !divides(previous) && start >= unprobedUntil) {
+            if (!sure && !operand && start >= unprobedUntil) {
                 read = regExpAt(source, start, kind);
                 if (!read) {
                     unprobedUntil = start + regExpProbeLength;
@@ -204,7 +208,16 @@ bool readTokens(const QString& source, const SourceStop& stop)
             }
         }
         headClosed = false;
-        if (kind == Grammar::T_LPAREN) {
+        objectClosed = false;
+        if (kind == Grammar::T_LBRACE) {
+            // An object literal where an operand starts; a block, a function's
+            // or a class's body elsewhere (after a colon either).
+            braces.push_back(beginsRegExp(previous) && previous != -1 && previous != Grammar::T_LBRACE
+                && previous != Grammar::T_SEMICOLON && previous != Grammar::T_COLON && previous != Grammar::T_ARROW);
+        } else if (kind == Grammar::T_RBRACE && !braces.empty()) {
+            objectClosed = braces.back();
+            braces.pop_back();
+        } else if (kind == Grammar::T_LPAREN) {
             if (headNext) {
                 heads.push_back(depth);
             }
