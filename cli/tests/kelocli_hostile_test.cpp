@@ -1278,6 +1278,12 @@ protected:
             EXPECT_TRUE(answersAsIt(c, QString::fromUtf8(result.out))) << result.out.toStdString();
         }
     }
+    // Runs each of `texts` by the servers (a module's function,
+    // pass-through), the shell and the io-stream server: each ends with the
+    // run's memory-limit error, what the program holds at its peak stays
+    // within a few times the limit of what it held before, and the next
+    // request is answered.
+    void expectStopsNearTheLimitOnEveryRoad(const std::vector<std::string>& texts);
 };
 
 // The engine's expression compiler and matcher recurse into every group with
@@ -1477,22 +1483,10 @@ TEST_F(KelocliLimitsTest, ARunInterruptedUnderANativeStepEndsWithItsTimeLimitOnE
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, false));
 }
 
-// A split into more strings than the run's memory may hold ran in the
-// engine's own loop to its end (gigabytes; on a machine short of memory the
-// engine's heap allocator then crashed the program), and only then did the
-// run learn it was past its memory limit. It now stops near the limit, on
-// every road: what the program holds at its peak stays within a few times the
-// limit of what it held before, and the next request is answered.
-TEST_F(KelocliLimitsTest, ARunPastItsMemoryLimitInABuiltInsLoopStopsNearTheLimitOnEveryRoad)
+void KelocliLimitsTest::expectStopsNearTheLimitOnEveryRoad(const std::vector<std::string>& texts)
 {
-    if (kelo::testing::sanitizedBuild) {
-        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
-    }
-    // The texts split are larger than a value of the fixture's limit.
-    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
     const QString limitError = QStringLiteral("RangeError: The run used more than 268435456 bytes of memory");
     const std::int64_t bound = 4 * std::int64_t(268435456);
-    const std::vector<std::string> texts { "'ab'.repeat(5e7).split('').length", "'a,'.repeat(5e7).split(',').length" };
     kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
     for (const bool passThrough : { false, true }) {
         ASSERT_NO_FATAL_FAILURE(
@@ -1546,6 +1540,80 @@ TEST_F(KelocliLimitsTest, ARunPastItsMemoryLimitInABuiltInsLoopStopsNearTheLimit
             process->closeWriteChannel();
             process->waitForFinished(waitMs * kelo::testing::timeFactor);
         }
+    }
+}
+
+// A split into more strings than the run's memory may hold ran in the
+// engine's own loop to its end (gigabytes; on a machine short of memory the
+// engine's heap allocator then crashed the program), and only then did the
+// run learn it was past its memory limit. It now stops near the limit, on
+// every road: what the program holds at its peak stays within a few times the
+// limit of what it held before, and the next request is answered.
+TEST_F(KelocliLimitsTest, ARunPastItsMemoryLimitInABuiltInsLoopStopsNearTheLimitOnEveryRoad)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
+    }
+    // The texts split are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    const std::vector<std::string> texts { "'ab'.repeat(5e7).split('').length", "'a,'.repeat(5e7).split(',').length" };
+    ASSERT_NO_FATAL_FAILURE(expectStopsNearTheLimitOnEveryRoad(texts));
+}
+
+// A source compiled at run time was parsed in native code to its end before
+// any interruption of the run was seen: the parser's tree of a source of
+// tens of millions of tokens grew the program by gigabytes (under a cap of
+// its address space it ended by a signal) before the run learnt it was past
+// its memory limit. It now ends near the limit with the run's memory-limit
+// error, by every road to the compiler (eval, indirect eval, the function
+// constructors, a module file), and the next request is answered; a source
+// of few tokens (a long string) runs.
+TEST_F(KelocliLimitsTest, ASourceWhoseParseIsPastTheRunsMemoryLimitEndsNearTheLimitOnEveryRoad)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
+    }
+    // The sources are larger than a value of the fixture's limit.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/max_value_bytes", "1073741824");
+    const std::string elements = "'0,'.repeat(1e7)";
+    const std::vector<std::string> texts {
+        "eval('[' + " + elements + " + ']').length",
+        "(0, eval)('1;'.repeat(2e7))",
+        "new Function('return [' + " + elements + " + ']')().length",
+        "Object.getPrototypeOf(function* () {}).constructor('yield [' + " + elements + " + ']')().next().value",
+    };
+    ASSERT_NO_FATAL_FAILURE(expectStopsNearTheLimitOnEveryRoad(texts));
+
+    kelocli.writeScript(QStringLiteral("elements.js"),
+        "export function f() { return [" + QByteArray("0,").repeated(10000000) + "].length; }\n");
+    kelocli.writeScript(QStringLiteral("string.js"),
+        "export function f() { return \"" + QByteArray("a").repeated(20000000) + "\".length; }\n");
+    const int waitMs = (timeLimitSeconds + kelo::testing::scaledSeconds(30)) * 1000 / kelo::testing::timeFactor;
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/module_time_limit_seconds", timeLimitSeconds);
+    // A module run: what the program holds at its peak, read while it runs.
+    const std::int64_t bound = 4 * std::int64_t(268435456);
+    for (const auto& [module, gives] :
+        { std::pair { "elements.js", R"("error":"RangeError: The run used more than 268435456 bytes of memory)" },
+            std::pair { "string.js", R"("return":20000000)" } }) {
+        SCOPED_TRACE(module);
+        auto process = kelocli.start({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-m"), QString::fromLatin1(module), QStringLiteral("--function"), QStringLiteral("f") });
+        ASSERT_TRUE(process->waitForStarted());
+        std::int64_t peak = 0;
+        QByteArray out;
+        ASSERT_TRUE(testing::waitFor(
+            [&] {
+                peak = std::max(peak, testing::peakResidentBytes(process->processId()));
+                process->waitForReadyRead(50);
+                out += process->readAllStandardOutput();
+                return process->state() == QProcess::NotRunning;
+            },
+            waitMs))
+            << "no answer long after the time limit";
+        out += process->readAllStandardOutput();
+        EXPECT_NE(out.indexOf(gives), -1) << out.left(2000).toStdString();
+        EXPECT_LT(peak, bound);
     }
 }
 

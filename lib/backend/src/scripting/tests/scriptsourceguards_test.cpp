@@ -578,6 +578,9 @@ var sources = [
     "\n undefinedName + 1", "new.target", "yield 1", "function* g() { yield 1 } g().next().value", "eval('3')",
     "class C {}; typeof C", "await 1", "(function () { return this === global; })()", "a1 + f1()", "  ", "// c",
     "/* c */ 5", "\n\n/* c",
+    // Slashes read before the parse as the parser reads them.
+    "if (1) /'/.test(\"'\") ? 5 : 6", "{} /`/.test('`')", "var d1 = {} / 1; d1", "var of = 4; of / 2",
+    "(/[/]/).source", "(1) / 2 / 4", "`${1}` / 2", "x1 = 8\n/2/\n2",
 ];
 var globals = function () {
     return ["a1", "s2", "s3", "q", "k", "f1", "x1", "C", "undeclared1"].map(function (name) {

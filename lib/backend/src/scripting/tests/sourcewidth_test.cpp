@@ -232,5 +232,65 @@ TEST(SourceWidth, TheRefusalNamesTheWidthAndTheLimit)
     EXPECT_EQ(sourceRefusal(QStringLiteral("eval"), u"[1, 2, 3]", 3).type, SourceRefusal::Type::none);
 }
 
+// Before the parser builds its tree, the source is read token by token and
+// the run's stop asked every few thousand tokens: by the tokens the parser
+// reads, also where a slash may begin a regular expression or a division and
+// a misreading would take a list for the inside of a string; a long string,
+// template or comment is one token. A stopped reading parses nothing.
+TEST(SourceParse, TheReadingAsksTheRunsStopByTheTokensTheParserReads)
+{
+    const int n = 200000;
+    const QString list = "[" + repeated("0", n, ",") + "]";
+    struct Case {
+        std::string form;
+        QString source;
+        // Asked at least, and at most.
+        int least;
+        int most;
+    };
+    // Two tokens an element, asked every 4096 tokens.
+    const int asked = 2 * n / 4096;
+    const std::vector<Case> cases {
+        { "a list", list, asked, asked + 1 },
+        { "a regular expression after an if statement's head", "if (1) /'/.test(\"'\"); " + list, asked, asked + 1 },
+        { "after a while statement's head", "while (0) /`/; " + list + "; `x`", asked, asked + 1 },
+        { "after a block", "{} /'/.test(\"'\"); " + list, asked, asked + 1 },
+        { "a division after an object literal", "var x = {} / 1; " + list, asked, asked + 1 },
+        { "a division after an object literal, a slash in a string after it", "var w = {} / 1, v = \"/\"; " + list,
+            asked, asked + 1 },
+        { "a regular expression after a block in a template's substitution",
+            "`${(function () { {} /'/; return 1; })()}`; " + list, asked, asked + 1 },
+        { "a division after a parenthesis", "var y = (1) / 2; var z = '/'; " + list, asked, asked + 1 },
+        { "after a template", "var t = `${1}` / 2; " + list, asked, asked + 1 },
+        { "a string", "'" + QString(2 * n, QLatin1Char('a')) + "'", 0, 0 },
+        { "a template", "`" + QString(2 * n, QLatin1Char('a')) + "`", 0, 0 },
+        { "a comment", "/*" + QString(2 * n, QLatin1Char('a')) + "*/ 1", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        int asks = 0;
+        bool read = false;
+        EXPECT_TRUE(parseSource(
+            c.source, SourceForm::script,
+            [&](const QQmlJS::Parser&, QQmlJS::AST::Node* root) { read = root != nullptr; },
+            [&asks] {
+                ++asks;
+                return false;
+            }));
+        EXPECT_TRUE(read);
+        EXPECT_GE(asks, c.least);
+        EXPECT_LE(asks, c.most);
+    }
+    for (const SourceForm form : { SourceForm::script, SourceForm::function, SourceForm::module }) {
+        const QString source = form == SourceForm::function ? "function anonymous(\n){return " + list + "\n}" : list;
+        bool called = false;
+        EXPECT_FALSE(parseSource(
+            source, form, [&](const QQmlJS::Parser&, QQmlJS::AST::Node*) { called = true; }, [] { return true; }));
+        EXPECT_FALSE(called);
+        const SourceRefusal refusal = sourceRefusal(QStringLiteral("eval"), source, n + 1, form, [] { return true; });
+        EXPECT_EQ(refusal.type, SourceRefusal::Type::stopped);
+    }
+}
+
 } // namespace
 } // namespace kelo::backend

@@ -1,5 +1,6 @@
 #include "guards/scriptsourceguards.h"
 
+#include "guards/builtinwalk.h"
 #include "guards/engineguards.h"
 #include "guards/regexpnesting.h"
 #include "guards/sourcewidth.h"
@@ -47,10 +48,20 @@ qint64 maxWidthOf(QV4::ExecutionEngine* engine)
     return engine->jsEngine()->property(maxWidthProperty).toLongLong();
 }
 
-// Throws the refusal's error; false when there is none.
+// The stop of a source's reading: the run's interruption.
+SourceStop stopOf(const QV4::ExecutionEngine* engine)
+{
+    return [engine] { return runStopping(engine); };
+}
+
+// Throws the refusal's error; false when there is none. A reading stopped by
+// the run's interruption throws nothing, as the engine's own loops do: the
+// run ends with the reason it was interrupted.
 bool refused(QV4::ExecutionEngine* engine, const SourceRefusal& refusal)
 {
     switch (refusal.type) {
+    case SourceRefusal::Type::stopped:
+        return true;
     case SourceRefusal::Type::none:
         return false;
     case SourceRefusal::Type::syntax:
@@ -125,7 +136,7 @@ SourceRefusal measureModules(QJSEngine& engine, const QString& fileName, qint64 
         // of every one are measured.
         if (SourceRefusal refusal = url.scheme() == QLatin1String("qrc")
                 ? SourceRefusal {}
-                : sourceRefusal(what, source, maxWidth, SourceForm::module);
+                : sourceRefusal(what, source, maxWidth, SourceForm::module, stopOf(v4));
             refusal.type != SourceRefusal::Type::none) {
             return refusal;
         }
@@ -209,7 +220,7 @@ MeasuredScript::MeasuredScript(QJSEngine& engine, const QString& script, const Q
         strict = v4->globalCode->isStrict();
     }
     m_compiled->source = compileSource(QStringLiteral("The script"), script, maxWidth,
-        SourceCompile { CompiledAs::script, m_fileName, strict, true, v4->debugger() != nullptr });
+        SourceCompile { CompiledAs::script, m_fileName, strict, true, v4->debugger() != nullptr, stopOf(v4) });
 }
 
 MeasuredScript::~MeasuredScript() = default;
@@ -270,7 +281,8 @@ QV4::ReturnedValue guardedEval(const QV4::FunctionObject* function, const QV4::V
     const bool callerStrict = caller && caller->v4Function->isStrict();
     const QString evalFile = QStringLiteral("eval code");
     CompiledSource compiled = compileSource(QStringLiteral("eval"), argv[0].toQString(), maxWidthOf(engine),
-        SourceCompile { CompiledAs::eval, evalFile, false, !callerStrict, engine->debugger() != nullptr });
+        SourceCompile {
+            CompiledAs::eval, evalFile, false, !callerStrict, engine->debugger() != nullptr, stopOf(engine) });
     if (refused(engine, compiled.refusal)) {
         return QV4::Encode::undefined();
     }
@@ -358,7 +370,7 @@ QV4::ReturnedValue guardedConstruct(const QV4::FunctionObject* constructor, cons
     const QString source
         = keyword % QLatin1String(" anonymous(") % parameters % QLatin1String("\n){") % body % QLatin1String("\n}");
     CompiledSource compiled = compileSource(what, source, maxWidthOf(engine),
-        SourceCompile { CompiledAs::function, QString(), false, false, engine->debugger() != nullptr });
+        SourceCompile { CompiledAs::function, QString(), false, false, engine->debugger() != nullptr, stopOf(engine) });
     if (refused(engine, compiled.refusal)) {
         return QV4::Encode::undefined();
     }

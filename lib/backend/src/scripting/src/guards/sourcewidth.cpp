@@ -381,15 +381,26 @@ private:
 };
 
 // What the engine's parser reads of a source, measured while its tree lives.
-Reading readSource(QStringView source, SourceForm form)
+// Null where `stop` stopped the reading.
+std::optional<Reading> readSource(QStringView source, SourceForm form, const SourceStop& stop)
 {
     Reading reading;
-    parseSource(source.toString(), form, [&](const QQmlJS::Parser&, AST::Node* root) {
-        if (root) {
-            reading = Measure().read(root);
-        }
-    });
+    if (!parseSource(
+            source.toString(), form,
+            [&](const QQmlJS::Parser&, AST::Node* root) {
+                if (root) {
+                    reading = Measure().read(root);
+                }
+            },
+            stop)) {
+        return std::nullopt;
+    }
     return reading;
+}
+
+SourceRefusal stoppedRefusal(const QString& what)
+{
+    return { SourceRefusal::Type::stopped, QStringLiteral("%1: the run was interrupted while it was read").arg(what) };
 }
 
 // A plain function's frame is written onto the script stack before the
@@ -497,7 +508,8 @@ CompiledSource compileSource(const QString& what, const QString& source, qint64 
         compiled.errorColumn = column;
     };
     const bool function = how.as == CompiledAs::function;
-    parseSource(source, function ? SourceForm::function : SourceForm::script,
+    const bool read = parseSource(
+        source, function ? SourceForm::function : SourceForm::script,
         [&](const QQmlJS::Parser& parser, AST::Node* root) {
             if (function && !root) {
                 fail(CompiledSource::Error::unread, QStringLiteral("Parse error"), 0, 0);
@@ -562,18 +574,24 @@ CompiledSource compileSource(const QString& what, const QString& source, qint64 
                 compiled.refusal = { SourceRefusal::Type::range, QStringLiteral("%1: %2").arg(what, refusal) };
                 compiled.unit.reset();
             }
-        });
+        },
+        how.stop);
+    if (!read) {
+        compiled.refusal = stoppedRefusal(what);
+    }
     return compiled;
 }
 
 qint64 sourceWidth(QStringView source, SourceForm form)
 {
-    return readSource(source, form).width;
+    return readSource(source, form, {})->width;
 }
 
-SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form)
+SourceRefusal sourceRefusal(
+    const QString& what, QStringView source, qint64 limit, SourceForm form, const SourceStop& stop)
 {
-    return widthRefusal(what, readSource(source, form), limit);
+    const std::optional<Reading> reading = readSource(source, form, stop);
+    return reading ? widthRefusal(what, *reading, limit) : stoppedRefusal(what);
 }
 
 } // namespace kelo::backend

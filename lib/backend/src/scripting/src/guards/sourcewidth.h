@@ -38,13 +38,17 @@ struct SourceRefusal {
         // Wider than `limit`: a RangeError naming the width, the limit and its
         // setting.
         range,
+        // The run was interrupted while the source was read (parseSource):
+        // nothing of it is compiled, and the run ends with the reason it was
+        // interrupted.
+        stopped,
     };
     Type type = Type::none;
     QString message;
 };
 
-SourceRefusal sourceRefusal(
-    const QString& what, QStringView source, qint64 limit, SourceForm form = SourceForm::script);
+SourceRefusal sourceRefusal(const QString& what, QStringView source, qint64 limit, SourceForm form = SourceForm::script,
+    const SourceStop& stop = {});
 
 // Why a function the engine's compiler makes, of `registers` slots by its own
 // count, is not to be run: a frame more than the engine holds (a RangeError
@@ -72,6 +76,8 @@ struct SourceCompile {
     // Compiled to look names up in the context it runs in.
     bool inheritContext = true;
     bool debug = false;
+    // Asked while the source is read (parseSource).
+    SourceStop stop;
 };
 
 // A script text, eval's source or a function constructor's text compiled
