@@ -1299,6 +1299,7 @@ TEST_F(KelocliLimitsTest, RegularExpressionsTheEnginesCompilerCannotHoldAreRefus
     const std::string heldNot = ", more than the engine holds (";
     const std::string lookaheads = "'(?=a)'.repeat(2000)";
     const std::string alternatives = "'(?:' + 'a|'.repeat(20000) + 'a)'";
+    const std::string repeatedCaptures = "'('.repeat(115) + 'a' + '){1,2}'.repeat(115)";
     const std::vector<LimitCase> cases {
         { "new RegExp(" + nested + ").test('aaa')", { heldNot } },
         { "RegExp('('.repeat(300) + 'a' + ')+'.repeat(300)).test('b')", { heldNot } },
@@ -1319,7 +1320,18 @@ TEST_F(KelocliLimitsTest, RegularExpressionsTheEnginesCompilerCannotHoldAreRefus
         { "new RegExp({ [Symbol.match]: true, source: " + alternatives + " })", { heldNot } },
         { "eval('/' + " + lookaheads + " + '/.test(\"a\")')", { heldNot } },
         { "Function('return /' + " + alternatives + " + '/')()", { heldNot } },
+        // Capturing groups that repeat, nested a hundred deep: matched longer
+        // than any limit of the run.
+        { "new RegExp(" + repeatedCaptures + ").test('a')", { heldNot } },
+        { "RegExp('('.repeat(100) + 'a' + ')+'.repeat(100)).test('aa')", { heldNot } },
+        { "'a'.match(" + repeatedCaptures + ")", { heldNot } },
+        { "'a'.search('('.repeat(110) + 'a' + '){0,3}'.repeat(110))", { heldNot } },
+        { "/x/.compile(" + repeatedCaptures + ")", { heldNot } },
+        { "eval('/' + " + repeatedCaptures + " + '/.test(\"a\")')", { heldNot } },
+        { "Function('return /' + " + repeatedCaptures + " + '/')()", { heldNot } },
         // What the engine holds.
+        { "new RegExp('('.repeat(64) + 'a' + '){1,2}'.repeat(64)).test('a')", { "true" } },
+        { "new RegExp('('.repeat(120) + 'a' + ')?'.repeat(120)).test('a')", { "true" } },
         { "/^(?=.*\\d)(?=.*[a-z])(?!.*\\s).{8,}$/.test('abcdefg1')", { "true" } },
         { "new RegExp('(?=a)'.repeat(1000)).test('a')", { "true" } },
         { "new RegExp('^(?:' + Array.from({ length: 5000 }, (_, i) => 'n' + i).join('|') + ')$').test('n4999')",

@@ -1,9 +1,10 @@
 // Regular expressions of lookahead assertions side by side or ahead of other
-// items, and of groups of many alternatives, in the program's engine against
+// items, of groups of many alternatives, and of capturing groups that repeat
+// nested in one another, in the program's engine against
 // the engine without the guards in a child process: those the engine's
 // compiler holds (a few megabytes, a fraction of a second) give the engine's
 // value, made at run time or written in a source; those past it, which the
-// engine takes gigabytes or seconds to compile as their counts grow, are
+// engine takes gigabytes or seconds to compile (or to match) as their counts grow, are
 // refused, where the engine without the guards still runs these (cheap)
 // ones.
 #include "bareengineprocess.h"
@@ -45,6 +46,13 @@ TEST(RegExpCompileDifferentialTest, PatternsTheCompilerHoldsRunAsInTheEngineAndT
         { "('(?:' + 'a|'.repeat(999) + 'b)').repeat(100)", "'b'.repeat(100)", false },
         { "('(?:' + 'a|'.repeat(999) + 'b)').repeat(101)", "'b'.repeat(101)", true },
         { "'(?:a|b)'.repeat(20000)", "'ab'.repeat(10000)", false },
+        { "'('.repeat(64) + 'a' + '){1,2}'.repeat(64)", "'a'", false },
+        { "'('.repeat(65) + 'a' + '){1,2}'.repeat(65)", "'a'", true },
+        { "'('.repeat(64) + 'a' + ')*'.repeat(64)", "'aa'", false },
+        { "'('.repeat(65) + 'a' + '){1,}'.repeat(65)", "'a'", true },
+        { "'('.repeat(99) + 'a' + '){1}'.repeat(99)", "'a'", false },
+        { "'('.repeat(99) + 'a' + '){0,1}'.repeat(99)", "'a'", false },
+        { "'(?:'.repeat(99) + 'a' + '){1,2}'.repeat(99)", "'a'", false },
     };
     const std::vector<std::string> uses { "new RegExp(p).test(s)", "eval('/' + p + '/').test(s)" };
     MainScriptEngine engine(false, false, QStringList {}, kelo::ProgramVersion { 1, 16, 3 });

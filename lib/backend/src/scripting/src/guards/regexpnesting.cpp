@@ -49,9 +49,34 @@ qsizetype countEnd(QStringView pattern, qsizetype at)
     return at;
 }
 
+// Whether the quantifier that begins at `at` lets its group match more than
+// once: `*`, `+`, `{n,}` and `{n,m}` with m above 1.
+bool repeats(QStringView pattern, qsizetype at)
+{
+    if (!isQuantifier(pattern, at) || pattern.at(at) == QLatin1Char('?')) {
+        return false;
+    }
+    if (pattern.at(at) != QLatin1Char('{')) {
+        return true;
+    }
+    const qsizetype close = countEnd(pattern, at);
+    if (close == at) {
+        return false;
+    }
+    const QStringView count = pattern.mid(at + 1, close - at - 1);
+    const qsizetype comma = count.indexOf(QLatin1Char(','));
+    const QStringView most = comma < 0 ? count : count.mid(comma + 1);
+    // A count too large for a number repeats too.
+    bool number = false;
+    return most.isEmpty() || most.toULongLong(&number) > 1 || !number;
+}
+
 struct Group {
-    // The deepest nesting of groups with a quantifier inside it so far.
+    // The deepest nesting of groups with a quantifier inside it so far, and
+    // of capturing groups with a quantifier that repeats them.
     int nesting = 0;
+    int repeatedCaptures = 0;
+    bool capturing = true;
     qint64 alternatives = 1;
 };
 
@@ -61,6 +86,7 @@ QString regExpRefusal(QStringView pattern)
 {
     std::vector<Group> open;
     int deepest = 0;
+    int deepestRepeatedCaptures = 0;
     int quantified = 0;
     qint64 lookaheads = 0;
     qint64 afterLookaheads = 0;
@@ -90,9 +116,15 @@ QString regExpRefusal(QStringView pattern)
                 ++nesting;
                 ++quantified;
             }
+            int repeatedCaptures = group.repeatedCaptures;
+            if (group.capturing && repeats(pattern, i + 1)) {
+                ++repeatedCaptures;
+            }
             deepest = std::max(deepest, nesting);
+            deepestRepeatedCaptures = std::max(deepestRepeatedCaptures, repeatedCaptures);
             if (!open.empty()) {
                 open.back().nesting = std::max(open.back().nesting, nesting);
+                open.back().repeatedCaptures = std::max(open.back().repeatedCaptures, repeatedCaptures);
             }
             if (group.alternatives > 1) {
                 alternatives += group.alternatives * group.alternatives;
@@ -116,9 +148,11 @@ QString regExpRefusal(QStringView pattern)
             open.emplace_back();
             if (isLookahead(pattern, i)) {
                 ++lookaheads;
+                open.back().capturing = false;
                 i += 2;
             } else if (i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('?')
                 && pattern.at(i + 2) == QLatin1Char(':')) {
+                open.back().capturing = false;
                 i += 2;
             }
         }
@@ -128,6 +162,12 @@ QString regExpRefusal(QStringView pattern)
                               "engine holds (%2)")
             .arg(deepest)
             .arg(maxQuantifiedNesting);
+    }
+    if (deepestRepeatedCaptures > maxRepeatedCaptureNesting) {
+        return QStringLiteral("Invalid regular expression: capturing groups with a quantifier that repeats them "
+                              "nested %1 deep, more than the engine holds (%2)")
+            .arg(deepestRepeatedCaptures)
+            .arg(maxRepeatedCaptureNesting);
     }
     if (quantified > maxQuantifiedGroups) {
         return QStringLiteral(

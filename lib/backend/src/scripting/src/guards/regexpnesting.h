@@ -5,7 +5,10 @@
 // state of a size growing with all the others: groups with quantifiers
 // nested a few hundred deep end the program when the expression is matched,
 // and a few thousand of them end it, or take gigabytes, when it is compiled
-// (the other groups are taken in line). Its compiler to machine code keeps,
+// (the other groups are taken in line). Its matcher takes longer than any
+// run's limit, in its own loop, on capturing groups with a quantifier that
+// repeats them (`*`, `+`, `{n,}`, `{n,m}` with m above 1) nested a hundred
+// deep, where sixty deep take milliseconds. Its compiler to machine code keeps,
 // for every lookahead assertion (`(?=`, `(?!`), the ways out of every item
 // after it up to the next one that can go back (an item with a quantifier
 // or a group of alternatives), so that its memory grows with the assertions
@@ -35,6 +38,9 @@ namespace kelo::backend {
 // The most groups with a quantifier nested in one another, and in all.
 constexpr int maxQuantifiedNesting = 128;
 constexpr int maxQuantifiedGroups = 1000;
+// The most capturing groups with a quantifier that repeats them nested in
+// one another.
+constexpr int maxRepeatedCaptureNesting = 64;
 // The most items after lookahead assertions, each counted once for every
 // assertion begun before it (a thousand assertions side by side), and the
 // most alternatives of groups, each group's counted by their square (a
