@@ -1492,6 +1492,14 @@ TEST_F(KelocliLimitsTest, ARunInterruptedUnderANativeStepEndsWithItsTimeLimitOnE
     };
     std::vector<LimitCase> cases(6, length);
     cases.push_back({ endless("'a' + " + valueOf + " + " + valueOf + ";"), { timeLimitError() } });
+    // The same under a constructor: the engine reads whether the frame's
+    // result is an object before any entry of ours sees it.
+    const std::string body = "var a = []; a.length = " + valueOf + "; this.n = a.length;";
+    for (const std::string& constructor :
+        { "function (d) { " + body + " }", "class { constructor(d) { " + body + " } }",
+            "class extends Object { constructor(d) { super(); " + body + " } }" }) {
+        cases.insert(cases.end(), 3, { endless("new (" + constructor + ")(d).n;"), { timeLimitError() } });
+    }
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, false));
 }
 

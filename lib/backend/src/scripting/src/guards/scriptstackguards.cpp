@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QtQml/private/qjsvalue_p.h>
 #include <QtQml/private/qv4engine_p.h>
+#include <QtQml/private/qv4function_p.h>
 #include <QtQml/private/qv4functionobject_p.h>
 #include <QtQml/private/qv4objectiterator_p.h>
 #include <QtQml/private/qv4property_p.h>
@@ -22,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -183,11 +185,47 @@ QV4::ReturnedValue scriptCall(
     return handedOn(*engine, scriptCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc));
 }
 
+// The engine's construct entry runs the constructor's frame itself and reads
+// whether its result is an object before the entry below sees it: a frame of
+// compiled code, interrupted, hands it a register's leftover as the object.
+// The interpreter's frame returns undefined there, so a constructor's code
+// runs in the interpreter while it constructs: its compiled code, made by
+// calls, is put aside for the construct, and no code is compiled for it
+// meanwhile (the engine compiles a function once its count of interpreted
+// calls reaches a threshold). Calls of the same function run its compiled
+// code as before.
+class InterpretedConstruct {
+public:
+    explicit InterpretedConstruct(QV4::Function* code)
+        : m_code(code)
+    {
+        if (m_code != nullptr) {
+            m_jittedCode = std::exchange(m_code->jittedCode, nullptr);
+            m_interpreterCallCount = std::exchange(m_code->interpreterCallCount, std::numeric_limits<int>::min());
+        }
+    }
+    ~InterpretedConstruct()
+    {
+        if (m_code != nullptr) {
+            m_code->jittedCode = m_jittedCode;
+            m_code->interpreterCallCount = m_interpreterCallCount;
+        }
+    }
+    InterpretedConstruct(const InterpretedConstruct&) = delete;
+    InterpretedConstruct& operator=(const InterpretedConstruct&) = delete;
+
+private:
+    QV4::Function* m_code;
+    QV4::Function::JittedCode m_jittedCode = nullptr;
+    int m_interpreterCallCount = 0;
+};
+
 template <std::size_t Slot>
 QV4::ReturnedValue scriptConstruct(
     const QV4::FunctionObject* function, const QV4::Value* argv, int argc, const QV4::Value* newTarget)
 {
     QV4::ExecutionEngine* engine = function->engine();
+    const InterpretedConstruct interpreted(function->function());
     return handedOn(*engine, scriptConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget));
 }
 
