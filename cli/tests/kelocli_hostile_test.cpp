@@ -1472,33 +1472,52 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
 // or a concatenation): the frame the interruption ended
 // returned no value and no error, and the native step went on with it as an
 // object, which ended the program (on an ordinary server's module, within a
-// few runs). Each ends with the run's own time-limit error, no script's catch
-// sees it, and the next request is answered.
-TEST_F(KelocliLimitsTest, ARunInterruptedUnderANativeStepEndsWithItsTimeLimitOnEveryRoad)
+// few runs). Each ends with the run's own limit (its time, or under the
+// sanitizers, whose memory is larger, its memory), no script's catch sees
+// it, and the next request is answered.
+namespace {
+
+// Each level calls on into the next twice, so that the run never ends; every
+// road is interrupted somewhere deep in it.
+std::string endlessUnder(const std::string& step)
 {
-    // Each level calls on into the next twice, so that the run never ends;
-    // every road is interrupted somewhere deep in it.
-    const auto endless = [](const std::string& step) {
-        return "(function () { try { var K = [function (d) { return " + step
-            + " }]; function f(d) { if (d > 100) return d; return K[d % K.length](d); } "
-              "return String(f(0)).slice(0, 60); } catch (e) { return 'caught ' + e.name; } })()";
-    };
-    const std::string valueOf = "{ valueOf() { f(d + 1); return 1; } }";
+    return "(function () { try { var K = [function (d) { return " + step
+        + " }]; function f(d) { if (d > 100) return d; return K[d % K.length](d); } "
+          "return String(f(0)).slice(0, 60); } catch (e) { return 'caught ' + e.name; } })()";
+}
+
+const std::string valueOfCallingOn = "{ valueOf() { f(d + 1); return 1; } }";
+
+std::vector<std::string> runLimits()
+{
+    return { timeLimitError(), "RangeError: The run used more than 268435456 bytes of memory" };
+}
+
+} // namespace
+
+TEST_F(KelocliLimitsTest, ARunInterruptedUnderANativeStepEndsAtItsLimitOnEveryRoad)
+{
     // The assignment of a length ended the program in about one run of four:
     // the interruption strikes at a new place each run.
     const LimitCase length {
-        endless("(function () { var a = []; a.length = " + valueOf + "; return a.length; })();"),
-        { timeLimitError() },
+        endlessUnder("(function () { var a = []; a.length = " + valueOfCallingOn + "; return a.length; })();"),
+        runLimits(),
     };
     std::vector<LimitCase> cases(6, length);
-    cases.push_back({ endless("'a' + " + valueOf + " + " + valueOf + ";"), { timeLimitError() } });
-    // The same under a constructor: the engine reads whether the frame's
-    // result is an object before any entry of ours sees it.
-    const std::string body = "var a = []; a.length = " + valueOf + "; this.n = a.length;";
+    cases.push_back({ endlessUnder("'a' + " + valueOfCallingOn + " + " + valueOfCallingOn + ";"), runLimits() });
+    ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, false));
+}
+
+// The same under a constructor: the engine reads whether the frame's result
+// is an object before any entry of ours sees it.
+TEST_F(KelocliLimitsTest, AConstructorInterruptedUnderANativeStepEndsAtItsLimitOnEveryRoad)
+{
+    const std::string body = "var a = []; a.length = " + valueOfCallingOn + "; this.n = a.length;";
+    std::vector<LimitCase> cases;
     for (const std::string& constructor :
         { "function (d) { " + body + " }", "class { constructor(d) { " + body + " } }",
             "class extends Object { constructor(d) { super(); " + body + " } }" }) {
-        cases.insert(cases.end(), 3, { endless("new (" + constructor + ")(d).n;"), { timeLimitError() } });
+        cases.insert(cases.end(), 3, { endlessUnder("new (" + constructor + ")(d).n;"), runLimits() });
     }
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, false));
 }
