@@ -112,13 +112,15 @@ BENCHMARK(BM_ReplaceByText)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Texts of other built-ins and operations the guards stand in front of: row
 // 0 writes through a proxy, 1 `in` along a prototype chain of 64 links, 2
 // map, 3 fill of a new array, 4 fill of an array of numbers, 5 a spread, 6
-// small sources of eval.
+// small sources of eval, 7 a long sort by a comparator, 8 one by the text
+// order.
 const char* const rowSetup = R"js(
 var proxy = new Proxy({}, {});
 var chain = {};
 for (var i = 0; i < 64; ++i) { chain = Object.create(chain); }
 var numbers = [];
 for (var i = 0; i < 1000000; ++i) { numbers.push(i); }
+var shuffled = function () { var a = []; for (var i = 0; i < 300000; ++i) { a.push((i * 7919) % 300007); } return a; };
 var rows = [
     function () { for (var i = 0; i < 2000000; ++i) { proxy.x = i; } return proxy.x; },
     function () { var n = 0; for (var i = 0; i < 300000; ++i) { if ('x' in chain) { ++n; } } return n; },
@@ -126,7 +128,9 @@ var rows = [
     function () { var n = 0; for (var i = 0; i < 10; ++i) { n += new Array(1000000).fill(i).length; } return n; },
     function () { var n = 0; for (var i = 0; i < 10; ++i) { n += numbers.fill(i).length; } return n; },
     function () { var n = 0; for (var i = 0; i < 5; ++i) { n += [...numbers].length; } return n; },
-    function () { var n = 0; for (var i = 0; i < 20000; ++i) { n += (0, eval)('var t = [' + i + ']; t.length'); } return n; }
+    function () { var n = 0; for (var i = 0; i < 20000; ++i) { n += (0, eval)('var t = [' + i + ']; t.length'); } return n; },
+    function () { return shuffled().sort(function (x, y) { return x - y; })[150000]; },
+    function () { return shuffled().sort()[150000]; }
 ];
 )js";
 
@@ -135,6 +139,6 @@ void BM_GuardedRow(benchmark::State& state)
     const std::string measured = "rows[" + std::to_string(state.range(0)) + "]()";
     runAgainstBare(state, rowSetup, measured.c_str());
 }
-BENCHMARK(BM_GuardedRow)->Unit(benchmark::kMillisecond)->ArgName("row")->DenseRange(0, 6)->Iterations(5);
+BENCHMARK(BM_GuardedRow)->Unit(benchmark::kMillisecond)->ArgName("row")->DenseRange(0, 8)->Iterations(5);
 
 } // namespace

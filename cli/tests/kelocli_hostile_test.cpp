@@ -1395,6 +1395,7 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
     const std::vector<LimitCase> timed {
         { "var o = Object.create([0]); o.length = 1e10; Array.prototype.unshift.call(o, 1)", limits },
         { sort, limits },
+        { "var a = new Array(3e6).fill(7); a.sort(function (x, y) { return x - y; }); a.length", limits },
         { "(function () { Promise.race(" + endless + "); return 'returned'; })()", limits },
         { "(function () { try { Promise.all(" + endless + "); } catch (e) {} return 'returned'; })()", limits },
     };

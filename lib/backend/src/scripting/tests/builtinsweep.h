@@ -223,6 +223,18 @@ function walkCases() {
     each("unshift", ["'u'", "'u', 'v'", ""]);
     ["sweep.shuffled()", "sweep.denseArray()", "sweep.holeyArray()", "sweep.protoArray()", "sweep.sparseLike()"].forEach(
         function (r) { calls.push(r + ".sort()", "Array.prototype.sort.call(" + r + ", undefined)"); });
+    // A long sort's comparisons made by the guards' call of the comparator.
+    ["function (x, y) { return x < y ? -1 : x > y ? 1 : 0; }",
+        "function (x, y) { 'use strict'; if (this !== undefined) { sweep.logged('this'); } "
+            + "return { valueOf: function () { return String(y) < String(x) ? -1 : 1; } }; }",
+        "function (x, y) { if (x === 69999 || y === 69999) { sweep.logged('throws'); throw new Error('at ' + x); } return 0; }",
+        "function (x, y) { return this.sign * (x - y); }.bind({ sign: -1 })",
+        "new Proxy(function (x, y) { return String(x).length - String(y).length; }, {})", "'order'", "null"].forEach(
+        function (comparator) {
+            ["sweep.shuffled()", "sweep.holeyArray()", "sweep.protoArray()", "sweep.sparseLike()"].forEach(function (r) {
+                calls.push(r + ".sort(" + comparator + ")");
+            });
+        });
     var texts = ["'A\\u030A\\u0301 \\u1100\\u1161\\u11A8 \\uD835\\uDC00\\u0301 e\\u0316\\u0301 \\u00C5\\u030A \\uFB01 x'.repeat(5000)",
         "'\\u0301\\u0316'.repeat(3000) + 'a'", "'\\u00C5'.repeat(20000)", "'\\uAC00\\u11A8\\u1100\\u1161'.repeat(5000)"];
     texts.forEach(function (t) {

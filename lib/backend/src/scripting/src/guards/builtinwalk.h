@@ -6,6 +6,7 @@
 // error, as the engine's own loops do, and the run then ends with the reason
 // it was interrupted.
 
+#include <QString>
 #include <QtQml/private/qv4engine_p.h>
 
 namespace kelo::backend {
@@ -13,6 +14,16 @@ namespace kelo::backend {
 inline bool runStopping(const QV4::ExecutionEngine* engine)
 {
     return engine->isInterrupted.loadAcquire();
+}
+
+// The error of a native step of an interrupted run (which no script's catch
+// sees: the interruption stays set), unless an error is on its way already.
+inline QV4::ReturnedValue stoppedRunError(QV4::ExecutionEngine& engine)
+{
+    if (engine.hasException) {
+        return QV4::Encode::undefined();
+    }
+    return engine.throwError(QStringLiteral("Interrupted"));
 }
 
 class BuiltinWalk {

@@ -17,11 +17,7 @@ thread_local const QV4::ExecutionEngine* failedEngine = nullptr;
 
 void endStepOutOfMemory(QV4::ExecutionEngine& engine, StepEntry entry)
 {
-    // The frames the exception skipped were not unwound: the engine's
-    // pointers would point into them.
-    engine.currentStackFrame = entry.frame;
-    engine.jsStackTop = entry.stackTop;
-    engine.callDepth = entry.callDepth;
+    entry.giveBack(engine);
     failedEngine = &engine;
     // An exception without a value or a stack trace, which would allocate;
     // the interruption keeps every handler of the script from running.

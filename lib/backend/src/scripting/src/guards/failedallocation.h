@@ -25,6 +25,15 @@ struct StepEntry {
     {
     }
 
+    // Gives the engine back this state: the frames an exception skipped
+    // were not unwound, and the engine's pointers would point into them.
+    void giveBack(QV4::ExecutionEngine& engine) const
+    {
+        engine.currentStackFrame = frame;
+        engine.jsStackTop = stackTop;
+        engine.callDepth = callDepth;
+    }
+
     QV4::CppStackFrame* frame;
     QV4::Value* stackTop;
     qint32 callDepth;

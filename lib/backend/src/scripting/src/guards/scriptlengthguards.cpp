@@ -4,6 +4,7 @@
 #include "guards/builtinwalk.h"
 #include "guards/scriptstackcheck.h"
 #include "guards/scriptstackguards.h"
+#include "guards/sortstop.h"
 
 #include <QJSEngine>
 #include <QString>
@@ -530,44 +531,75 @@ QV4::ReturnedValue guardedUnshift(QV4::VTable::Call builtin, const QV4::Function
 }
 
 // sort compares, without a comparator of the script's, the elements as
-// texts in the engine's own loop, which nothing stops: the sort of a long
-// array is handed that same comparison as a comparator of the program's,
-// which the engine calls from its loop and which, once the run is
-// interrupted, compares no more (every pair then equal), so that the sort
-// ends at once and the run with it.
+// texts in the engine's own loop, and with one calls it from there: a loop
+// that, interrupted, goes on through all its comparisons. A long sort's
+// comparisons end the sort once the run is interrupted (sortstop.h): the
+// script's comparator, where it is script code whose entry leaves the sort
+// and the elements have no accessors (the engine calls their getters in its
+// steps before the comparisons, which a leave there would leave half
+// done); else a comparator of the program's, the engine's text order or a
+// call of the script's comparator, which leaves at comparisons only.
 const char* const textOrderName = "_keloSortTextOrder";
+const char* const scriptOrderName = "_keloSortScriptOrder";
 
 QV4::ReturnedValue textOrder(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
-    if (engine->hasException || runStopping(engine)) {
+    if (engine->hasException) {
         return QV4::Encode::undefined();
     }
     QV4::Scope scope(engine);
     const QV4::ScopedString first(scope, argument(argv, argc, 0).toString(engine));
+    SortStop::leaveIfStopped(*engine, *function);
     if (engine->hasException) {
         return QV4::Encode::undefined();
     }
     const QV4::ScopedString second(scope, argument(argv, argc, 1).toString(engine));
+    SortStop::leaveIfStopped(*engine, *function);
     if (engine->hasException) {
         return QV4::Encode::undefined();
     }
     return QV4::Encode(first->toQString() < second->toQString() ? -1 : 0);
 }
 
+// The script's comparator called as the engine's sort calls it (this
+// undefined, the two elements), its answer handed on for the engine to read.
+QV4::ReturnedValue scriptOrder(const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    QV4::ExecutionEngine* engine = function->engine();
+    const QV4::FunctionObject* comparator = SortStop::comparator(*engine);
+    if (comparator == nullptr) {
+        return engine->throwTypeError();
+    }
+    QV4::Scope scope(engine);
+    const QV4::Value undefined = QV4::Value::undefinedValue();
+    const QV4::ScopedValue answer(scope, comparator->call(&undefined, argv, argc));
+    SortStop::leaveIfStopped(*engine, *function);
+    return answer->asReturnedValue();
+}
+
 QV4::ReturnedValue guardedSort(QV4::VTable::Call builtin, const QV4::FunctionObject* function,
     const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
-    if (argc > 0 && !argv[0].isUndefined()) {
+    const bool compared = argc > 0 && !argv[0].isUndefined();
+    const QV4::FunctionObject* comparator = compared ? argv[0].as<QV4::FunctionObject>() : nullptr;
+    if (compared && comparator == nullptr) {
+        // The engine's own answer: a TypeError, or nothing to sort.
         return builtin(function, thisObject, argv, argc);
     }
     KELO_WALK_RECEIVER
     if (fewSteps(object)) {
         return builtin(function, thisObject, argv, argc);
     }
+    const QV4::Heap::ArrayData* elements = object->arrayData();
+    if (comparator != nullptr && comparator->function() != nullptr && elements != nullptr && elements->attrs == nullptr) {
+        SortStop stop(*engine, argv[0], nullptr);
+        return stop.run([&] { return builtin(function, thisObject, argv, argc); });
+    }
     QV4::Value* arguments = scope.alloc(1);
-    arguments[0] = keptBuiltin(engine, textOrderName);
-    return builtin(function, thisObject, arguments, 1);
+    arguments[0] = keptBuiltin(engine, compared ? scriptOrderName : textOrderName);
+    SortStop stop(*engine, arguments[0], compared ? &argv[0] : nullptr);
+    return stop.run([&] { return builtin(function, thisObject, arguments, 1); });
 }
 
 // concat walks an array without elements of its own, an arguments object
@@ -797,6 +829,8 @@ void installLengthGuards(QJSEngine& engine)
         QV4::ScopedString name(scope, v4->newIdentifier(QStringLiteral("compare")));
         keepBuiltin(v4, textOrderName,
             QV4::Value::fromHeapObject(QV4::FunctionObject::createBuiltinFunction(v4, name, textOrder, 2)));
+        keepBuiltin(v4, scriptOrderName,
+            QV4::Value::fromHeapObject(QV4::FunctionObject::createBuiltinFunction(v4, name, scriptOrder, 2)));
     }
     guardBuiltin(*v4, array, QStringLiteral("sort"), guardedSort);
     guardBuiltin(*v4, array, QStringLiteral("concat"), guardedConcat);

@@ -4,6 +4,7 @@
 #include "guards/enginetables.h"
 #include "guards/failedallocation.h"
 #include "guards/scriptstackcheck.h"
+#include "guards/sortstop.h"
 
 #include <QHash>
 #include <QJSEngine>
@@ -60,10 +61,7 @@ std::array<std::atomic<ConstructGuard>, constructSlots> constructGuards {};
 // one ends.
 QV4::ReturnedValue refuseStopped(QV4::ExecutionEngine& engine)
 {
-    if (engine.hasException) {
-        return QV4::Encode::undefined();
-    }
-    return engine.throwError(QStringLiteral("Interrupted"));
+    return stoppedRunError(engine);
 }
 
 // Each checked entry is a quick check (room on the stacks, the run not
@@ -93,6 +91,8 @@ QV4::ReturnedValue refuseStopped(QV4::ExecutionEngine& engine)
         return refuseCall(*engine, *function);
     }
     if (runStopping(engine)) {
+        // A long sort's comparison leaves the sort here (sortstop.h).
+        SortStop::leaveIfStopped(*engine, *function);
         return refuseStopped(*engine);
     }
     return callOn(slot, function, thisObject, argv, argc);
@@ -172,9 +172,17 @@ constexpr std::size_t scriptSlots = 16;
 std::array<std::atomic<Call>, scriptSlots> scriptCalls {};
 std::array<std::atomic<Construct>, scriptSlots> scriptConstructs {};
 
-QV4::ReturnedValue handedOn(QV4::ExecutionEngine& engine, QV4::ReturnedValue result)
+[[gnu::noinline]] QV4::ReturnedValue refusedFrame(QV4::ExecutionEngine& engine, const QV4::FunctionObject& function)
 {
-    return Q_LIKELY(!runStopping(&engine)) ? result : refuseStopped(engine);
+    // A long sort's comparator leaves the sort here (sortstop.h).
+    SortStop::leaveIfStopped(engine, function);
+    return refuseStopped(engine);
+}
+
+QV4::ReturnedValue handedOn(
+    QV4::ExecutionEngine& engine, const QV4::FunctionObject& function, QV4::ReturnedValue result)
+{
+    return Q_LIKELY(!runStopping(&engine)) ? result : refusedFrame(engine, function);
 }
 
 template <std::size_t Slot>
@@ -182,7 +190,7 @@ QV4::ReturnedValue scriptCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
-    return handedOn(*engine, scriptCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc));
+    return handedOn(*engine, *function, scriptCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc));
 }
 
 // The engine's construct entry runs the constructor's frame itself and reads
@@ -226,7 +234,7 @@ QV4::ReturnedValue scriptConstruct(
 {
     QV4::ExecutionEngine* engine = function->engine();
     const InterpretedConstruct interpreted(function->function());
-    return handedOn(*engine, scriptConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget));
+    return handedOn(*engine, *function, scriptConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget));
 }
 
 template <std::size_t Slot> using ScriptCall = std::integral_constant<Call, &scriptCall<Slot>>;
