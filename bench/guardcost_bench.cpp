@@ -113,13 +113,18 @@ BENCHMARK(BM_ReplaceByText)->Unit(benchmark::kMillisecond)->Iterations(5);
 // 0 writes through a proxy, 1 `in` along a prototype chain of 64 links, 2
 // map, 3 fill of a new array, 4 fill of an array of numbers, 5 a spread, 6
 // small sources of eval, 7 a long sort by a comparator, 8 one by the text
-// order.
+// order, 9 the JSON text of many objects, 10 of an array of numbers, 11 of
+// an object of many members, indented, 12 of small objects.
 const char* const rowSetup = R"js(
 var proxy = new Proxy({}, {});
 var chain = {};
 for (var i = 0; i < 64; ++i) { chain = Object.create(chain); }
 var numbers = [];
 for (var i = 0; i < 1000000; ++i) { numbers.push(i); }
+var objects = [];
+for (var i = 0; i < 300000; ++i) { objects.push({ k: i, s: 'abc', t: [1, { u: null }] }); }
+var members = {};
+for (var i = 0; i < 200000; ++i) { members['m' + i] = i % 3 ? i : 'x' + i; }
 var shuffled = function () { var a = []; for (var i = 0; i < 300000; ++i) { a.push((i * 7919) % 300007); } return a; };
 var rows = [
     function () { for (var i = 0; i < 2000000; ++i) { proxy.x = i; } return proxy.x; },
@@ -130,7 +135,11 @@ var rows = [
     function () { var n = 0; for (var i = 0; i < 5; ++i) { n += [...numbers].length; } return n; },
     function () { var n = 0; for (var i = 0; i < 20000; ++i) { n += (0, eval)('var t = [' + i + ']; t.length'); } return n; },
     function () { return shuffled().sort(function (x, y) { return x - y; })[150000]; },
-    function () { return shuffled().sort()[150000]; }
+    function () { return shuffled().sort()[150000]; },
+    function () { return JSON.stringify(objects).length; },
+    function () { var n = 0; for (var i = 0; i < 3; ++i) { n += JSON.stringify(numbers).length; } return n; },
+    function () { return JSON.stringify(members, null, 2).length; },
+    function () { var n = 0; for (var i = 0; i < 200000; ++i) { n += JSON.stringify({ a: i, b: [1, 'x'] }).length; } return n; }
 ];
 )js";
 
@@ -139,6 +148,6 @@ void BM_GuardedRow(benchmark::State& state)
     const std::string measured = "rows[" + std::to_string(state.range(0)) + "]()";
     runAgainstBare(state, rowSetup, measured.c_str());
 }
-BENCHMARK(BM_GuardedRow)->Unit(benchmark::kMillisecond)->ArgName("row")->DenseRange(0, 8)->Iterations(5);
+BENCHMARK(BM_GuardedRow)->Unit(benchmark::kMillisecond)->ArgName("row")->DenseRange(0, 12)->Iterations(5);
 
 } // namespace

@@ -1395,7 +1395,13 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
     const std::vector<LimitCase> timed {
         { "var o = Object.create([0]); o.length = 1e10; Array.prototype.unshift.call(o, 1)", limits },
         { sort, limits },
-        { "var a = new Array(3e6).fill(7); a.sort(function (x, y) { return x - y; }); a.length", limits },
+        { "var a = []; for (var i = 0; i < 3e6; i++) { a.push((i * 7919) % 3000017); } "
+          "a.sort(function (x, y) { for (var k = 0; k < 20; k++) {} return x - y; }); a.length",
+            limits },
+        // A text of plain data: an object repeated holds many values.
+        { "var o = []; for (var i = 0; i < 1000; i++) { o.push({ k: i, s: 'abc', t: [1, { u: null }] }); } "
+          "JSON.stringify(new Array(100000).fill(o)).length",
+            limits },
         { "(function () { Promise.race(" + endless + "); return 'returned'; })()", limits },
         { "(function () { try { Promise.all(" + endless + "); } catch (e) {} return 'returned'; })()", limits },
     };

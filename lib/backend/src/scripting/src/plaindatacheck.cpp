@@ -3,11 +3,13 @@
 #include <QJSEngine>
 
 #include <private/qjsvalue_p.h>
+#include <private/qv4arraydata_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4functionobject_p.h>
 #include <private/qv4object_p.h>
 #include <private/qv4scopedvalue_p.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -103,6 +105,165 @@ QV4::ReturnedValue jsonKeys(const QV4::FunctionObject* function, const QV4::Valu
     return keys.asReturnedValue();
 }
 
+// The walk of plain data: the objects on its path, one slot per level, and
+// the iterators' scratch value (the last slot), held where the collector
+// sees them (the walk allocates nothing the collector manages, but the slots
+// keep it so), and the key of toJSON.
+struct PlainWalk {
+    PlainWalk(QV4::Scope& scope, int maxDepth)
+        : path(scope.alloc(maxDepth + 1))
+        , property(scope)
+        , toJson(QV4::ScopedString(scope, scope.engine->newIdentifier(QStringLiteral("toJSON")))->toPropertyKey())
+        , maxDepth(maxDepth)
+    {
+    }
+
+    QV4::Value* path;
+    QV4::ScopedProperty property;
+    QV4::PropertyKey toJson;
+    int maxDepth;
+};
+
+// The values of `root`, itself counted, where it is plain data nested at
+// most maxDepth - 1 levels; the count stops past `most`. Where `checked`,
+// -1 where it is no such data or the run was interrupted during the walk;
+// else `root` is known to be.
+qint64 plainValues(QV4::ExecutionEngine* v4, const QV4::Value& root, PlainWalk& walk, qint64 most, bool checked)
+{
+    if (!root.isObject()) {
+        return 1;
+    }
+    std::vector<std::unique_ptr<QV4::OwnPropertyKeyIterator>> members;
+    QV4::Value* path = walk.path;
+    const int maxDepth = walk.maxDepth;
+    // Takes `member` onto the path; false when the built-in would do more
+    // than read stored data, or the path would grow beyond the limit.
+    const auto enter = [&](const QV4::Value& member) {
+        const QV4::Object* object = member.as<QV4::Object>();
+        if (object->as<QV4::FunctionObject>() != nullptr) {
+            // Left out by the built-in, unless it has a toJSON to call.
+            return !checked || isPlainContainer(*object, walk.toJson);
+        }
+        if (static_cast<int>(members.size()) + 1 >= maxDepth) {
+            return !checked;
+        }
+        if (checked && !isPlainContainer(*object, walk.toJson)) {
+            return false;
+        }
+        if (checked && object->isArrayObject()) {
+            // A hole is read through the prototypes: not stored data.
+            qint64 stored = 0;
+            std::unique_ptr<QV4::OwnPropertyKeyIterator> indices(object->ownPropertyKeys(&path[maxDepth]));
+            for (QV4::PropertyKey key = indices->next(object); key.isArrayIndex(); key = indices->next(object)) {
+                ++stored;
+            }
+            if (stored != object->getLength()) {
+                return false;
+            }
+        }
+        path[members.size()] = member;
+        members.emplace_back(object->ownPropertyKeys(&path[maxDepth]));
+        return true;
+    };
+    if (!enter(root)) {
+        return -1;
+    }
+    qint64 values = 1;
+    // Data that repeats an object holds more values than its memory shows:
+    // the walk ends once the run is interrupted (the guard then looks, and
+    // stops too).
+    unsigned steps = 0;
+    while (!members.empty() && values <= most) {
+        if (checked && ++steps % 4096 == 0 && v4->isInterrupted.loadAcquire()) {
+            return -1;
+        }
+        const QV4::Object* object = path[members.size() - 1].as<QV4::Object>();
+        QV4::PropertyAttributes attributes;
+        const QV4::PropertyKey key = members.back()->next(object, walk.property, &attributes);
+        if (!key.isValid()) {
+            members.pop_back();
+            continue;
+        }
+        // Symbols and hidden members are not serialised.
+        if ((!key.isArrayIndex() && !key.isString()) || !attributes.isEnumerable()) {
+            continue;
+        }
+        if (checked && attributes.isAccessor()) {
+            return -1;
+        }
+        ++values;
+        if (walk.property->value.isObject() && !enter(walk.property->value)) {
+            return -1;
+        }
+    }
+    return values;
+}
+
+QV4::ReturnedValue jsonPieceEnd(
+    const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    if (argc < 5) {
+        return QV4::Encode::undefined();
+    }
+    const QV4::Object* container = argv[0].as<QV4::Object>();
+    const QV4::Object* keys = argv[1].as<QV4::Object>();
+    if (container == nullptr) {
+        return QV4::Encode::undefined();
+    }
+    QV4::ExecutionEngine* v4 = function->engine();
+    QV4::Scope scope(v4);
+    const qint64 count = keys != nullptr ? keys->getLength() : container->getLength();
+    const qint64 most = static_cast<qint64>(argv[3].toNumber());
+    const int maxDepth = argv[4].toInt32();
+    QV4::ScopedValue member(scope);
+    QV4::ScopedString key(scope);
+    if (maxDepth < 1) {
+        return QV4::Encode::undefined();
+    }
+    PlainWalk walk(scope, maxDepth);
+    qint64 end = static_cast<qint64>(argv[2].toNumber());
+    // The elements of an array stored in order, read as they are.
+    const QV4::Heap::ArrayData* elements
+        = keys == nullptr && container->isArrayObject() ? container->arrayData() : nullptr;
+    const QV4::Heap::SimpleArrayData* stored = elements != nullptr && elements->type == QV4::Heap::ArrayData::Simple
+            && elements->attrs == nullptr && elements->values.size >= count
+        ? static_cast<const QV4::Heap::SimpleArrayData*>(elements)
+        : nullptr;
+    qint64 total = 0;
+    while (end < count) {
+        if (stored != nullptr) {
+            member = stored->data(static_cast<uint>(end));
+        } else if (keys != nullptr) {
+            key = keys->get(static_cast<uint>(end));
+            member = key ? container->get(key) : QV4::Encode::undefined();
+        } else {
+            member = container->get(static_cast<uint>(end));
+        }
+        total += member->isObject() ? plainValues(v4, member, walk, most - total, false) : 1;
+        if (total > most) {
+            break;
+        }
+        ++end;
+    }
+    return QV4::Encode(static_cast<double>(end));
+}
+
+QV4::ReturnedValue jsonPlainValues(
+    const QV4::FunctionObject* function, const QV4::Value*, const QV4::Value* argv, int argc)
+{
+    if (argc < 2) {
+        return QV4::Encode(-1);
+    }
+    const int maxDepth = argv[1].toInt32();
+    if (maxDepth < 1) {
+        return QV4::Encode(-1);
+    }
+    QV4::ExecutionEngine* v4 = function->engine();
+    QV4::Scope scope(v4);
+    PlainWalk walk(scope, maxDepth);
+    return QV4::Encode(static_cast<double>(plainValues(v4, argv[0], walk, std::numeric_limits<qint64>::max(), true)));
+}
+
 QJSValue builtinFunction(QJSEngine& engine, const QString& name, QV4::VTable::Call code)
 {
     QV4::ExecutionEngine* v4 = engine.handle();
@@ -126,88 +287,14 @@ QJSValue jsonKeysFunction(QJSEngine& engine)
     return builtinFunction(engine, QStringLiteral("keys"), &jsonKeys);
 }
 
-bool isShallowPlainData(QJSEngine& engine, const QJSValue& value, int maxDepth)
+QJSValue jsonPieceEndFunction(QJSEngine& engine)
 {
-    const QV4::Value* root = QJSValuePrivate::getValue(&value);
-    if (root == nullptr || maxDepth < 1) {
-        return false;
-    }
-    if (!root->isObject()) {
-        return true;
-    }
-    QV4::ExecutionEngine* v4 = engine.handle();
-    QV4::Scope scope(v4);
-    QV4::ScopedString toJsonName(scope, v4->newString(QStringLiteral("toJSON")));
-    const QV4::PropertyKey toJson = toJsonName->toPropertyKey();
-    // The objects on the path, one slot per level, held where the collector
-    // sees them (the walk allocates nothing the collector manages, but the
-    // slots keep it so). The last slot is the iterators' scratch value.
-    QV4::Value* path = scope.alloc(maxDepth + 1);
-    std::vector<std::unique_ptr<QV4::OwnPropertyKeyIterator>> members;
-    members.reserve(64);
-    QV4::ScopedProperty property(scope);
-
-    // Takes `member` onto the path; false when the built-in would do more
-    // than read stored data, or the path would grow beyond the limit.
-    const auto enter = [&](const QV4::Value& member) {
-        const QV4::Object* object = member.as<QV4::Object>();
-        if (object->as<QV4::FunctionObject>() != nullptr) {
-            // Left out by the built-in, unless it has a toJSON to call.
-            return isPlainContainer(*object, toJson);
-        }
-        if (static_cast<int>(members.size()) + 1 >= maxDepth || !isPlainContainer(*object, toJson)) {
-            return false;
-        }
-        if (object->isArrayObject()) {
-            // A hole is read through the prototypes: not stored data.
-            qint64 stored = 0;
-            std::unique_ptr<QV4::OwnPropertyKeyIterator> indices(object->ownPropertyKeys(&path[maxDepth]));
-            for (QV4::PropertyKey key = indices->next(object); key.isArrayIndex(); key = indices->next(object)) {
-                ++stored;
-            }
-            if (stored != object->getLength()) {
-                return false;
-            }
-        }
-        path[members.size()] = member;
-        members.emplace_back(object->ownPropertyKeys(&path[maxDepth]));
-        return true;
-    };
-    if (!enter(*root)) {
-        return false;
-    }
-    while (!members.empty()) {
-        const QV4::Object* object = path[members.size() - 1].as<QV4::Object>();
-        QV4::PropertyAttributes attributes;
-        const QV4::PropertyKey key = members.back()->next(object, property, &attributes);
-        if (!key.isValid()) {
-            members.pop_back();
-            continue;
-        }
-        // Symbols and hidden members are not serialised.
-        if ((!key.isArrayIndex() && !key.isString()) || !attributes.isEnumerable()) {
-            continue;
-        }
-        if (attributes.isAccessor()) {
-            return false;
-        }
-        if (property->value.isObject() && !enter(property->value)) {
-            return false;
-        }
-    }
-    return true;
+    return builtinFunction(engine, QStringLiteral("pieceEnd"), &jsonPieceEnd);
 }
 
-PlainDataCheck::PlainDataCheck(QJSEngine& engine, int maxDepth)
-    : QObject(&engine)
-    , m_engine(engine)
-    , m_maxDepth(maxDepth)
+QJSValue jsonPlainValuesFunction(QJSEngine& engine)
 {
-}
-
-bool PlainDataCheck::isShallowPlainData(const QJSValue& value) const
-{
-    return kelo::backend::isShallowPlainData(m_engine, value, m_maxDepth);
+    return builtinFunction(engine, QStringLiteral("plainValues"), &jsonPlainValues);
 }
 
 } // namespace kelo::backend

@@ -7,15 +7,17 @@
 // engine's own object layout and runs no script.
 
 #include <QJSValue>
-#include <QObject>
 
 class QJSEngine;
 
 namespace kelo::backend {
 
-// True: `value` is a primitive or plain data nested at most maxDepth - 1
-// levels. False says nothing about the value, only that the guard must look.
-bool isShallowPlainData(QJSEngine& engine, const QJSValue& value, int maxDepth);
+// A native function `plainValues(value, maxDepth)` of the engine: the values
+// JSON.stringify writes of `value`, itself counted, where it is a primitive
+// or plain data nested at most maxDepth - 1 levels; -1 where it is not,
+// which says nothing about the value, only that the guard must look (as
+// where the run was interrupted during the walk). It runs no script.
+QJSValue jsonPlainValuesFunction(QJSEngine& engine);
 
 // A native function `kind(value)` of the engine: 1 for a Number object, 2 for
 // a String object, 3 for a Boolean object (by the object's type, whatever its
@@ -28,16 +30,12 @@ QJSValue jsonKindFunction(QJSEngine& engine);
 // object (a proxy, an array, a wrapped native object). It runs no script.
 QJSValue jsonKeysFunction(QJSEngine& engine);
 
-// The check as the guard's script calls it.
-class PlainDataCheck : public QObject {
-    Q_OBJECT
-public:
-    PlainDataCheck(QJSEngine& engine, int maxDepth);
-    Q_INVOKABLE bool isShallowPlainData(const QJSValue& value) const;
-
-private:
-    QJSEngine& m_engine;
-    int m_maxDepth;
-};
+// A native function `pieceEnd(container, keys, start, most, maxDepth)` of
+// the engine, for plain data (isShallowPlainData): from member `start` of an
+// array (keys undefined) or of an ordinary object (its members `keys`), the
+// end of the run of members that together hold at most `most` values, each
+// member counted with every value inside it; `start` where that member alone
+// holds more. It runs no script.
+QJSValue jsonPieceEndFunction(QJSEngine& engine);
 
 } // namespace kelo::backend

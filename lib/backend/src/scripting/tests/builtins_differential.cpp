@@ -391,6 +391,29 @@ TEST_F(BuiltinSweepTest, EveryBuiltInOnALengthBackedByNothingAnswersSoonAfterIts
     printSlowest(cases, outcomes);
 }
 
+// JSON.stringify writes plain data in the engine's own walk, which no
+// interruption reaches (700 million values: more than 20 s); the guard has
+// the built-in write it a piece at a time, between which the run's
+// interruption is seen, and its own look at the data stops too: interrupted
+// half a second in, each answers soon after. What it writes is the bare
+// engine's (TheGuardsWalksOfLongLengthsGiveWhatTheEnginesWalksGive).
+TEST_F(BuiltinSweepTest, ALongJsonTextOfPlainDataEndsSoonAfterItsRunIsInterrupted)
+{
+    const QStringList cases = listed(QStringLiteral("sweep.jsonInterruptCases()"));
+    ASSERT_EQ(cases.size(), 3);
+    constexpr int interruptAfter = 500;
+    const auto caseLimit = std::chrono::milliseconds(interruptAfter + kelo::testing::scaledSeconds(10) * 1000);
+    const auto outcomes = runSharded(dir, { guardedEngine }, cases, 1, interruptAfter, caseLimit);
+    for (int i = 0; i < cases.size(); ++i) {
+        const Outcome& g = outcomes.at(guardedEngine)[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(cases[i].toStdString());
+        EXPECT_FALSE(g.ended) << (g.timedOut ? "no answer long after the run was interrupted"
+                                             : "the guarded engine ended");
+        EXPECT_EQ(g.value.toStdString(), "Error: Error: Interrupted");
+    }
+    printSlowest(cases, outcomes);
+}
+
 // Built-ins that make more than a run's memory limit in a single call, in the
 // guarded engine interrupted as the program's run watch interrupts a run
 // once its memory has grown past the limit: each ends with the interruption,

@@ -172,6 +172,37 @@ function shuffled() {
     a[10] = undefined; a[20] = "10"; a[30] = null; delete a[40];
     return a;
 }
+// Plain data for JSON.stringify, past what the guard writes in one piece:
+// values of every kind (those left out of objects, written null in arrays),
+// texts and keys to quote, members that alone hold more than a piece, empty
+// containers.
+var jsonSymbol = Symbol("s");
+function jsonMixed(n) {
+    var a = [];
+    for (var i = 0; i < n; ++i) {
+        var k = i % 10;
+        a.push(k === 0 ? null : k === 1 ? true : k === 2 ? undefined : k === 3 ? function () {} : k === 4 ? jsonSymbol
+            : k === 5 ? 'q"\\\n\u2028\u0001' + i : k === 6 ? {} : k === 7 ? [] : k === 8 ? NaN : -i / 7);
+    }
+    return a;
+}
+function jsonObjects(n) {
+    var a = [];
+    for (var i = 0; i < n; ++i) { a.push({ k: i, s: "abc", t: [1, { u: null }], f: function () {}, v: undefined }); }
+    return a;
+}
+function jsonKeyed(n) {
+    var o = JSON.parse('{"__proto__": 1}');
+    for (var i = 0; i < n; ++i) { o[(i % 3 === 0 ? "" : 'k\n"') + i] = i % 5 === 0 ? undefined : i % 5 === 1 ? function () {} : i; }
+    o[7] = "seven"; o[100000] = "big";
+    return o;
+}
+function jsonLeftOut(n) { var o = {}; for (var i = 0; i < n; ++i) { o["x" + i] = i % 2 ? undefined : function () {}; } return o; }
+function jsonNested(leaf, depth) {
+    var v = leaf;
+    for (var i = 0; i < depth; ++i) { v = i % 2 ? [1, v, 2] : { a: 1, b: v, c: [] }; }
+    return v;
+}
 // A text's length and a sum of its characters.
 function checksum(s) {
     var h = 0;
@@ -244,6 +275,17 @@ function walkCases() {
     });
     ["','", "''", "'ab'", "'', 70001", "',', 3", "'x'"].forEach(function (a) {
         calls.push("'ab,'.repeat(30000).split(" + a + ")", "Array.prototype.join.call(new String('a,b,'.repeat(20000)).split(" + a + "), '|')");
+    });
+    [["sweep.jsonMixed(1100000)", ["", ", null, 2", ", null, '\\t'"]],
+        ["sweep.jsonObjects(160000)", ["", ", null, 2"]], ["sweep.jsonKeyed(1100000)", [", null, 1"]],
+        ["sweep.jsonLeftOut(1100000)", [""]],
+        ["{ data: sweep.jsonMixed(1100000), meta: { n: 1, list: sweep.jsonObjects(1000) }, empty: {}, none: [] }",
+            [", null, 2"]],
+        ["[sweep.jsonMixed(10), sweep.jsonMixed(1050000), 'x', [sweep.jsonMixed(1048575), {}], sweep.jsonKeyed(20000)]",
+            ["", ", null, new String('--')"]],
+        ["sweep.jsonNested(sweep.jsonMixed(1100000), 20)", [", null, '\\t'"]], ["[sweep.jsonMixed(1048574)]", [""]],
+        ["sweep.jsonMixed(1048576)", ["", ", undefined, '0123456789abc'"]]].forEach(function (c) {
+        c[1].forEach(function (gap) { calls.push("sweep.checksum(JSON.stringify(" + c[0] + gap + "))"); });
     });
     calls.push("[].concat(sweep.spreadable(sweep.sparseLike()))", "Array.prototype.concat.call(sweep.sparseLike(), [1], 2)",
         "[0].concat(new Array(sweep.L), sweep.spreadable({ length: 3, 1: 'q' }))",
@@ -329,8 +371,18 @@ function memoryCases() {
         text + ".split('')", text + ".split('b')", "/b/g[Symbol.split](" + text + ")",
         "/./g[Symbol.replace](" + text + ", 'xxxx')", "/./g[Symbol.replace](" + text + ", String)",
         // Loops of the engine that call a built-in at each step.
-        "Promise.all(" + array + ")", "Promise.race(" + array + ")");
+        "Promise.all(" + array + ")", "Promise.race(" + array + ")",
+        // A text of plain data, an object repeated: gigabytes.
+        "JSON.stringify(new Array(1e5).fill(sweep.jsonObjects(100)))");
     return JSON.stringify(calls.map(function (c) { return "(" + c + ").length"; }));
+}
+// JSON.stringify of plain data whose text takes the engine's own walk many
+// seconds: each case builds its data in a fraction of the half second
+// before its interruption (an object repeated holds many values).
+function jsonInterruptCases() {
+    return JSON.stringify(["JSON.stringify(new Array(100000).fill(sweep.jsonObjects(1000))).length",
+        "JSON.stringify({ data: new Array(100000).fill(sweep.jsonObjects(1000)) }, null, 2).length",
+        "JSON.stringify([sweep.jsonObjects(70000), new Array(100000).fill(sweep.jsonMixed(7000))]).length"]);
 }
 // The cases of a sweep: "elements" calls each built-in on values of N
 // elements, "lengths" on generic lengths backed by nothing.
@@ -432,7 +484,8 @@ return { run: run, sweepCases: sweepCases, walkCases: walkCases, memoryCases: me
     walk: walk, logged: logged, L: L,
     sparseLike: sparseLike, holeyArray: holeyArray, denseArray: denseArray, lengthGetter: lengthGetter,
     spreadable: spreadable, manyNamed: manyNamed, protoArray: protoArray, shuffled: shuffled, checksum: checksum,
-    shrinking: shrinking };
+    shrinking: shrinking, jsonInterruptCases: jsonInterruptCases, jsonMixed: jsonMixed, jsonObjects: jsonObjects,
+    jsonKeyed: jsonKeyed, jsonLeftOut: jsonLeftOut, jsonNested: jsonNested };
 })(this);
 )js");
 }

@@ -57,8 +57,8 @@ TEST_F(SortStopTest, AnInterruptedLongSortEndsAtTheComparisonItFindsTheRunInterr
 {
     // At the 200,000th comparison of about 2 million, a snapshot of the
     // elements, then the wait for the interruption.
-    const std::string wait = "if (++calls === 200000) { seen = keys(a); kelo.io.fs.writeFile('"
-        + signal.toStdString() + "', 'waiting'); for (;;) {} }";
+    const std::string wait = "if (++calls === 200000) { seen = keys(a); kelo.io.fs.writeFile('" + signal.toStdString()
+        + "', 'waiting'); for (;;) {} }";
     const std::string numbers = "for (var i = 0; i < 100000; i++) { a.push((i * 7919) % 100003); } "
                                 "var keys = function (b) { return Array.prototype.slice.call(b); };";
     struct Case {
@@ -71,17 +71,20 @@ TEST_F(SortStopTest, AnInterruptedLongSortEndsAtTheComparisonItFindsTheRunInterr
         // Elements with attributes of their own (whose getters the engine
         // calls before it compares): the comparator called by the guards'.
         { "a comparator of elements one of which is not enumerable",
-            numbers + " Object.defineProperty(a, 5, { value: -1, writable: true, enumerable: false, configurable: true });",
+            numbers
+                + " Object.defineProperty(a, 5, { value: -1, writable: true, enumerable: false, configurable: true });",
             "a.sort(function (x, y) { " + wait + " return x - y; });" },
         { "a bound comparator", numbers,
             "a.sort(function (x, y) { " + wait + " return this.sign * (x - y); }.bind({ sign: -1 }));" },
-        { "an arrow comparator on a receiver made of objects", numbers + " a = Object.assign({}, a, { length: a.length });",
+        { "an arrow comparator on a receiver made of objects",
+            numbers + " a = Object.assign({}, a, { length: a.length });",
             "Array.prototype.sort.call(a, (x, y) => { " + wait + " return x - y; });" },
         // The engine's text order, each element's text its toString's.
         { "no comparator",
-            "var text = function () { " + wait + " return 'k' + this.v; }; "
-            "for (var i = 0; i < 100000; i++) { a.push({ v: (i * 7919) % 100003, toString: text }); } "
-            "var keys = function (b) { return Array.prototype.map.call(b, function (o) { return o.v; }); };",
+            "var text = function () { " + wait
+                + " return 'k' + this.v; }; "
+                  "for (var i = 0; i < 100000; i++) { a.push({ v: (i * 7919) % 100003, toString: text }); } "
+                  "var keys = function (b) { return Array.prototype.map.call(b, function (o) { return o.v; }); };",
             "a.sort();" },
     };
     for (const Case& c : cases) {

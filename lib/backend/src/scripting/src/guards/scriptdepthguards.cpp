@@ -26,7 +26,7 @@ namespace {
 //
 // WeakMap and WeakSet are refused: this engine ends the program once it
 // collects a dead key of one.
-const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck, kindOf, ordinaryKeys) {
+const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainValues, kindOf, ordinaryKeys, pieceEnd) {
     // The built-ins the guards use while a script runs, taken before any
     // script can replace them.
     var NativeArray = Array;
@@ -258,15 +258,77 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
     }
     var slice = String.prototype.slice;
 
-    // Plain data with no replacer goes to the built-in as it is.
+    // Plain data of more values than a piece is written by the built-in a
+    // piece at a time: a run of an array's elements or of an object's
+    // members that together hold at most a piece's values, or a member that
+    // alone holds more, opened in turn; between pieces the run's
+    // interruption is seen, where the built-in's own walk of all of it went
+    // on past the run's limits (and took longer than its pieces). Each
+    // piece's text is the built-in's, at the depth where it stands: a JSON
+    // text has no line breaks but those of the gap, each followed by the
+    // indent of its depth.
+    var pieceValues = 1048576;
+    var arraySlice = Array.prototype.slice;
+    var arrayJoin = Array.prototype.join;
+    var textSplit = String.prototype.split;
+    function indented(text, indent) {
+        return indent === "" ? text : apply(arrayJoin, apply(textSplit, text, ["\n"]), ["\n" + indent]);
+    }
+    // The text of `value`, plain data of more values than a piece, at the
+    // depth of `indent`.
+    function plainText(value, gap, indent) {
+        var array = kindOf(value) === arrayKind;
+        var keys = array ? undefined : ordinaryKeys(value);
+        var count = array ? value.length : keys.length;
+        var inner = indent + gap;
+        // Each part: the members' texts after the opening bracket, each
+        // after its line break and indent where there is a gap.
+        var parts = bareArray();
+        var written = 0;
+        var start = 0;
+        while (start < count) {
+            var end = pieceEnd(value, keys, start, pieceValues, maxDepth);
+            if (end === start) {
+                var member = plainText(array ? value[start] : value[keys[start]], gap, inner);
+                var named = array ? member : nativeStringify(keys[start]) + (gap === "" ? ":" : ": ") + member;
+                parts[written++] = (gap === "" ? "" : "\n" + inner) + named;
+                ++start;
+                continue;
+            }
+            var piece;
+            if (array) {
+                piece = apply(arraySlice, value, [start, end]);
+            } else {
+                piece = create(null);
+                for (var i = start; i < end; ++i) {
+                    defineProperty(piece, keys[i], { value: value[keys[i]], writable: true, enumerable: true, configurable: true });
+                }
+            }
+            var text = indented(nativeStringify(piece, undefined, gap), indent);
+            // "{}": none of the members is written.
+            if (text.length > 2) {
+                parts[written++] = apply(slice, text, [1, text.length - (gap === "" ? 1 : 2 + indent.length)]);
+            }
+            start = end;
+        }
+        var close = array ? "]" : "}";
+        if (written === 0) {
+            return (array ? "[" : "{") + close;
+        }
+        return (array ? "[" : "{") + apply(arrayJoin, parts, [","]) + (gap === "" ? "" : "\n" + indent) + close;
+    }
+
+    // Plain data with no replacer goes to the built-in as it is, a piece at
+    // a time.
     replace(JSON, "stringify", function () {
         return function stringify(value, replacer, space) {
             var replacerFunction = typeof replacer === "function" ? replacer : undefined;
             var list = replacerFunction === undefined && isObject(replacer) && isArrayValue(replacer)
                 ? propertyListOf(replacer) : undefined;
             var gap = gapOf(space);
-            if (replacerFunction === undefined && list === undefined && plainDataCheck.isShallowPlainData(value)) {
-                return nativeStringify(value, undefined, gap);
+            var values = replacerFunction === undefined && list === undefined ? plainValues(value, maxDepth) : -1;
+            if (values >= 0) {
+                return values <= pieceValues ? nativeStringify(value, undefined, gap) : plainText(value, gap, "");
             }
             return serialise(value, replacerFunction, list, gap);
         };
@@ -333,11 +395,10 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainD
 
 void installDepthGuards(QJSEngine& engine, int maxDepth)
 {
-    // Owned by the engine, which it outlives no longer than the guard's script.
-    const QJSValue check = engine.newQObject(new PlainDataCheck(engine, maxDepth));
     const QJSValue installed = engine.evaluate(depthGuardSource, guardScriptFile())
                                    .callWithInstance(engine.globalObject(),
-                                       { maxDepth, check, jsonKindFunction(engine), jsonKeysFunction(engine) });
+                                       { maxDepth, jsonPlainValuesFunction(engine), jsonKindFunction(engine),
+                                           jsonKeysFunction(engine), jsonPieceEndFunction(engine) });
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: depth guards not installed: {}", installed.toString().toStdString());
     }

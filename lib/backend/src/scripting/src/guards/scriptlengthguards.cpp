@@ -592,7 +592,8 @@ QV4::ReturnedValue guardedSort(QV4::VTable::Call builtin, const QV4::FunctionObj
         return builtin(function, thisObject, argv, argc);
     }
     const QV4::Heap::ArrayData* elements = object->arrayData();
-    if (comparator != nullptr && comparator->function() != nullptr && elements != nullptr && elements->attrs == nullptr) {
+    if (comparator != nullptr && comparator->function() != nullptr && elements != nullptr
+        && elements->attrs == nullptr) {
         SortStop stop(*engine, argv[0], nullptr);
         return stop.run([&] { return builtin(function, thisObject, argv, argc); });
     }

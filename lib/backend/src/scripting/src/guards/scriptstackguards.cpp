@@ -190,7 +190,8 @@ QV4::ReturnedValue scriptCall(
     const QV4::FunctionObject* function, const QV4::Value* thisObject, const QV4::Value* argv, int argc)
 {
     QV4::ExecutionEngine* engine = function->engine();
-    return handedOn(*engine, *function, scriptCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc));
+    return handedOn(
+        *engine, *function, scriptCalls[Slot].load(std::memory_order_relaxed)(function, thisObject, argv, argc));
 }
 
 // The engine's construct entry runs the constructor's frame itself and reads
@@ -234,7 +235,8 @@ QV4::ReturnedValue scriptConstruct(
 {
     QV4::ExecutionEngine* engine = function->engine();
     const InterpretedConstruct interpreted(function->function());
-    return handedOn(*engine, *function, scriptConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget));
+    return handedOn(
+        *engine, *function, scriptConstructs[Slot].load(std::memory_order_relaxed)(function, argv, argc, newTarget));
 }
 
 template <std::size_t Slot> using ScriptCall = std::integral_constant<Call, &scriptCall<Slot>>;
