@@ -1472,6 +1472,30 @@ TEST_F(KelocliLimitsTest, AFailedAllocationEndsItsRunAndNothingElseOnEveryRoad)
             outOfMemory },
     };
     ASSERT_NO_FATAL_FAILURE(expectOnEveryRoad(cases, true));
+
+    // In a getter of a result, which the result's conversion calls once the
+    // run's code has returned: a module function's result, a text's value.
+    const std::string getter = "{ get x() { var f = function (a) { return (a + a).length; }; "
+                               "for (var i = 0; i < 10; i++) { f('x'); } return f('x'.repeat(2 ** 29)); } }";
+    kelocli.writeScript(
+        QStringLiteral("result.js"), QByteArray::fromStdString("export function f() { return " + getter + "; }\n"));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("f", "[]", "result.js")))).value("error").toString(),
+        QStringLiteral("RangeError: Out of memory"));
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    server.reset();
+    const int waitMs = kelo::testing::scaledSeconds(60) * 1000;
+    const RunResult module
+        = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-m"),
+                          QStringLiteral("result.js"), QStringLiteral("--function"), QStringLiteral("f") },
+            {}, waitMs);
+    ASSERT_TRUE(module.finished);
+    EXPECT_NE(module.out.indexOf("RangeError: Out of memory"), -1) << module.out.toStdString();
+    const RunResult shell
+        = kelocli.run({ QStringLiteral("-c") }, QByteArray::fromStdString("(" + getter + ")\n1 + 1\n"), waitMs);
+    ASSERT_TRUE(shell.finished);
+    EXPECT_NE(shell.out.indexOf("RangeError: Out of memory"), -1) << shell.out.toStdString();
+    EXPECT_NE(shell.out.indexOf(R"("return":2)"), -1) << shell.out.toStdString();
 }
 
 // A run interrupted by its time limit while script code compiled to machine

@@ -191,6 +191,24 @@ void ScriptEngineBase::interruptRun(const QString& error)
 
 namespace {
 
+// The form of a run's result or thrown value. The conversion reads the value
+// with the script's own code (its getters, the reader of its members), where
+// an allocation may fail below the code the engine's JIT compiler made: it
+// comes back here as std::bad_alloc, as from the run's own entry into the
+// engine. What the conversion had made by then stays unreleased (its frames
+// hold no lock), and the run builds the engine anew.
+kelo::ScriptResult convertedResult(
+    QJSEngine& engine, const QString& runId, const QJSValue& value, bool threw, const QString& documentGraphId)
+{
+    kelo::ScriptResult result;
+    auto enter = [&] {
+        result = threw ? processThrownValue(engine, runId, value, documentGraphId)
+                       : processResult(engine, runId, value, documentGraphId);
+    };
+    enterEngineResumably(*engine.handle(), enter);
+    return result;
+}
+
 // A run stopped with the run it runs inside ends with this error until that
 // run's own reason can be read.
 const QString enclosingStopError = QStringLiteral("Error: Interrupted: the enclosing run was stopped");
@@ -502,21 +520,20 @@ kelo::ScriptResult ScriptEngineBase::runScriptText(
             result = kelo::ScriptResult { kelo::ScriptResult::Type::Incomplete, runId, QString(), QVariant(),
                 m_currentDocumentGraphId };
         } else {
-            result = processResult(*m_jsEngine, runId, syntaxError, m_currentDocumentGraphId);
+            result = convertedResult(*m_jsEngine, runId, syntaxError, false, m_currentDocumentGraphId);
         }
     } else {
         QJSValue global = m_jsEngine->globalObject();
         global.setProperty(completedFlag, false);
         const QJSValue value = measured.run();
         if (!global.property(completedFlag).toBool()) {
-            result = processThrownValue(*m_jsEngine, runId, value, m_currentDocumentGraphId);
+            result = convertedResult(*m_jsEngine, runId, value, true, m_currentDocumentGraphId);
         } else if (value.isCallable()) {
             bool threw = false;
             const QJSValue returned = call(value, arguments, threw);
-            result = threw ? processThrownValue(*m_jsEngine, runId, returned, m_currentDocumentGraphId)
-                           : processResult(*m_jsEngine, runId, returned, m_currentDocumentGraphId);
+            result = convertedResult(*m_jsEngine, runId, returned, threw, m_currentDocumentGraphId);
         } else if (arguments.isEmpty()) {
-            result = processResult(*m_jsEngine, runId, value, m_currentDocumentGraphId);
+            result = convertedResult(*m_jsEngine, runId, value, false, m_currentDocumentGraphId);
         } else {
             result = kelo::ScriptResult { kelo::ScriptResult::Type::ScriptInvalid, runId,
                 QStringLiteral("Arguments provided but script is not callable"), QVariant(), m_currentDocumentGraphId };
@@ -569,8 +586,7 @@ kelo::ScriptResult ScriptEngineBase::runModuleFunction(
     if (!m_failAllocationIn.isEmpty() && functionName == m_failAllocationIn) {
         throw std::bad_alloc();
     }
-    return threw ? processThrownValue(*m_jsEngine, runId, value, m_currentDocumentGraphId)
-                 : processResult(*m_jsEngine, runId, value, m_currentDocumentGraphId);
+    return convertedResult(*m_jsEngine, runId, value, threw, m_currentDocumentGraphId);
 }
 
 bool ScriptEngineBase::preloadModule(const QString& modulePath)
