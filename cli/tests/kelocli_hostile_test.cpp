@@ -1396,7 +1396,7 @@ TEST_F(KelocliLimitsTest, NativeLoopsAndAllocationsEndWithinTheRunsLimitsOnEvery
         { "var o = Object.create([0]); o.length = 1e10; Array.prototype.unshift.call(o, 1)", limits },
         { sort, limits },
         { "var a = []; for (var i = 0; i < 3e6; i++) { a.push((i * 7919) % 3000017); } "
-          "a.sort(function (x, y) { for (var k = 0; k < 20; k++) {} return x - y; }); a.length",
+          "a.sort(function (x, y) { for (var k = 0; k < 400; k++) {} return x - y; }); a.length",
             limits },
         // A text of plain data: an object repeated holds many values.
         { "var o = []; for (var i = 0; i < 1000; i++) { o.push({ k: i, s: 'abc', t: [1, { u: null }] }); } "
