@@ -410,6 +410,8 @@ TEST_F(BuiltinSweepTest, ALongJsonTextOfPlainDataEndsSoonAfterItsRunIsInterrupte
         EXPECT_FALSE(g.ended) << (g.timedOut ? "no answer long after the run was interrupted"
                                              : "the guarded engine ended");
         EXPECT_EQ(g.value.toStdString(), "Error: Error: Interrupted");
+        // Well before the engine's own walk could end.
+        EXPECT_LT(g.milliseconds, interruptAfter + kelo::testing::scaledSeconds(5) * 1000);
     }
     printSlowest(cases, outcomes);
 }
