@@ -1637,7 +1637,9 @@ TEST_F(KelocliLimitsTest, ARunPastItsMemoryLimitInABuiltInsLoopStopsNearTheLimit
 // its memory limit. It now ends near the limit with the run's memory-limit
 // error, by every road to the compiler (eval, indirect eval, the function
 // constructors, a module file), and the next request is answered; a source
-// of few tokens (a long string) runs.
+// of few tokens (a long string) runs. So does a source whose slashes a reading
+// by the tokens before each would take for a regular expression where the
+// parser divides, or the other way round, and a list then for a text.
 TEST_F(KelocliLimitsTest, ASourceWhoseParseIsPastTheRunsMemoryLimitEndsNearTheLimitOnEveryRoad)
 {
     if (kelo::testing::sanitizedBuild) {
@@ -1651,6 +1653,11 @@ TEST_F(KelocliLimitsTest, ASourceWhoseParseIsPastTheRunsMemoryLimitEndsNearTheLi
         "(0, eval)('1;'.repeat(2e7))",
         "new Function('return [' + " + elements + " + ']')().length",
         "Object.getPrototypeOf(function* () {}).constructor('yield [' + " + elements + " + ']')().next().value",
+        // A slash the parser reads as a division or a regular expression by
+        // its own state, where a reading by the tokens before it would take
+        // the list for the inside of a template or a string.
+        "eval('var f = function () {} /`/; `; [' + " + elements + " + ']`; 1')",
+        "eval(\"(function* () { yield /'/; [\" + " + elements + " + \"]; '' })\")",
     };
     ASSERT_NO_FATAL_FAILURE(expectStopsNearTheLimitOnEveryRoad(texts));
 
