@@ -57,6 +57,21 @@ TEST(ScriptCollectorRoomTest, DroppedStringsCollectNoMoreOftenThanWithoutTheGuar
         2000000);
 }
 
+// The engine raises its limit of the strings' memory by doubling it, and keeps
+// any limit between four thirds and four times what its strings hold after a
+// collection: from a limit raised by the program's own strings alone, the
+// doublings landed below the engine's own (6.9 MB where it has 8.4 MB beside
+// 3.6 MB of strings kept), and a script that keeps many strings and makes
+// more collected half as often again.
+TEST(ScriptCollectorRoomTest, DroppedStringsBesideManyKeptCollectNoMoreOftenThanWithoutTheGuards)
+{
+    expectCollectionsAsWithoutTheGuards(
+        QStringLiteral("var kept = {}; for (var i = 0; i < 200000; ++i) { kept['m' + i] = i % 3 ? i : 'x' + i; } "
+                       "var s = 'abcdefghij'.concat('abcdefghij', 'abcdefghij', 'abcdefghij'); var n = 0; "
+                       "for (var i = 0; i < 1000000; ++i) { n += s.toUpperCase().length; } n"),
+        40000000);
+}
+
 // The small objects a script makes and drops fill the engine's heap of small
 // items, which it collects once used up past its least size: the objects of
 // the program's API and guards, which stay, filled a third of the room that

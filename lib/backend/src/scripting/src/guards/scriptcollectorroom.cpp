@@ -78,8 +78,18 @@ void leaveCollectorRoom(QJSEngine& engine)
     QV4::ExecutionEngine* v4 = engine.handle();
     leaveHeapRoom(*v4);
     QV4::MemoryManager* memory = v4->memoryManager;
-    memory->unmanagedHeapSizeGCLimit
-        = std::max(memory->unmanagedHeapSizeGCLimit, memory->unmanagedHeapSize + leastLimit);
+    // The engine doubles the limit where its strings fill three quarters of
+    // it after a collection and keeps it where they fill between a quarter
+    // and three quarters: the limits it reaches are its least limit times a
+    // power of two, and so are the program's, the first that leaves a script
+    // the least limit beside the program's own strings. Raised by those
+    // strings alone, its doublings landed between the engine's own, which
+    // can keep a script's strings as little as half the room.
+    std::size_t limit = leastLimit;
+    while (limit < memory->unmanagedHeapSize + leastLimit) {
+        limit *= 2;
+    }
+    memory->unmanagedHeapSizeGCLimit = std::max(memory->unmanagedHeapSizeGCLimit, limit);
 }
 
 } // namespace kelo::backend
