@@ -92,8 +92,10 @@ template <class Enter> void enterEngineResumably(QV4::ExecutionEngine& engine, E
 // limit: the strings a script makes and drops would set a collection off
 // every 40 KiB or so, where the engine without them has nearly 128 KiB, and
 // each collection marks the whole heap (a script's large array included).
-// Raises the limit by what the engine's strings hold now, so that a script's
-// strings have the room they have in an engine without the program's own.
+// Raises the limit to the first of the engine's own steps (its least limit
+// times a power of two) that leaves the least limit beside what the engine's
+// strings hold now, so that a script's strings have the room they have in an
+// engine without the program's own, then and after the engine's doublings.
 // Likewise the engine's heap of small items, which it collects once used up
 // past its least size, is kept at that size plus what the program's own
 // objects fill. Once the guards and the API are in place, before any script
