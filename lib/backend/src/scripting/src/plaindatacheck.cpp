@@ -1,6 +1,7 @@
 #include "plaindatacheck.h"
 
 #include <QJSEngine>
+#include <QVarLengthArray>
 
 #include <private/qjsvalue_p.h>
 #include <private/qv4arraydata_p.h>
@@ -11,7 +12,6 @@
 
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace kelo::backend {
 
@@ -105,20 +105,35 @@ QV4::ReturnedValue jsonKeys(const QV4::FunctionObject* function, const QV4::Valu
     return keys.asReturnedValue();
 }
 
-// The walk of plain data: the objects on its path, one slot per level, and
-// the iterators' scratch value (the last slot), held where the collector
-// sees them (the walk allocates nothing the collector manages, but the slots
-// keep it so), and the key of toJSON.
-struct PlainWalk {
+// The walk of plain data: the objects on its path, one slot per level, held
+// where the collector sees them (the walk allocates nothing the collector
+// manages, but the slots keep it so), and the key of toJSON. The slots are taken from the scope a block at a time, as
+// the path grows: most data is shallow, and a slot taken is a slot cleared.
+class PlainWalk {
+public:
     PlainWalk(QV4::Scope& scope, int maxDepth)
-        : path(scope.alloc(maxDepth + 1))
+        : m_scope(scope)
         , property(scope)
         , toJson(QV4::ScopedString(scope, scope.engine->newIdentifier(QStringLiteral("toJSON")))->toPropertyKey())
         , maxDepth(maxDepth)
     {
     }
 
-    QV4::Value* path;
+    // The slot of the path's level `level`, taken with those before it.
+    QV4::Value& slot(int level)
+    {
+        while (level >= static_cast<int>(m_blocks.size()) * blockSlots) {
+            m_blocks.append(m_scope.alloc(blockSlots));
+        }
+        return m_blocks[level / blockSlots][level % blockSlots];
+    }
+
+private:
+    static constexpr int blockSlots = 32;
+    QV4::Scope& m_scope;
+    QVarLengthArray<QV4::Value*, 8> m_blocks;
+
+public:
     QV4::ScopedProperty property;
     QV4::PropertyKey toJson;
     int maxDepth;
@@ -128,13 +143,16 @@ struct PlainWalk {
 // most maxDepth - 1 levels; the count stops past `most`. Where `checked`,
 // -1 where it is no such data or the run was interrupted during the walk;
 // else `root` is known to be.
+//
+// The containers of plain data are ordinary objects, arrays and functions,
+// whose own keys the engine lists with the iterator of its ordinary objects:
+// the walk keeps one of them by value for each level of its path.
 qint64 plainValues(QV4::ExecutionEngine* v4, const QV4::Value& root, PlainWalk& walk, qint64 most, bool checked)
 {
     if (!root.isObject()) {
         return 1;
     }
-    std::vector<std::unique_ptr<QV4::OwnPropertyKeyIterator>> members;
-    QV4::Value* path = walk.path;
+    QVarLengthArray<QV4::ObjectOwnPropertyKeyIterator, 16> members;
     const int maxDepth = walk.maxDepth;
     // Takes `member` onto the path; false when the built-in would do more
     // than read stored data, or the path would grow beyond the limit.
@@ -153,16 +171,16 @@ qint64 plainValues(QV4::ExecutionEngine* v4, const QV4::Value& root, PlainWalk& 
         if (checked && object->isArrayObject()) {
             // A hole is read through the prototypes: not stored data.
             qint64 stored = 0;
-            std::unique_ptr<QV4::OwnPropertyKeyIterator> indices(object->ownPropertyKeys(&path[maxDepth]));
-            for (QV4::PropertyKey key = indices->next(object); key.isArrayIndex(); key = indices->next(object)) {
+            QV4::ObjectOwnPropertyKeyIterator indices;
+            for (QV4::PropertyKey key = indices.next(object); key.isArrayIndex(); key = indices.next(object)) {
                 ++stored;
             }
             if (stored != object->getLength()) {
                 return false;
             }
         }
-        path[members.size()] = member;
-        members.emplace_back(object->ownPropertyKeys(&path[maxDepth]));
+        walk.slot(members.size()) = member;
+        members.append(QV4::ObjectOwnPropertyKeyIterator());
         return true;
     };
     if (!enter(root)) {
@@ -177,11 +195,11 @@ qint64 plainValues(QV4::ExecutionEngine* v4, const QV4::Value& root, PlainWalk& 
         if (checked && ++steps % 4096 == 0 && v4->isInterrupted.loadAcquire()) {
             return -1;
         }
-        const QV4::Object* object = path[members.size() - 1].as<QV4::Object>();
+        const QV4::Object* object = walk.slot(members.size() - 1).as<QV4::Object>();
         QV4::PropertyAttributes attributes;
-        const QV4::PropertyKey key = members.back()->next(object, walk.property, &attributes);
+        const QV4::PropertyKey key = members.back().next(object, walk.property, &attributes);
         if (!key.isValid()) {
-            members.pop_back();
+            members.removeLast();
             continue;
         }
         // Symbols and hidden members are not serialised.

@@ -28,7 +28,10 @@ namespace {
 // collects a dead key of one.
 const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainValues, kindOf, ordinaryKeys, pieceEnd) {
     // The built-ins the guards use while a script runs, taken before any
-    // script can replace them.
+    // script can replace them. The engine reads a global name (undefined too)
+    // by looking it up in every scope around the code, at every use: the
+    // guards' own undefined is a local.
+    var undefined = void 0;
     var NativeArray = Array;
     var NativeRangeError = RangeError;
     var nativeIsArray = Array.isArray;
