@@ -17,8 +17,15 @@ public:
 
     // Resident bytes of the process; 0 when unknown.
     std::int64_t bytes() const;
+    // Bytes of the process's address space in use (mapped, resident or
+    // not); 0 when unknown.
+    std::int64_t mappedBytes() const;
 
 private:
+    // The first two numbers of the file: the sizes mapped and resident, in
+    // pages; false when unknown.
+    bool read(long long& mapped, long long& resident) const;
+
     int m_fd = -1;
     std::int64_t m_pageSize = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <QLatin1String>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -12,12 +14,26 @@ namespace {
 
 // How often the memory is read while a run is watched.
 constexpr std::chrono::milliseconds memoryInterval { 20 };
+// What a run leaves the program of the address space the system lets it map:
+// more than the script engine maps between two readings (its heap grows a
+// few megabytes at a time; a thread's allocator arena takes 64 MiB).
+constexpr std::int64_t addressSpaceReserve = std::int64_t { 256 } << 20;
+
+std::optional<std::int64_t> addressSpaceLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX));
+}
 
 } // namespace
 
 RunWatch::RunWatch(const ResidentMemory& memory, Interrupt interrupt)
     : m_memory(memory)
     , m_interrupt(std::move(interrupt))
+    , m_addressSpaceLimit(addressSpaceLimit())
     , m_thread([this] { loop(); })
 {
 }
@@ -84,6 +100,11 @@ void RunWatch::loop()
             reason = QStringLiteral("RangeError: The run used more than %1 bytes of memory (program setting %2)")
                          .arg(m_memoryLimit)
                          .arg(QLatin1String(runMemorySettingKey));
+        } else if (m_addressSpaceLimit && m_memory.mappedBytes() > *m_addressSpaceLimit - addressSpaceReserve) {
+            reason = QStringLiteral("RangeError: The run left the program less than %1 bytes of the %2 bytes of "
+                                    "address space the system lets it map")
+                         .arg(addressSpaceReserve)
+                         .arg(*m_addressSpaceLimit);
         }
         if (reason.isEmpty()) {
             continue;

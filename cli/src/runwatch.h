@@ -29,7 +29,11 @@ public:
     ~RunWatch();
 
     // Watches the run that starts now: it ends once it has run for the time
-    // limit, or has grown by more than the memory limit since this call.
+    // limit, or has grown by more than the memory limit since this call, or
+    // has left the program less than a reserve of the address space the
+    // system lets it map (where the system sets a limit: ulimit -v). The
+    // script engine's heap cannot take a failed mapping: the program would
+    // end.
     void watch(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit);
     // The run has ended: nothing more is watched until the next watch(), and
     // no interruption of the ended run comes after this returns.
@@ -48,6 +52,8 @@ private:
     std::chrono::milliseconds m_timeLimit { 0 };
     std::int64_t m_memoryAtStart = 0;
     std::int64_t m_memoryLimit = 0;
+    // The system's limit of the address space; nothing where it sets none.
+    const std::optional<std::int64_t> m_addressSpaceLimit;
     std::thread m_thread;
 };
 

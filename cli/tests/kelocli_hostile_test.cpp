@@ -16,6 +16,7 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
@@ -1691,6 +1692,95 @@ TEST_F(KelocliLimitsTest, ASourceWhoseParseIsPastTheRunsMemoryLimitEndsNearTheLi
         out += process->readAllStandardOutput();
         EXPECT_NE(out.indexOf(gives), -1) << out.left(2000).toStdString();
         EXPECT_LT(peak, bound);
+    }
+}
+
+// The address space the system lets this process and the programs it starts
+// meanwhile map (its soft limit, as ulimit -v sets it), given back after.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::int64_t bytes)
+    {
+        ::getrlimit(RLIMIT_AS, &m_before);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        m_set = ::setrlimit(RLIMIT_AS, &lowered) == 0;
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_before); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_before {};
+    bool m_set = false;
+};
+
+// Under a limit of its address space (ulimit -v) a gigabyte above what the
+// program maps of its own, a run that made small objects without end ended
+// the program by a signal once the script engine's heap could not map more,
+// its run memory limit far away (8 GiB): the engine's heap takes no failed
+// mapping. The run now ends with an error while a reserve of the address
+// space is left, on every road, and the next request is answered.
+TEST_F(KelocliLimitsTest, ARunNearTheSystemsLimitOfTheAddressSpaceEndsWithAnErrorOnEveryRoad)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers map their shadow memory past any such limit";
+    }
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/max_run_memory_bytes", "8589934592");
+    kelocli.writeScript(QStringLiteral("traps.js"), trapsModule);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const std::int64_t own = testing::mappedBytes(server->processId());
+    server.reset();
+    ASSERT_GT(own, 0);
+    const AddressSpaceLimit limit(own + (std::int64_t { 1 } << 30));
+    ASSERT_TRUE(limit.set());
+    const std::string text = "var a = []; for (var i = 0; ; ++i) { a.push({ x: i }); } 1";
+    const QString refused = QStringLiteral("RangeError: The run left the program less than 268435456 bytes of the ");
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    {
+        SCOPED_TRACE("server");
+        const QByteArray args = QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson();
+        const std::optional<QJsonObject> answer
+            = answerWithinTheLimit(port, httpPost(call("run", args.toStdString(), "traps.js")), *server);
+        ASSERT_TRUE(answer) << "no answer";
+        EXPECT_TRUE(answer->value("error").toString().startsWith(refused))
+            << answer->value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "traps.js"));
+    }
+    server.reset();
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    {
+        SCOPED_TRACE("pass-through");
+        const std::optional<QJsonObject> answer = answerWithinTheLimit(port, httpPost(text), *server);
+        ASSERT_TRUE(answer) << "no answer";
+        EXPECT_TRUE(answer->value("error").toString().startsWith(refused))
+            << answer->value("error").toString().toStdString();
+        EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7"))).value("return").toInt(), 42);
+    }
+    server.reset();
+
+    const QByteArray lines = QByteArray::fromStdString(text) + "\n1 + 1\n";
+    for (const QStringList& road : { QStringList { QStringLiteral("-c") },
+             QStringList { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"),
+                 QStringLiteral("--pass-through") } }) {
+        SCOPED_TRACE(road.join(' ').toStdString());
+        const RunResult result = kelocli.run(road, lines);
+        ASSERT_TRUE(result.finished);
+        const std::vector<QString> answers = answerLines(result.out);
+        ASSERT_EQ(answers.size(), 2U) << result.out.toStdString() << result.err.toStdString();
+        EXPECT_TRUE(answers[0].startsWith(refused)) << answers[0].toStdString();
+        EXPECT_EQ(answers[1], QStringLiteral("2"));
+    }
+    {
+        SCOPED_TRACE("-m");
+        const RunResult result = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"),
+            kelocli.scriptDir(), QStringLiteral("-m"), QStringLiteral("traps.js"), QStringLiteral("--function"),
+            QStringLiteral("runArgument"), QString::fromStdString(text) });
+        ASSERT_TRUE(result.finished);
+        EXPECT_NE(result.out.indexOf(refused.toUtf8()), -1) << result.out.toStdString() << result.err.toStdString();
     }
 }
 

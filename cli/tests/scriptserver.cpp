@@ -88,6 +88,11 @@ std::int64_t peakResidentBytes(qint64 pid)
     return statusBytes(pid, "VmHWM:");
 }
 
+std::int64_t mappedBytes(qint64 pid)
+{
+    return statusBytes(pid, "VmSize:");
+}
+
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra)
 {
     {

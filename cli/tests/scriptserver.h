@@ -31,6 +31,8 @@ void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& ser
 std::int64_t residentBytes(qint64 pid);
 // The most memory the process has had resident since it started, in bytes; 0 when unknown.
 std::int64_t peakResidentBytes(qint64 pid);
+// The bytes of the address space the process maps, resident or not.
+std::int64_t mappedBytes(qint64 pid);
 
 // A request to the server's root with `body`; `fields` are the header lines
 // before the length.
