@@ -143,6 +143,7 @@ TEST(SourceParse, EverySlashIsCountedAsTheParserReadsIt)
         { "null", "" },
         { "true", "" },
         { "/r/", "" },
+        { "/r/\\n{}", "" },
         { "[1]", "" },
         { "f(1)", "" },
         { "(1)", "" },

@@ -350,7 +350,8 @@ bool readTokens(const QString& source, const SourceStop& stop)
             next = SlashAfter::regExp;
         }
         if (kind == Grammar::T_LBRACE) {
-            braces.push_back(opensObject(previous));
+            // Where an operand starts; a regular expression's slash is none.
+            braces.push_back(after == SlashAfter::regExp && opensObject(previous));
         } else if (kind == Grammar::T_RBRACE && !braces.empty()) {
             if (braces.back()) {
                 next = SlashAfter::division;
